@@ -1,0 +1,229 @@
+// The XI 2.2 → TOUCHINPUT translation, driven with made-up events.
+// GoogleTest first: Xlib's macros (None, Bool, Status) must not reach its headers.
+#include <gtest/gtest.h>
+
+#include "x11/touch_translate.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace {
+
+using winapi::x11::RootToTouchCoord;
+using winapi::x11::TouchSourceHandle;
+using winapi::x11::TouchTranslator;
+
+constexpr LONG kMax = std::numeric_limits<LONG>::max();
+constexpr LONG kMin = std::numeric_limits<LONG>::min();
+
+XIDeviceEvent MakeEvent(int evtype, int touchId, double x = 10.0, double y = 20.0, int flags = 0,
+                        int sourceId = 11) {
+    XIDeviceEvent event{};
+    event.type = GenericEvent;
+    event.evtype = evtype;
+    event.detail = touchId;
+    event.deviceid = 2;
+    event.sourceid = sourceId;
+    event.root_x = x;
+    event.root_y = y;
+    event.flags = flags;
+    event.time = 1000;
+    return event;
+}
+
+TOUCHINPUT Must(std::optional<TOUCHINPUT> record) {
+    EXPECT_TRUE(record.has_value());
+    return record.value_or(TOUCHINPUT{});
+}
+
+struct CoordCase {
+    double root;
+    LONG expected;
+};
+
+TEST(RootToTouchCoord, RoundsSaturatesAndNeverOverflows) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const CoordCase cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {0.5, 50},
+        {-0.5, -50},
+        {0.004, 0},
+        {-0.004, 0},
+        {0.005, 1},     // half a hundredth rounds away from zero
+        {-0.005, -1},
+        {0.015625, 2},  // 1/64, the XI 16.16 fixed-point grain: 1.5625 → 2
+        {-0.015625, -2},
+        {1234.567, 123457},
+        {-150.0, -15000},
+        {21474836.47, kMax},
+        {21474836.48, kMax},
+        {-21474836.48, kMin},
+        {-21474836.49, kMin},
+        {1e300, kMax},
+        {-1e300, kMin},
+        {std::numeric_limits<double>::max(), kMax},  // ×100 is infinite
+        {-std::numeric_limits<double>::max(), kMin},
+        {inf, kMax},
+        {-inf, kMin},
+        {nan, 0},
+        {-nan, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RootToTouchCoord(c.root), c.expected) << "root " << c.root;
+    }
+}
+
+TEST(TouchTranslator, IgnoresEventsThatAreNotTouches) {
+    TouchTranslator translator;
+    for (int evtype : {XI_ButtonPress, XI_ButtonRelease, XI_Motion, XI_KeyPress, XI_TouchOwnership, 0}) {
+        EXPECT_FALSE(translator.Translate(MakeEvent(evtype, 1)).has_value()) << evtype;
+    }
+    EXPECT_EQ(translator.LiveContacts(), 0u);
+}
+
+struct FlagStep {
+    int evtype;
+    int touchId;
+    int xiFlags;
+    DWORD expected;
+};
+
+// Sequences of events with the flags each record must carry, run through one translator.
+void RunFlagSteps(const std::vector<FlagStep>& steps) {
+    TouchTranslator translator;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& s = steps[i];
+        const auto record = Must(translator.Translate(MakeEvent(s.evtype, s.touchId, 1, 1, s.xiFlags)));
+        EXPECT_EQ(record.dwFlags, s.expected) << "step " << i << " touch " << s.touchId;
+    }
+}
+
+constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
+constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
+constexpr DWORD kUp = TOUCHEVENTF_UP;
+constexpr DWORD kP = TOUCHEVENTF_PRIMARY;
+constexpr int kEmu = XITouchEmulatingPointer;
+
+TEST(TouchTranslator, FlagsOfASingleContact) {
+    RunFlagSteps({
+        {XI_TouchBegin, 1, 0, kDown},
+        {XI_TouchUpdate, 1, 0, kMove},
+        {XI_TouchUpdate, 1, XITouchPendingEnd, kMove},
+        {XI_TouchEnd, 1, 0, kUp},
+    });
+}
+
+TEST(TouchTranslator, PrimaryIsKeptUntilTheContactLifts) {
+    RunFlagSteps({
+        {XI_TouchBegin, 1, kEmu, kDown | kP},
+        {XI_TouchBegin, 2, 0, kDown},
+        {XI_TouchUpdate, 1, 0, kMove | kP},  // the flag missing later does not demote it
+        {XI_TouchUpdate, 2, 0, kMove},
+        {XI_TouchEnd, 1, 0, kUp | kP},
+        {XI_TouchUpdate, 2, 0, kMove},       // no one inherits the role while others stay down
+        {XI_TouchEnd, 2, 0, kUp},
+    });
+}
+
+TEST(TouchTranslator, PrimaryIsHandedToTheNextEmulatingSequence) {
+    RunFlagSteps({
+        {XI_TouchBegin, 1, kEmu, kDown | kP},
+        {XI_TouchEnd, 1, kEmu, kUp | kP},
+        {XI_TouchBegin, 2, 0, kDown},
+        {XI_TouchBegin, 3, kEmu, kDown | kP},
+        {XI_TouchUpdate, 2, 0, kMove},
+        {XI_TouchEnd, 3, kEmu, kUp | kP},
+        {XI_TouchEnd, 2, 0, kUp},
+        // A sequence that starts emulating only after it began (the first emulating
+        // touch lifted during a grab) takes the role at that update.
+        {XI_TouchBegin, 4, 0, kDown},
+        {XI_TouchUpdate, 4, kEmu, kMove | kP},
+        {XI_TouchEnd, 4, 0, kUp | kP},
+    });
+}
+
+TEST(TouchTranslator, NewEmulatingBeginTakesOverAndTheRoleDoesNotFlipBack) {
+    // Two touch screens: each emulates with its own first touch.
+    TouchTranslator t;
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 11))).dwFlags, kDown | kP);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 12))).dwFlags, kDown | kP);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 1, 0, 0, kEmu, 11))).dwFlags, kMove);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 1, 0, 0, kEmu, 12))).dwFlags, kMove | kP);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 11))).dwFlags, kUp);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 12))).dwFlags, kUp | kP);
+}
+
+TEST(TouchTranslator, IdsStayUniqueWhileContactsLive) {
+    TouchTranslator t;
+    // The same touch ID on two devices, and IDs at the top of the 32-bit range (the XI
+    // struct carries them in a signed int).
+    const auto a = Must(t.Translate(MakeEvent(XI_TouchBegin, -1, 0, 0, 0, 11)));
+    const auto b = Must(t.Translate(MakeEvent(XI_TouchBegin, -1, 0, 0, 0, 12)));
+    const auto c = Must(t.Translate(MakeEvent(XI_TouchBegin, 0, 0, 0, 0, 13)));
+    const auto d = Must(t.Translate(MakeEvent(XI_TouchBegin, -2, 0, 0, 0, 11)));
+    EXPECT_EQ(a.dwID, 0xFFFFFFFFu);
+    EXPECT_EQ(b.dwID, 0u);  // wrapped past the top
+    EXPECT_EQ(c.dwID, 1u);  // 0 was taken
+    EXPECT_EQ(d.dwID, 0xFFFFFFFEu);
+    EXPECT_EQ(std::set<DWORD>({a.dwID, b.dwID, c.dwID, d.dwID}).size(), 4u);
+
+    // Every later record of a contact carries its ID.
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, -1, 0, 0, 0, 12))).dwID, b.dwID);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, -1, 0, 0, 0, 11))).dwID, a.dwID);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, -1, 0, 0, 0, 11))).dwID, a.dwID);
+    EXPECT_EQ(t.LiveContacts(), 3u);
+
+    // A released ID is free again.
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, -1, 0, 0, 0, 14))).dwID, 0xFFFFFFFFu);
+}
+
+TEST(TouchTranslator, UnseenSequencesStillReportAndLeaveNothingBehind) {
+    TouchTranslator t;
+    const auto move = Must(t.Translate(MakeEvent(XI_TouchUpdate, 7)));
+    EXPECT_EQ(move.dwFlags, kMove);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 7))).dwID, move.dwID);
+    const auto lone = Must(t.Translate(MakeEvent(XI_TouchEnd, 8)));
+    EXPECT_EQ(lone.dwFlags, kUp);
+    EXPECT_EQ(t.LiveContacts(), 0u);
+}
+
+TEST(TouchTranslator, ForgettingADeviceReleasesItsContactsAndThePrimary) {
+    TouchTranslator t;
+    (void)t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 11));
+    (void)t.Translate(MakeEvent(XI_TouchBegin, 2, 0, 0, 0, 12));
+    t.ForgetDevice(11);
+    EXPECT_EQ(t.LiveContacts(), 1u);
+    // The role is free for the next touch that emulates, even an update.
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 2, 0, 0, kEmu, 12))).dwFlags, kMove | kP);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, 0, 13))).dwID, 1u);
+}
+
+TEST(TouchTranslator, RecordFields) {
+    TouchTranslator t;
+    auto event = MakeEvent(XI_TouchBegin, 5, 100.25, -3.5);
+    event.time = (Time{1} << 32) + 5;  // the server's clock wraps at 32 bits, as dwTime does
+    const auto r = Must(t.Translate(event));
+    EXPECT_EQ(r.x, 10025);
+    EXPECT_EQ(r.y, -350);
+    EXPECT_EQ(r.dwTime, 5u);
+    EXPECT_EQ(r.dwMask, 0u);
+    EXPECT_EQ(r.hSource, TouchSourceHandle(11));
+    EXPECT_EQ(r.cxContact, 0u);
+    EXPECT_EQ(r.dwExtraInfo, 0u);
+}
+
+TEST(TouchSourceHandle, StablePerDeviceAndNeverNull) {
+    std::set<HANDLE> seen;
+    for (int id = 0; id < 300; ++id) {
+        EXPECT_NE(TouchSourceHandle(id), nullptr);
+        EXPECT_EQ(TouchSourceHandle(id), TouchSourceHandle(id));
+        seen.insert(TouchSourceHandle(id));
+    }
+    EXPECT_EQ(seen.size(), 300u);
+}
+
+}  // namespace
