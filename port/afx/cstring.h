@@ -56,6 +56,12 @@ public:
     [[nodiscard]] int GetLength() const noexcept { return static_cast<int>(m_text.size()); }
     [[nodiscard]] BOOL IsEmpty() const noexcept { return m_text.empty() ? TRUE : FALSE; }
     void Empty() noexcept { m_text.clear(); }
+    // Reserves room for length code units, so that appending up to it does not allocate.
+    void Preallocate(int length) {
+        if (length > 0) {
+            m_text.reserve(static_cast<std::size_t>(length));
+        }
+    }
 
     // Out of range gives the null code unit rather than reading outside the text.
     [[nodiscard]] WCHAR GetAt(int index) const noexcept;
