@@ -20,3 +20,9 @@
 #if __has_include("win/kernel.h")
 #include "win/kernel.h"
 #endif
+#if __has_include("win/dialog.h")
+#include "win/dialog.h"
+#endif
+#if __has_include("win/menu.h")
+#include "win/menu.h"
+#endif
