@@ -6,7 +6,7 @@
 // Format and AppendFormat are our own printf-style formatter, giving the same result on
 // both targets: %d %i %u %x %X %c %s %%, the flags - + space 0 #, width, precision, * and
 // the size prefixes h, l, ll (l is 32 bits, as on Windows). %s takes a wide string
-// (const WCHAR* or CString). See cstring_format_spec.h for the grammar.
+// (const WCHAR* or CString). See cstring_format_grammar.h for the grammar.
 //
 // A literal format is checked at compile time against the argument types; a mismatch
 // (wrong count, %s given a number, a 64-bit number without ll, an invalid conversion)

@@ -7,7 +7,7 @@ namespace {
 
 using afx_detail::ArgKind;
 using afx_detail::FormatArg;
-using afx_detail::FormatSpec;
+using afx_detail::FormatDirective;
 using afx_detail::SizePrefix;
 
 using Text = std::basic_string<WCHAR>;
@@ -26,7 +26,7 @@ void AppendRepeated(Text& out, std::size_t count, WCHAR ch) {
 }
 
 // Pads the already built pieces (prefix, zeros, body) to the width.
-void AppendField(Text& out, const FormatSpec& spec, int width, bool left, const WCHAR* prefix,
+void AppendField(Text& out, const FormatDirective& conv, int width, bool left, const WCHAR* prefix,
                  std::size_t prefixLength, std::size_t zeros, const WCHAR* body, std::size_t bodyLength,
                  bool zeroPadAllowed) {
     const std::size_t used = prefixLength + zeros + bodyLength;
@@ -37,7 +37,7 @@ void AppendField(Text& out, const FormatSpec& spec, int width, bool left, const 
         AppendRepeated(out, zeros, WCHAR('0'));
         out.append(body, bodyLength);
         AppendRepeated(out, pad, WCHAR(' '));
-    } else if (spec.zero && zeroPadAllowed) {
+    } else if (conv.zero && zeroPadAllowed) {
         out.append(prefix, prefixLength);
         AppendRepeated(out, zeros + pad, WCHAR('0'));
         out.append(body, bodyLength);
@@ -49,15 +49,15 @@ void AppendField(Text& out, const FormatSpec& spec, int width, bool left, const 
     }
 }
 
-void AppendInteger(Text& out, const FormatSpec& spec, int width, bool left, int precision,
+void AppendInteger(Text& out, const FormatDirective& conv, int width, bool left, int precision,
                    const FormatArg& arg) {
-    const bool isSigned = spec.conversion == WCHAR('d') || spec.conversion == WCHAR('i');
+    const bool isSigned = conv.conversion == WCHAR('d') || conv.conversion == WCHAR('i');
     bool negative = false;
     std::uint64_t magnitude = 0;
     if (isSigned) {
         // Convert to the conversion's type first, as printf does after the promotions.
         std::int64_t value = AsSigned(arg);
-        switch (spec.size) {
+        switch (conv.size) {
         case SizePrefix::Short: value = static_cast<std::int16_t>(value); break;
         case SizePrefix::LongLong: break;
         default: value = static_cast<std::int32_t>(value); break;
@@ -67,7 +67,7 @@ void AppendInteger(Text& out, const FormatSpec& spec, int width, bool left, int 
         magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     } else {
         magnitude = AsUnsigned(arg);
-        switch (spec.size) {
+        switch (conv.size) {
         case SizePrefix::Short: magnitude = static_cast<std::uint16_t>(magnitude); break;
         case SizePrefix::LongLong: break;
         default: magnitude = static_cast<std::uint32_t>(magnitude); break;
@@ -76,8 +76,8 @@ void AppendInteger(Text& out, const FormatSpec& spec, int width, bool left, int 
 
     WCHAR digits[24];
     std::size_t count = 0;
-    const bool hex = spec.conversion == WCHAR('x') || spec.conversion == WCHAR('X');
-    const char* const alphabet = spec.conversion == WCHAR('X') ? "0123456789ABCDEF" : "0123456789abcdef";
+    const bool hex = conv.conversion == WCHAR('x') || conv.conversion == WCHAR('X');
+    const char* const alphabet = conv.conversion == WCHAR('X') ? "0123456789ABCDEF" : "0123456789abcdef";
     const unsigned base = hex ? 16 : 10;
     // Precision 0 with the value 0 prints no digits at all.
     if (magnitude != 0 || precision != 0) {
@@ -97,28 +97,28 @@ void AppendInteger(Text& out, const FormatSpec& spec, int width, bool left, int 
     if (isSigned) {
         if (negative) {
             prefix[prefixLength++] = WCHAR('-');
-        } else if (spec.plus) {
+        } else if (conv.plus) {
             prefix[prefixLength++] = WCHAR('+');
-        } else if (spec.space) {
+        } else if (conv.space) {
             prefix[prefixLength++] = WCHAR(' ');
         }
-    } else if (hex && spec.alternate && magnitude != 0) {
+    } else if (hex && conv.alternate && magnitude != 0) {
         prefix[prefixLength++] = WCHAR('0');
-        prefix[prefixLength++] = spec.conversion;
+        prefix[prefixLength++] = conv.conversion;
     }
     const std::size_t zeros =
         precision > 0 && static_cast<std::size_t>(precision) > count ? static_cast<std::size_t>(precision) - count : 0;
     // With a precision the 0 flag is ignored, as in C.
-    AppendField(out, spec, width, left, prefix, prefixLength, zeros, body, count, precision < 0);
+    AppendField(out, conv, width, left, prefix, prefixLength, zeros, body, count, precision < 0);
 }
 
-void AppendCharacter(Text& out, const FormatSpec& spec, int width, bool left, const FormatArg& arg) {
+void AppendCharacter(Text& out, const FormatDirective& conv, int width, bool left, const FormatArg& arg) {
     // A code unit is 16 bits: larger values keep their low 16 bits.
     const WCHAR ch = static_cast<WCHAR>(static_cast<std::uint16_t>(AsUnsigned(arg)));
-    AppendField(out, spec, width, left, nullptr, 0, 0, &ch, 1, false);
+    AppendField(out, conv, width, left, nullptr, 0, 0, &ch, 1, false);
 }
 
-void AppendStringArg(Text& out, const FormatSpec& spec, int width, bool left, int precision,
+void AppendStringArg(Text& out, const FormatDirective& conv, int width, bool left, int precision,
                      const FormatArg& arg) {
     static const WCHAR kNull[] = {'(', 'n', 'u', 'l', 'l', ')'};
     const WCHAR* text = arg.s ? arg.s : kNull;
@@ -133,7 +133,7 @@ void AppendStringArg(Text& out, const FormatSpec& spec, int width, bool left, in
             }
         }
     }
-    AppendField(out, spec, width, left, nullptr, 0, 0, text, length, false);
+    AppendField(out, conv, width, left, nullptr, 0, 0, text, length, false);
 }
 
 // Reads a * field from the next argument; false if there is none or it is not a number.
@@ -213,23 +213,23 @@ void CString::AppendFormatted(const WCHAR* format, std::size_t length, const afx
         if (p == end) {
             break;
         }
-        const FormatSpec spec = afx_detail::ParseFormatSpec(p, end);
-        const WCHAR* const specText = p;
-        p += spec.length;
-        if (!spec.valid) {
-            m_text.append(specText, spec.length);
+        const FormatDirective conv = afx_detail::ParseFormatDirective(p, end);
+        const WCHAR* const convText = p;
+        p += conv.length;
+        if (!conv.valid) {
+            m_text.append(convText, conv.length);
             continue;
         }
-        if (spec.percent) {
+        if (conv.percent) {
             m_text.push_back(WCHAR('%'));
             continue;
         }
 
         bool ok = true;
-        bool left = spec.left;
-        int width = spec.width;
-        int precision = spec.precision;
-        if (spec.widthFromArg) {
+        bool left = conv.left;
+        int width = conv.width;
+        int precision = conv.precision;
+        if (conv.widthFromArg) {
             std::int64_t value = 0;
             if (!TakeStar(args, count, next, value)) {
                 ok = false;
@@ -246,7 +246,7 @@ void CString::AppendFormatted(const WCHAR* format, std::size_t length, const afx
                 }
             }
         }
-        if (spec.precisionFromArg) {
+        if (conv.precisionFromArg) {
             std::int64_t value = 0;
             if (!TakeStar(args, count, next, value)) {
                 ok = false;
@@ -259,19 +259,19 @@ void CString::AppendFormatted(const WCHAR* format, std::size_t length, const afx
         }
         // The value's argument is consumed even when the conversion cannot use it.
         const FormatArg* arg = next < count ? &args[next++] : nullptr;
-        if (!arg || !afx_detail::ArgFitsConversion(arg->kind, spec.conversion)) {
+        if (!arg || !afx_detail::ArgFitsConversion(arg->kind, conv.conversion)) {
             ok = false;
         }
         if (!ok) {
-            m_text.append(specText, spec.length);
+            m_text.append(convText, conv.length);
             continue;
         }
-        if (spec.conversion == WCHAR('s')) {
-            AppendStringArg(m_text, spec, width, left, precision, *arg);
-        } else if (spec.conversion == WCHAR('c')) {
-            AppendCharacter(m_text, spec, width, left, *arg);
+        if (conv.conversion == WCHAR('s')) {
+            AppendStringArg(m_text, conv, width, left, precision, *arg);
+        } else if (conv.conversion == WCHAR('c')) {
+            AppendCharacter(m_text, conv, width, left, *arg);
         } else {
-            AppendInteger(m_text, spec, width, left, precision, *arg);
+            AppendInteger(m_text, conv, width, left, precision, *arg);
         }
     }
 }

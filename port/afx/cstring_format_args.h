@@ -2,7 +2,7 @@
 // check that a literal format string matches the types of its arguments.
 #pragma once
 
-#include "cstring_format_spec.h"
+#include "cstring_format_grammar.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -93,23 +93,23 @@ constexpr bool FormatMatchesArgs(const WCHAR* fmt, std::size_t length, const Arg
             ++p;
             continue;
         }
-        const FormatSpec spec = ParseFormatSpec(p, end);
-        p += spec.length;
-        if (!spec.valid) {
+        const FormatDirective conv = ParseFormatDirective(p, end);
+        p += conv.length;
+        if (!conv.valid) {
             return false;
         }
-        if (spec.percent) {
+        if (conv.percent) {
             continue;
         }
-        if ((spec.widthFromArg && !takeInt()) || (spec.precisionFromArg && !takeInt())) {
+        if ((conv.widthFromArg && !takeInt()) || (conv.precisionFromArg && !takeInt())) {
             return false;
         }
-        if (next == count || !ArgFitsConversion(args[next].kind, spec.conversion)) {
+        if (next == count || !ArgFitsConversion(args[next].kind, conv.conversion)) {
             return false;
         }
         // A 64-bit integer needs ll; without it the value would be cut short.
-        if (IsIntegerConversion(spec.conversion) && args[next].bytes > 4 &&
-            spec.size != SizePrefix::LongLong) {
+        if (IsIntegerConversion(conv.conversion) && args[next].bytes > 4 &&
+            conv.size != SizePrefix::LongLong) {
             return false;
         }
         ++next;

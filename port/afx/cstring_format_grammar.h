@@ -25,7 +25,7 @@ enum class ArgKind : std::uint8_t { Signed, Unsigned, Char, String };
 
 enum class SizePrefix : std::uint8_t { None, Short, Long, LongLong };
 
-struct FormatSpec {
+struct FormatDirective {
     // Length of the whole conversion text, from the % to its letter, in code units.
     std::size_t length = 0;
     bool valid = false;
@@ -49,34 +49,34 @@ constexpr bool IsIntegerConversion(WCHAR c) {
 
 // Parses the conversion that starts at p (which points at a '%'); end is one past the
 // last code unit of the format. Never reads outside [p, end).
-constexpr FormatSpec ParseFormatSpec(const WCHAR* p, const WCHAR* end) {
-    FormatSpec spec;
+constexpr FormatDirective ParseFormatDirective(const WCHAR* p, const WCHAR* end) {
+    FormatDirective conv;
     const WCHAR* const start = p;
     ++p;  // the '%'
     auto finish = [&](bool valid) {
-        spec.valid = valid;
-        spec.length = static_cast<std::size_t>(p - start);
-        return spec;
+        conv.valid = valid;
+        conv.length = static_cast<std::size_t>(p - start);
+        return conv;
     };
     if (p == end) {
         return finish(false);
     }
     if (*p == u'%') {
         ++p;
-        spec.percent = true;
+        conv.percent = true;
         return finish(true);
     }
     for (; p != end; ++p) {
         if (*p == u'-') {
-            spec.left = true;
+            conv.left = true;
         } else if (*p == u'+') {
-            spec.plus = true;
+            conv.plus = true;
         } else if (*p == u' ') {
-            spec.space = true;
+            conv.space = true;
         } else if (*p == u'0') {
-            spec.zero = true;
+            conv.zero = true;
         } else if (*p == u'#') {
-            spec.alternate = true;
+            conv.alternate = true;
         } else {
             break;
         }
@@ -97,42 +97,42 @@ constexpr FormatSpec ParseFormatSpec(const WCHAR* p, const WCHAR* end) {
         return true;
     };
     if (p != end && *p == u'*') {
-        spec.widthFromArg = true;
+        conv.widthFromArg = true;
         ++p;
-    } else if (!readNumber(spec.width)) {
+    } else if (!readNumber(conv.width)) {
         return finish(false);
     }
     if (p != end && *p == u'.') {
         ++p;
         if (p != end && *p == u'*') {
-            spec.precisionFromArg = true;
+            conv.precisionFromArg = true;
             ++p;
-        } else if (!readNumber(spec.precision)) {
+        } else if (!readNumber(conv.precision)) {
             return finish(false);
         }
     }
     if (p != end && *p == u'h') {
-        spec.size = SizePrefix::Short;
+        conv.size = SizePrefix::Short;
         ++p;
     } else if (p != end && *p == u'l') {
         ++p;
         if (p != end && *p == u'l') {
-            spec.size = SizePrefix::LongLong;
+            conv.size = SizePrefix::LongLong;
             ++p;
         } else {
-            spec.size = SizePrefix::Long;
+            conv.size = SizePrefix::Long;
         }
     }
     if (p == end) {
         return finish(false);
     }
-    spec.conversion = *p++;
-    if (IsIntegerConversion(spec.conversion)) {
+    conv.conversion = *p++;
+    if (IsIntegerConversion(conv.conversion)) {
         return finish(true);
     }
-    if (spec.conversion == u'c' || spec.conversion == u's') {
+    if (conv.conversion == u'c' || conv.conversion == u's') {
         // Only wide text exists here: h (narrow) and ll mean nothing for them.
-        return finish(spec.size == SizePrefix::None || spec.size == SizePrefix::Long);
+        return finish(conv.size == SizePrefix::None || conv.size == SizePrefix::Long);
     }
     return finish(false);
 }
