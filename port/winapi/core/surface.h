@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-struct pixman_image;
-typedef struct pixman_image pixman_image_t;
+union pixman_image;
+typedef union pixman_image pixman_image_t;
 struct pixman_region32;
 typedef struct pixman_region32 pixman_region32_t;
 

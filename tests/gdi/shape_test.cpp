@@ -1,0 +1,113 @@
+// Shapes: exact pixel masks under GDI's rules (right/bottom exclusive, 1-pixel pen
+// inside the box, brush fill inside the pen).
+#include "canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+}  // namespace
+
+TEST(GdiEllipse, TenPixelDotHasThisExactMask) {
+    Canvas canvas(14, 14);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HGDIOBJ old = SelectObject(canvas.dc(), brush);
+    ASSERT_TRUE(Ellipse(canvas.dc(), 2, 2, 12, 12));
+    SelectObject(canvas.dc(), old);
+    DeleteObject(brush);
+    // '#' outline (default black pen), 'r' red fill, '.' untouched white.
+    std::string picture;
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 14; ++x) {
+            const COLORREF c = canvas.At(x, y);
+            picture += c == kBlack ? '#' : c == kRed ? 'r' : c == kWhite ? '.' : '?';
+        }
+        picture += '\n';
+    }
+    EXPECT_EQ(picture,
+              "..............\n"
+              "..............\n"
+              ".....####.....\n"
+              "...##rrrr##...\n"
+              "...#rrrrrr#...\n"
+              "..#rrrrrrrr#..\n"
+              "..#rrrrrrrr#..\n"
+              "..#rrrrrrrr#..\n"
+              "..#rrrrrrrr#..\n"
+              "...#rrrrrr#...\n"
+              "...##rrrr##...\n"
+              ".....####.....\n"
+              "..............\n"
+              "..............\n");
+}
+
+TEST(GdiEllipse, NullPenMakesTheFigureOnePixelSmaller) {
+    Canvas canvas(8, 8);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    SelectObject(canvas.dc(), brush);
+    SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
+    Ellipse(canvas.dc(), 0, 0, 5, 5);
+    EXPECT_EQ(canvas.Picture(0, 0, 6, 6, kRed, kWhite),
+              ".##...\n"
+              "####..\n"
+              "####..\n"
+              ".##...\n"
+              "......\n"
+              "......\n");
+    SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
+TEST(GdiEllipse, ClippedAtTheSurfaceEdges) {
+    Canvas canvas(6, 6);
+    HBRUSH brush = CreateSolidBrush(kBlack);
+    SelectObject(canvas.dc(), brush);
+    // Far outside, partly outside on each side: no crash, only the visible part drawn.
+    EXPECT_TRUE(Ellipse(canvas.dc(), -5, -5, 5, 5));
+    EXPECT_TRUE(Ellipse(canvas.dc(), 1, 1, 11, 11));
+    EXPECT_TRUE(Ellipse(canvas.dc(), -100000, -100000, -99990, -99990));
+    EXPECT_TRUE(Ellipse(canvas.dc(), 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF));
+    EXPECT_EQ(canvas.At(0, 0), kBlack);
+    EXPECT_EQ(canvas.At(5, 5), kBlack);
+    SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
+TEST(GdiRectangle, PenInsideTheBoxAndBrushWithin) {
+    Canvas canvas(6, 5);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    SelectObject(canvas.dc(), brush);
+    Rectangle(canvas.dc(), 1, 1, 5, 4);
+    SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+    EXPECT_EQ(canvas.Picture(0, 0, 6, 5, kBlack, kWhite),
+              "......\n"
+              ".####.\n"
+              ".#??#.\n"
+              ".####.\n"
+              "......\n");
+    EXPECT_EQ(canvas.At(2, 2), kRed);
+}
+
+TEST(GdiFillRect, FillsRightAndBottomExclusive) {
+    Canvas canvas(5, 5);
+    HBRUSH brush = CreateSolidBrush(kBlack);
+    RECT rc{1, 1, 3, 4};
+    EXPECT_NE(FillRect(canvas.dc(), &rc, brush), 0);
+    DeleteObject(brush);
+    EXPECT_EQ(canvas.Picture(0, 0, 5, 5, kBlack, kWhite),
+              ".....\n"
+              ".##..\n"
+              ".##..\n"
+              ".##..\n"
+              ".....\n");
+}
+
+TEST(GdiLines, LineToExcludesTheEndPoint) {
+    Canvas canvas(5, 3);
+    MoveToEx(canvas.dc(), 0, 1, nullptr);
+    LineTo(canvas.dc(), 4, 1);
+    EXPECT_EQ(canvas.Picture(0, 0, 5, 3, kBlack, kWhite), ".....\n####.\n.....\n");
+}
