@@ -17,7 +17,7 @@ say() { printf 'mirel: %s\n' "$*" >&2; }
 linux_packages=(
   build-essential cmake ninja-build pkg-config clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxi-dev libxext-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libx11-dev libxi-dev libxext-dev libxtst-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev
   binutils-mingw-w64-i686 fonts-wqy-microhei
   xvfb xdotool imagemagick x11-utils
 )

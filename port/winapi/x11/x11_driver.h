@@ -1,0 +1,20 @@
+// The X11 display driver: the Driver table of core, filled with Xlib.
+#pragma once
+
+#include "core/driver.h"
+
+namespace winapi::x11 {
+
+class X11Connection;
+
+// Opens the display (nullptr: $DISPLAY) and sets the system DPI from it. Returns false
+// when there is no display to open.
+[[nodiscard]] bool OpenDriver(const char* displayName = nullptr);
+// Destroys every window left and closes the display.
+void CloseDriver();
+// The table to install with SetDriver; valid between OpenDriver and CloseDriver.
+[[nodiscard]] const Driver& X11Driver();
+// The open connection, for tests that look at what the driver did on the server.
+[[nodiscard]] X11Connection& DriverConnection();
+
+}  // namespace winapi::x11

@@ -1,0 +1,64 @@
+// Reads the X event queue and turns it into driver events.
+//
+// Everything that is waiting is read in one go (until XPending says the queue is
+// empty). The touch records of one read form one batch per window, placed where the
+// window's first touch event of the read arrived, with the records in arrival order.
+#pragma once
+
+#include "core/driver.h"
+#include "x11/touch_translate.h"
+#include "x11/x11_connection.h"
+#include "x11/x11_window.h"
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace winapi::x11 {
+
+using WindowMap = std::unordered_map<Window, std::unique_ptr<X11Window>>;
+
+class X11EventReader {
+public:
+    X11EventReader(X11Connection& connection, WindowMap& windows);
+    ~X11EventReader();
+    X11EventReader(const X11EventReader&) = delete;
+    X11EventReader& operator=(const X11EventReader&) = delete;
+
+    // Blocks until an event is ready or the timeout (INFINITE: none) ran out.
+    [[nodiscard]] bool Wait(DWORD timeoutMs);
+    [[nodiscard]] bool Next(DriverEvent& event);
+    // Reads everything the server has sent so far.
+    void ReadAll();
+
+    // Input contexts live with their windows.
+    void WindowCreated(Window window);
+    void WindowDestroyed(Window window);
+
+    // How many events a single read takes at most, so that a flood of input cannot
+    // keep the program from painting; the rest waits for the next read, in order.
+    static constexpr int kMaxEventsPerRead = 8192;
+
+private:
+    void Translate(XEvent& event);
+    void TranslateXi(XGenericEventCookie& cookie);
+    void OnKey(XKeyEvent& key, bool down);
+    void OnConfigure(const XConfigureEvent& configure);
+    void UpdateState(X11Window& window);
+    void Push(DriverEvent event) { m_pending.push_back(std::move(event)); }
+    [[nodiscard]] X11Window* Find(Window window) const;
+    [[nodiscard]] static unsigned Modifiers(unsigned state) noexcept;
+
+    X11Connection& m_conn;
+    WindowMap& m_windows;
+    std::deque<DriverEvent> m_pending;
+    TouchTranslator m_touch;
+    // Index in m_pending of each window's touch batch of the current read.
+    std::unordered_map<Window, std::size_t> m_batchIndex;
+    std::unordered_set<unsigned> m_keysDown;
+    XIM m_im = nullptr;
+    std::unordered_map<Window, XIC> m_ics;
+};
+
+}  // namespace winapi::x11

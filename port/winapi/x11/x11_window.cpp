@@ -1,0 +1,359 @@
+#include "x11/x11_window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace winapi::x11 {
+namespace {
+
+// _MOTIF_WM_HINTS, as Motif defined it and window managers still read it.
+constexpr long kMwmHintsFunctions = 1L << 0;
+constexpr long kMwmHintsDecorations = 1L << 1;
+constexpr long kMwmFuncResize = 1L << 1;
+constexpr long kMwmFuncMove = 1L << 2;
+constexpr long kMwmFuncMinimize = 1L << 3;
+constexpr long kMwmFuncMaximize = 1L << 4;
+constexpr long kMwmFuncClose = 1L << 5;
+constexpr long kMwmDecorBorder = 1L << 1;
+constexpr long kMwmDecorResizeH = 1L << 2;
+constexpr long kMwmDecorTitle = 1L << 3;
+constexpr long kMwmDecorMenu = 1L << 4;
+constexpr long kMwmDecorMinimize = 1L << 5;
+constexpr long kMwmDecorMaximize = 1L << 6;
+
+// _NET_WM_MOVERESIZE directions.
+long MoveResizeDirection(DriverMoveResize kind) {
+    switch (kind) {
+    case DriverMoveResize::SizeTopLeft: return 0;
+    case DriverMoveResize::SizeTop: return 1;
+    case DriverMoveResize::SizeTopRight: return 2;
+    case DriverMoveResize::SizeRight: return 3;
+    case DriverMoveResize::SizeBottomRight: return 4;
+    case DriverMoveResize::SizeBottom: return 5;
+    case DriverMoveResize::SizeBottomLeft: return 6;
+    case DriverMoveResize::SizeLeft: return 7;
+    case DriverMoveResize::Move: return 8;
+    case DriverMoveResize::Keyboard: return 10;
+    }
+    return 8;
+}
+
+unsigned ClampSize(int v) { return static_cast<unsigned>(std::clamp(v, 1, 32767)); }
+
+}  // namespace
+
+X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params)
+    : m_conn(connection), m_image(connection), m_params(params), m_popup(params.popup) {
+    Display* dpy = m_conn.Dpy();
+    XSetWindowAttributes attrs{};
+    attrs.background_pixmap = None;  // core paints everything; no flash of a default colour
+    attrs.border_pixel = 0;
+    attrs.colormap = m_conn.TheColormap();
+    attrs.bit_gravity = NorthWestGravity;
+    attrs.override_redirect = params.popup ? True : False;
+    attrs.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask |
+                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                       LeaveWindowMask | FocusChangeMask;
+    const unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWOverrideRedirect | CWEventMask;
+    m_window = XCreateWindow(dpy, m_conn.Root(), params.x, params.y, ClampSize(params.width),
+                             ClampSize(params.height), 0, m_conn.Depth(), InputOutput, m_conn.TheVisual(), mask,
+                             &attrs);
+    if (m_window == 0) {
+        return;
+    }
+    m_gc = XCreateGC(dpy, m_window, 0, nullptr);
+    m_known = {params.x, params.y, static_cast<int>(ClampSize(params.width)), static_cast<int>(ClampSize(params.height))};
+    const Atoms& a = m_conn.Atom_();
+
+    XClassHint classHint{};
+    classHint.res_name = const_cast<char*>("mirel");
+    classHint.res_class = const_cast<char*>("Mirel");
+    XSetClassHint(dpy, m_window, &classHint);
+
+    Atom protocols[] = {a.wmDeleteWindow, a.netWmPing};
+    XSetWMProtocols(dpy, m_window, protocols, 2);
+
+    // _NET_WM_PID is only meaningful next to WM_CLIENT_MACHINE.
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(dpy, m_window, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XChangeProperty(dpy, m_window, a.wmClientMachine, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    }
+
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint;
+    wmHints.input = params.popup ? False : True;
+    wmHints.initial_state = NormalState;
+    XSetWMHints(dpy, m_window, &wmHints);
+
+    if (params.owner != 0) {
+        XSetTransientForHint(dpy, m_window, static_cast<Window>(params.owner));
+    }
+    SetSizeHints(params.x, params.y, params.width, params.height);
+    SetMotifHints();
+    SetWindowType();
+    SetTitle(params.title.c_str());
+}
+
+X11Window::~X11Window() {
+    if (m_window == 0) {
+        return;
+    }
+    if (m_gc != nullptr) {
+        XFreeGC(m_conn.Dpy(), m_gc);
+    }
+    XDestroyWindow(m_conn.Dpy(), m_window);
+    XFlush(m_conn.Dpy());
+}
+
+void X11Window::SetSizeHints(int x, int y, int width, int height) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) {
+        return;
+    }
+    // The program places its windows itself; USPosition keeps window managers from
+    // "smart" placement, and StaticGravity makes the position that of the client
+    // area, not of the frame around it.
+    hints->flags = USPosition | PPosition | PSize | PWinGravity;
+    hints->x = x;
+    hints->y = y;
+    hints->width = static_cast<int>(ClampSize(width));
+    hints->height = static_cast<int>(ClampSize(height));
+    hints->win_gravity = StaticGravity;
+    if (!m_params.resizable) {
+        hints->flags |= PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = hints->width;
+        hints->min_height = hints->max_height = hints->height;
+    }
+    XSetWMNormalHints(m_conn.Dpy(), m_window, hints);
+    XFree(hints);
+}
+
+void X11Window::SetMotifHints() {
+    if (m_popup) {
+        return;
+    }
+    long functions = kMwmFuncMove | kMwmFuncClose;
+    long decorations = 0;
+    if (m_params.hasCaption) {
+        decorations = kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu;
+    }
+    if (m_params.resizable) {
+        functions |= kMwmFuncResize;
+        decorations |= m_params.hasCaption ? kMwmDecorResizeH : 0;
+    }
+    if (m_params.hasMaximize) {
+        functions |= kMwmFuncMaximize;
+        decorations |= m_params.hasCaption ? kMwmDecorMaximize : 0;
+    }
+    if (m_params.hasMinimize) {
+        functions |= kMwmFuncMinimize;
+        decorations |= m_params.hasCaption ? kMwmDecorMinimize : 0;
+    }
+    long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0, 0};
+    const Atom atom = m_conn.Atom_().motifWmHints;
+    XChangeProperty(m_conn.Dpy(), m_window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void X11Window::SetWindowType() {
+    const Atoms& a = m_conn.Atom_();
+    Atom type = m_popup ? a.netWmWindowTypePopupMenu : (m_params.owner != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
+    XChangeProperty(m_conn.Dpy(), m_window, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+}
+
+void X11Window::SetTitle(const char* utf8) {
+    Display* dpy = m_conn.Dpy();
+    const Atoms& a = m_conn.Atom_();
+    const std::string title = utf8 != nullptr ? utf8 : "";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int length = static_cast<int>(title.size());
+    XChangeProperty(dpy, m_window, a.netWmName, a.utf8String, 8, PropModeReplace, bytes, length);
+    XChangeProperty(dpy, m_window, a.netWmIconName, a.utf8String, 8, PropModeReplace, bytes, length);
+    // WM_NAME for window managers without EWMH: STRING when the title is Latin-1,
+    // else COMPOUND_TEXT, as ICCCM asks; raw UTF-8 when the locale cannot convert.
+    char* list[] = {const_cast<char*>(title.c_str())};
+    XTextProperty text{};
+    if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &text) >= Success) {
+        XSetWMName(dpy, m_window, &text);
+        XSetWMIconName(dpy, m_window, &text);
+        XFree(text.value);
+    } else {
+        XChangeProperty(dpy, m_window, XA_WM_NAME, a.utf8String, 8, PropModeReplace, bytes, length);
+    }
+}
+
+void X11Window::SetIcon(const DriverIconImage* images, std::size_t count) {
+    Display* dpy = m_conn.Dpy();
+    const Atom atom = m_conn.Atom_().netWmIcon;
+    // Format-32 properties travel as longs on the client side, whatever their width.
+    std::vector<long> data;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& image = images[i];
+        const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) * static_cast<std::size_t>(std::max(image.height, 0));
+        if (pixels == 0 || image.argb.size() < pixels || image.width > 1024 || image.height > 1024) {
+            continue;
+        }
+        data.push_back(image.width);
+        data.push_back(image.height);
+        for (std::size_t p = 0; p < pixels; ++p) {
+            data.push_back(static_cast<long>(image.argb[p]));
+        }
+    }
+    if (data.empty()) {
+        XDeleteProperty(dpy, m_window, atom);
+        return;
+    }
+    XChangeProperty(dpy, m_window, atom, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
+}
+
+void X11Window::Show(bool visible) {
+    Display* dpy = m_conn.Dpy();
+    if (visible) {
+        if (m_wantMaximized && !m_popup) {
+            // Before mapping, the state is a property the window manager reads.
+            const Atoms& a = m_conn.Atom_();
+            Atom states[] = {a.netWmStateMaxVert, a.netWmStateMaxHorz};
+            XChangeProperty(dpy, m_window, a.netWmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(states), 2);
+        }
+        XMapRaised(dpy, m_window);
+    } else if (m_popup) {
+        XUnmapWindow(dpy, m_window);
+    } else {
+        XWithdrawWindow(dpy, m_window, m_conn.ScreenNumber());
+    }
+    XFlush(dpy);
+}
+
+void X11Window::Iconify() {
+    XIconifyWindow(m_conn.Dpy(), m_window, m_conn.ScreenNumber());
+    XFlush(m_conn.Dpy());
+}
+
+void X11Window::SendNetWmState(bool add, Atom first, Atom second) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = m_conn.Atom_().netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(first);
+    event.xclient.data.l[2] = static_cast<long>(second);
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(m_conn.Dpy(), m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_conn.Dpy());
+}
+
+void X11Window::Maximize() {
+    m_wantMaximized = true;
+    if (m_mapped) {
+        SendNetWmState(true, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
+    }
+}
+
+void X11Window::Restore() {
+    m_wantMaximized = false;
+    if (m_state == DriverMapState::Iconic) {
+        XMapRaised(m_conn.Dpy(), m_window);
+        XFlush(m_conn.Dpy());
+    } else if (m_mapped) {
+        SendNetWmState(false, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
+    }
+}
+
+void X11Window::Activate() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = m_conn.Atom_().netActiveWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_conn.Dpy(), m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XRaiseWindow(m_conn.Dpy(), m_window);
+    XFlush(m_conn.Dpy());
+}
+
+void X11Window::MoveResize(int x, int y, int width, int height) {
+    if (!m_params.resizable) {
+        SetSizeHints(x, y, width, height);
+    }
+    XMoveResizeWindow(m_conn.Dpy(), m_window, x, y, ClampSize(width), ClampSize(height));
+    XFlush(m_conn.Dpy());
+}
+
+void X11Window::BeginMoveResize(DriverMoveResize kind, POINT root, int button) {
+    Display* dpy = m_conn.Dpy();
+    // The press that started this holds an implicit grab the window manager needs.
+    XUngrabPointer(dpy, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = m_conn.Atom_().netWmMoveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = root.x;
+    event.xclient.data.l[1] = root.y;
+    event.xclient.data.l[2] = MoveResizeDirection(kind);
+    event.xclient.data.l[3] = button;
+    event.xclient.data.l[4] = 1;
+    XSendEvent(dpy, m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(dpy);
+}
+
+void X11Window::SetCursor(Cursor cursor) {
+    XDefineCursor(m_conn.Dpy(), m_window, cursor);
+    XFlush(m_conn.Dpy());
+}
+
+void X11Window::SetGrab(bool grab) {
+    Display* dpy = m_conn.Dpy();
+    if (grab) {
+        XGrabPointer(dpy, m_window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
+        XGrabKeyboard(dpy, m_window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    } else {
+        XUngrabPointer(dpy, CurrentTime);
+        XUngrabKeyboard(dpy, CurrentTime);
+    }
+    XFlush(dpy);
+}
+
+void X11Window::Present(const std::uint32_t* pixels, int strideBytes, int width, int height, const RECT* rects,
+                        std::size_t count) {
+    m_image.Present(m_window, m_gc, pixels, strideBytes, width, height, rects, count);
+}
+
+void X11Window::SelectTouch(bool enable) {
+    if (!m_conn.HasTouch() || enable == m_touch) {
+        return;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (enable) {
+        XISetMask(bits, XI_TouchBegin);
+        XISetMask(bits, XI_TouchUpdate);
+        XISetMask(bits, XI_TouchEnd);
+        // The pointer events as XI events carry XIPointerEmulated, which tells the
+        // clicks a touch makes from those of a mouse.
+        XISetMask(bits, XI_ButtonPress);
+        XISetMask(bits, XI_ButtonRelease);
+        XISetMask(bits, XI_Motion);
+    }
+    XIEventMask mask{};
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = enable ? static_cast<int>(sizeof bits) : 0;
+    mask.mask = bits;
+    XISelectEvents(m_conn.Dpy(), m_window, &mask, 1);
+    XFlush(m_conn.Dpy());
+    m_touch = enable;
+}
+
+}  // namespace winapi::x11

@@ -1,0 +1,68 @@
+// One top-level X window of the driver and the window-manager requests on it.
+#pragma once
+
+#include "core/driver.h"
+#include "x11/x11_connection.h"
+#include "x11/x11_image.h"
+
+#include <memory>
+
+namespace winapi::x11 {
+
+class X11Window {
+public:
+    // Creates the (unmapped) X window; IsValid tells whether that worked.
+    X11Window(X11Connection& connection, const DriverWindowParams& params);
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    [[nodiscard]] bool IsValid() const noexcept { return m_window != 0; }
+    [[nodiscard]] Window Xid() const noexcept { return m_window; }
+    [[nodiscard]] bool IsPopup() const noexcept { return m_popup; }
+
+    void SetTitle(const char* utf8);
+    void SetIcon(const DriverIconImage* images, std::size_t count);
+    void Show(bool visible);
+    void Iconify();
+    void Maximize();
+    void Restore();
+    void Activate();
+    void MoveResize(int x, int y, int width, int height);
+    void BeginMoveResize(DriverMoveResize kind, POINT root, int button);
+    void SetCursor(Cursor cursor);
+    void SetGrab(bool grab);
+    void Present(const std::uint32_t* pixels, int strideBytes, int width, int height, const RECT* rects,
+                 std::size_t count);
+    // XI 2.2 touch events (and the XI pointer events, to drop those a touch emulates).
+    void SelectTouch(bool enable);
+    [[nodiscard]] bool TouchSelected() const noexcept { return m_touch; }
+
+    // What the event reader learns about the window.
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Geometry& Known() noexcept { return m_known; }
+    bool& Mapped() noexcept { return m_mapped; }
+    DriverMapState& State() noexcept { return m_state; }
+
+private:
+    void SetSizeHints(int x, int y, int width, int height);
+    void SetMotifHints();
+    void SetWindowType();
+    void SendNetWmState(bool add, Atom first, Atom second);
+
+    X11Connection& m_conn;
+    Window m_window = 0;
+    GC m_gc = nullptr;
+    X11Image m_image;
+    DriverWindowParams m_params;
+    bool m_popup = false;
+    bool m_touch = false;
+    bool m_mapped = false;
+    bool m_wantMaximized = false;
+    DriverMapState m_state = DriverMapState::Hidden;
+    Geometry m_known;
+};
+
+}  // namespace winapi::x11
