@@ -68,7 +68,7 @@ void X11EventReader::WindowDestroyed(Window window) {
         m_ics.erase(it);
     }
     // Events already read for the window are dropped: its handle means nothing now.
-    std::erase_if(m_pending, [window](const DriverEvent& e) { return e.window == static_cast<DriverWindow>(window); });
+    m_queue.DropWindow(static_cast<DriverWindow>(window));
 }
 
 X11Window* X11EventReader::Find(Window window) const {
@@ -89,25 +89,20 @@ unsigned X11EventReader::Modifiers(unsigned state) noexcept {
 }
 
 bool X11EventReader::Next(DriverEvent& event) {
-    if (m_pending.empty()) {
+    if (m_queue.Empty()) {
         ReadAll();
     }
-    if (m_pending.empty()) {
-        return false;
-    }
-    event = std::move(m_pending.front());
-    m_pending.pop_front();
-    return true;
+    return m_queue.Pop(event);
 }
 
 bool X11EventReader::Wait(DWORD timeoutMs) {
     const std::uint64_t start = NowMs();
     for (;;) {
-        if (!m_pending.empty()) {
+        if (!m_queue.Empty()) {
             return true;
         }
         ReadAll();
-        if (!m_pending.empty()) {
+        if (!m_queue.Empty()) {
             return true;
         }
         int waitMs = -1;
@@ -129,7 +124,7 @@ bool X11EventReader::Wait(DWORD timeoutMs) {
 
 void X11EventReader::ReadAll() {
     Display* dpy = m_conn.Dpy();
-    m_batchIndex.clear();
+    m_queue.BeginRead();
     int taken = 0;
     while (taken < kMaxEventsPerRead && XPending(dpy) > 0) {
         XEvent event{};
@@ -413,15 +408,7 @@ void X11EventReader::TranslateXi(XGenericEventCookie& cookie) {
         if (!record || window == nullptr || !window->TouchSelected()) {
             return;
         }
-        const auto [it, fresh] = m_batchIndex.try_emplace(xi->event, m_pending.size());
-        if (fresh) {
-            DriverEvent batch;
-            batch.type = DriverEventType::Touch;
-            batch.window = static_cast<DriverWindow>(xi->event);
-            batch.time = static_cast<DWORD>(NowMs());
-            Push(std::move(batch));
-        }
-        m_pending[it->second].touches.push_back(*record);
+        m_queue.AddTouch(static_cast<DriverWindow>(xi->event), static_cast<DWORD>(NowMs()), *record);
         return;
     }
     if (window == nullptr) {

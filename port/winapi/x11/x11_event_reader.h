@@ -7,10 +7,10 @@
 
 #include "core/driver.h"
 #include "x11/touch_translate.h"
+#include "x11/x11_event_queue.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_window.h"
 
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,16 +46,14 @@ private:
     void OnKey(XKeyEvent& key, bool down);
     void OnConfigure(const XConfigureEvent& configure);
     void UpdateState(X11Window& window);
-    void Push(DriverEvent event) { m_pending.push_back(std::move(event)); }
+    void Push(DriverEvent event) { m_queue.Push(std::move(event)); }
     [[nodiscard]] X11Window* Find(Window window) const;
     [[nodiscard]] static unsigned Modifiers(unsigned state) noexcept;
 
     X11Connection& m_conn;
     WindowMap& m_windows;
-    std::deque<DriverEvent> m_pending;
+    X11EventQueue m_queue;
     TouchTranslator m_touch;
-    // Index in m_pending of each window's touch batch of the current read.
-    std::unordered_map<Window, std::size_t> m_batchIndex;
     std::unordered_set<unsigned> m_keysDown;
     XIM m_im = nullptr;
     std::unordered_map<Window, XIC> m_ics;

@@ -1,0 +1,167 @@
+// How touch records of one read become batches, and the small pure helpers of the
+// X11 driver (key map, key text, Xft.dpi).
+#include <gtest/gtest.h>
+
+#include "x11/x11_connection.h"
+#include "x11/x11_event_queue.h"
+#include "x11/x11_keymap.h"
+
+#include <vector>
+
+namespace {
+
+using winapi::DriverEvent;
+using winapi::DriverEventType;
+using winapi::x11::X11EventQueue;
+
+TOUCHINPUT Rec(DWORD id, LONG x) {
+    TOUCHINPUT r{};
+    r.dwID = id;
+    r.x = x;
+    return r;
+}
+
+DriverEvent Plain(DriverEventType type, winapi::DriverWindow window) {
+    DriverEvent e;
+    e.type = type;
+    e.window = window;
+    return e;
+}
+
+std::vector<DriverEvent> Drain(X11EventQueue& q) {
+    std::vector<DriverEvent> out;
+    DriverEvent e;
+    while (q.Pop(e)) {
+        out.push_back(e);
+    }
+    return out;
+}
+
+TEST(X11EventQueue, OneBatchPerWindowPerReadInArrivalOrder) {
+    X11EventQueue q;
+    q.BeginRead();
+    q.Push(Plain(DriverEventType::Expose, 1));
+    q.AddTouch(1, 5, Rec(10, 100));
+    q.AddTouch(2, 5, Rec(20, 200));
+    q.Push(Plain(DriverEventType::Configure, 1));
+    q.AddTouch(1, 6, Rec(11, 101));
+    q.AddTouch(1, 6, Rec(10, 102));  // the same contact again: after its first record
+    q.AddTouch(2, 6, Rec(20, 201));
+    const auto events = Drain(q);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].type, DriverEventType::Expose);
+    ASSERT_EQ(events[1].type, DriverEventType::Touch);
+    EXPECT_EQ(events[1].window, 1u);
+    ASSERT_EQ(events[1].touches.size(), 3u);
+    EXPECT_EQ(events[1].touches[0].x, 100);
+    EXPECT_EQ(events[1].touches[1].x, 101);
+    EXPECT_EQ(events[1].touches[2].x, 102);
+    ASSERT_EQ(events[2].type, DriverEventType::Touch);
+    EXPECT_EQ(events[2].window, 2u);
+    ASSERT_EQ(events[2].touches.size(), 2u);
+    EXPECT_EQ(events[2].touches[1].x, 201);
+    EXPECT_EQ(events[3].type, DriverEventType::Configure);
+}
+
+TEST(X11EventQueue, ANewReadStartsNewBatches) {
+    X11EventQueue q;
+    q.BeginRead();
+    q.AddTouch(1, 0, Rec(1, 1));
+    q.BeginRead();
+    q.AddTouch(1, 0, Rec(1, 2));
+    const auto events = Drain(q);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].touches.size(), 1u);
+    EXPECT_EQ(events[1].touches.size(), 1u);
+    EXPECT_EQ(events[1].touches[0].x, 2);
+}
+
+TEST(X11EventQueue, ABatchAlreadyTakenIsNotWrittenTo) {
+    X11EventQueue q;
+    q.BeginRead();
+    q.AddTouch(1, 0, Rec(1, 1));
+    DriverEvent first;
+    ASSERT_TRUE(q.Pop(first));
+    q.AddTouch(1, 0, Rec(1, 2));  // must not land in the moved-out event, nor be lost
+    const auto rest = Drain(q);
+    ASSERT_EQ(rest.size(), 1u);
+    ASSERT_EQ(rest[0].touches.size(), 1u);
+    EXPECT_EQ(rest[0].touches[0].x, 2);
+}
+
+TEST(X11EventQueue, DroppingAWindowKeepsTheOthers) {
+    X11EventQueue q;
+    q.BeginRead();
+    q.AddTouch(1, 0, Rec(1, 1));
+    q.AddTouch(2, 0, Rec(2, 2));
+    q.DropWindow(1);
+    q.AddTouch(2, 0, Rec(2, 3));
+    q.AddTouch(1, 0, Rec(1, 4));
+    const auto events = Drain(q);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].window, 2u);
+    EXPECT_EQ(events[1].window, 2u);  // positions moved, so a fresh batch is safer than a guess
+    EXPECT_EQ(events[2].window, 1u);
+    EXPECT_EQ(events[2].touches[0].x, 4);
+}
+
+struct KeyCase {
+    unsigned long keysym;
+    UINT vk;
+};
+
+TEST(X11Keymap, VirtualKeys) {
+    const KeyCase cases[] = {
+        {XK_a, 'A'},          {XK_z, 'Z'},           {XK_A, 'A'},           {XK_0, '0'},
+        {XK_9, '9'},          {XK_Escape, VK_ESCAPE}, {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN},
+        {XK_space, VK_SPACE}, {XK_Tab, VK_TAB},      {XK_ISO_Left_Tab, VK_TAB}, {XK_BackSpace, VK_BACK},
+        {XK_F1, VK_F1},       {XK_F12, VK_F12},      {XK_KP_0, VK_NUMPAD0}, {XK_KP_9, VK_NUMPAD9},
+        {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
+        {XK_Left, VK_LEFT},   {XK_KP_Up, VK_UP},     {XK_Delete, VK_DELETE}, {XK_Menu, VK_APPS},
+        {XK_semicolon, VK_OEM_1}, {XK_apostrophe, VK_OEM_7}, {XK_minus, VK_OEM_MINUS},
+        {XK_Print, VK_SNAPSHOT}, {XK_Super_L, VK_LWIN},
+        {XK_F13, 0}, {0, 0}, {0x01004E2D /* 中 */, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(winapi::x11::VirtualKeyFromKeySym(c.keysym), c.vk) << std::hex << c.keysym;
+    }
+}
+
+TEST(X11Keymap, KeyTextFromUtf8) {
+    using winapi::x11::KeyTextFromUtf8;
+    EXPECT_EQ(KeyTextFromUtf8("a"), u"a");
+    EXPECT_EQ(KeyTextFromUtf8("\r"), u"\r");
+    EXPECT_EQ(KeyTextFromUtf8("\x7f"), u"");  // Delete types nothing on Windows
+    EXPECT_EQ(KeyTextFromUtf8("\xe6\xb8\x85"), u"清");
+    EXPECT_EQ(KeyTextFromUtf8("\xf0\x9f\x98\x80"), u"\U0001F600");  // a surrogate pair
+    EXPECT_EQ(KeyTextFromUtf8("\xe6\xb8"), u"\uFFFD\uFFFD");         // cut short
+    EXPECT_EQ(KeyTextFromUtf8("\xc0\x80"), u"\uFFFD\uFFFD");         // overlong
+    EXPECT_EQ(KeyTextFromUtf8("\xed\xa0\x80"), u"\uFFFD\uFFFD\uFFFD");  // a surrogate
+    EXPECT_EQ(KeyTextFromUtf8("\xff"), u"\uFFFD");
+}
+
+TEST(X11Keymap, CharFromKeySym) {
+    using winapi::x11::CharFromKeySym;
+    EXPECT_EQ(CharFromKeySym(XK_a), U'a');
+    EXPECT_EQ(CharFromKeySym(XK_eacute), U'\u00E9');
+    EXPECT_EQ(CharFromKeySym(0x01004E2D), U'\u4E2D');
+    EXPECT_EQ(CharFromKeySym(0x0100D800), 0u);
+    EXPECT_EQ(CharFromKeySym(XK_Return), 0x0Du);
+    EXPECT_EQ(CharFromKeySym(XK_Shift_L), 0u);
+}
+
+TEST(XftDpi, Parse) {
+    using winapi::x11::ParseXftDpi;
+    EXPECT_EQ(ParseXftDpi(nullptr), 96);
+    EXPECT_EQ(ParseXftDpi("96"), 96);
+    EXPECT_EQ(ParseXftDpi("144"), 144);
+    EXPECT_EQ(ParseXftDpi("120.6"), 121);
+    EXPECT_EQ(ParseXftDpi(""), 96);
+    EXPECT_EQ(ParseXftDpi("abc"), 96);
+    EXPECT_EQ(ParseXftDpi("-96"), 96);
+    EXPECT_EQ(ParseXftDpi("0"), 96);
+    EXPECT_EQ(ParseXftDpi("nan"), 96);
+    EXPECT_EQ(ParseXftDpi("1e308"), 96);
+}
+
+}  // namespace

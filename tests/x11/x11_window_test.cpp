@@ -1,0 +1,409 @@
+// The X11 driver's windows and events on a real X server (Xvfb), without core: the
+// properties a window manager reads, pixels presented and read back, and input
+// injected with XTest coming out as driver events.
+#include <gtest/gtest.h>
+
+#include "x_server.h"
+#include "x11/x11_connection.h"
+#include "x11/x11_event_reader.h"
+#include "x11/x11_window.h"
+
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace winapi;
+using namespace winapi::x11;
+
+class X11WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_display = mirel_test::AcquireXServer(why);
+        if (m_display.empty()) {
+            GTEST_SKIP() << why;
+        }
+        ASSERT_TRUE(m_conn.Open(m_display.c_str()));
+        m_reader = std::make_unique<X11EventReader>(m_conn, m_windows);
+    }
+    void TearDown() override {
+        if (m_reader) {
+            for (auto& [xid, w] : m_windows) {
+                m_reader->WindowDestroyed(xid);
+            }
+        }
+        m_windows.clear();
+        m_reader.reset();
+    }
+
+    static DriverWindowParams MainDialog() {
+        DriverWindowParams p;
+        p.x = 40;
+        p.y = 30;
+        p.width = 320;
+        p.height = 200;
+        p.title = "Mirel";
+        p.resizable = true;
+        p.hasMaximize = true;
+        p.hasMinimize = false;
+        return p;
+    }
+
+    X11Window& Create(const DriverWindowParams& params) {
+        auto window = std::make_unique<X11Window>(m_conn, params);
+        EXPECT_TRUE(window->IsValid());
+        const Window xid = window->Xid();
+        auto& ref = *window;
+        m_windows.emplace(xid, std::move(window));
+        m_reader->WindowCreated(xid);
+        XSync(m_conn.Dpy(), False);
+        return ref;
+    }
+
+    // Reads driver events until `match` accepts one or two seconds pass.
+    bool WaitFor(const std::function<bool(const DriverEvent&)>& match, DriverEvent* found = nullptr) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!m_reader->Wait(50)) {
+                continue;
+            }
+            DriverEvent e;
+            while (m_reader->Next(e)) {
+                if (match(e)) {
+                    if (found != nullptr) {
+                        *found = e;
+                    }
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void MapAndWait(X11Window& w) {
+        w.Show(true);
+        ASSERT_TRUE(WaitFor([&](const DriverEvent& e) {
+            return e.type == DriverEventType::MapState && e.window == w.Xid() && e.mapState == DriverMapState::Normal;
+        }));
+    }
+
+    std::vector<unsigned char> Property(Window w, const char* name, Atom* typeOut = nullptr, int* formatOut = nullptr,
+                                        unsigned long* countOut = nullptr) {
+        Atom prop = XInternAtom(m_conn.Dpy(), name, False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned char> out;
+        if (XGetWindowProperty(m_conn.Dpy(), w, prop, 0, 1 << 20, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success && data != nullptr) {
+            const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+            out.assign(data, data + count * unit);
+            XFree(data);
+        }
+        if (typeOut) *typeOut = type;
+        if (formatOut) *formatOut = format;
+        if (countOut) *countOut = count;
+        return out;
+    }
+
+    std::vector<long> Longs(Window w, const char* name) {
+        unsigned long count = 0;
+        const auto bytes = Property(w, name, nullptr, nullptr, &count);
+        std::vector<long> out(count);
+        if (count != 0) {
+            std::memcpy(out.data(), bytes.data(), count * sizeof(long));
+        }
+        return out;
+    }
+
+    std::string m_display;
+    X11Connection m_conn;
+    WindowMap m_windows;
+    std::unique_ptr<X11EventReader> m_reader;
+};
+
+TEST_F(X11WindowTest, MainDialogCarriesTitleClassPidAndHints) {
+    auto params = MainDialog();
+    params.title = "Mirel 清屏";
+    auto& w = Create(params);
+    Display* dpy = m_conn.Dpy();
+
+    Atom type = 0;
+    const auto name = Property(w.Xid(), "_NET_WM_NAME", &type);
+    EXPECT_EQ(std::string(name.begin(), name.end()), "Mirel 清屏");
+    EXPECT_EQ(type, XInternAtom(dpy, "UTF8_STRING", False));
+
+    const auto cls = Property(w.Xid(), "WM_CLASS");
+    EXPECT_EQ(std::string(cls.begin(), cls.end()), std::string("mirel\0Mirel\0", 12));
+
+    const auto pid = Longs(w.Xid(), "_NET_WM_PID");
+    ASSERT_EQ(pid.size(), 1u);
+    EXPECT_EQ(pid[0], static_cast<long>(getpid()));
+    EXPECT_FALSE(Property(w.Xid(), "WM_CLIENT_MACHINE").empty());
+
+    Atom* protocols = nullptr;
+    int n = 0;
+    ASSERT_TRUE(XGetWMProtocols(dpy, w.Xid(), &protocols, &n));
+    std::vector<Atom> list(protocols, protocols + n);
+    XFree(protocols);
+    EXPECT_NE(std::find(list.begin(), list.end(), XInternAtom(dpy, "WM_DELETE_WINDOW", False)), list.end());
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(dpy, w.Xid(), &hints, &supplied));
+    EXPECT_TRUE(hints.flags & USPosition);
+    EXPECT_TRUE(hints.flags & PPosition);
+    EXPECT_TRUE(hints.flags & PWinGravity);
+    EXPECT_EQ(hints.win_gravity, StaticGravity);
+    EXPECT_EQ(hints.x, 40);
+    EXPECT_EQ(hints.y, 30);
+    EXPECT_FALSE(hints.flags & PMaxSize) << "the main dialog is resizable";
+
+    // Resizable with a maximise box and no minimise box.
+    const auto motif = Longs(w.Xid(), "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[0], 3);            // functions and decorations
+    EXPECT_EQ(motif[1], 2 | 4 | 16 | 32);  // resize, move, maximise, close
+    EXPECT_EQ(motif[2], 2 | 4 | 8 | 16 | 64);  // border, resize handles, title, menu, maximise
+
+    const auto windowType = Longs(w.Xid(), "_NET_WM_WINDOW_TYPE");
+    ASSERT_EQ(windowType.size(), 1u);
+    EXPECT_EQ(static_cast<Atom>(windowType[0]), XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False));
+}
+
+TEST_F(X11WindowTest, AsciiTitleAlsoGoesToWmName) {
+    auto& w = Create(MainDialog());
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(m_conn.Dpy(), w.Xid(), &name));
+    EXPECT_STREQ(name, "Mirel");
+    XFree(name);
+}
+
+TEST_F(X11WindowTest, FixedOwnedAndPopupWindows) {
+    auto& owner = Create(MainDialog());
+    DriverWindowParams fixed;
+    fixed.width = 200;
+    fixed.height = 100;
+    fixed.title = "About";
+    fixed.owner = owner.Xid();
+    auto& about = Create(fixed);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(m_conn.Dpy(), about.Xid(), &hints, &supplied));
+    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, 200);
+    EXPECT_EQ(hints.max_width, 200);
+    EXPECT_EQ(hints.max_height, 100);
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(m_conn.Dpy(), about.Xid(), &transientFor));
+    EXPECT_EQ(transientFor, owner.Xid());
+    const auto motif = Longs(about.Xid(), "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[1], 4 | 32);  // move and close only
+
+    DriverWindowParams menu;
+    menu.popup = true;
+    menu.x = 5;
+    menu.y = 6;
+    auto& popup = Create(menu);
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(XGetWindowAttributes(m_conn.Dpy(), popup.Xid(), &attrs));
+    EXPECT_TRUE(attrs.override_redirect);
+    EXPECT_EQ(attrs.x, 5);
+    EXPECT_EQ(attrs.y, 6);
+}
+
+TEST_F(X11WindowTest, IconImagesBecomeNetWmIcon) {
+    auto& w = Create(MainDialog());
+    DriverIconImage small{2, 1, {0xFF112233u, 0x80FFFFFFu}};
+    DriverIconImage big{1, 2, {0xFF000000u, 0x00000000u}};
+    DriverIconImage broken{4, 4, {1, 2, 3}};  // fewer pixels than its size: left out
+    const DriverIconImage images[] = {small, broken, big};
+    w.SetIcon(images, 3);
+    XSync(m_conn.Dpy(), False);
+    // Xlib hands format-32 items back as sign-extended longs.
+    auto icon = Longs(w.Xid(), "_NET_WM_ICON");
+    for (auto& v : icon) {
+        v &= 0xFFFFFFFFL;
+    }
+    const std::vector<long> expected = {2, 1, 0xFF112233L, 0x80FFFFFFL, 1, 2, 0xFF000000L, 0};
+    EXPECT_EQ(icon, expected);
+    w.SetIcon(nullptr, 0);
+    XSync(m_conn.Dpy(), False);
+    EXPECT_TRUE(Longs(w.Xid(), "_NET_WM_ICON").empty());
+}
+
+class X11PresentTest : public X11WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11PresentTest, PresentedPixelsReadBack) {
+    if (!GetParam()) {
+        m_conn.DisableShm();
+    }
+    auto params = MainDialog();
+    params.x = 0;
+    params.y = 0;
+    params.width = 64;
+    params.height = 48;
+    auto& w = Create(params);
+    MapAndWait(w);
+    // A surface of 0x00RRGGBB with a row stride wider than the window.
+    const int stride = 80;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * 48, 0x00FFFFFFu);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            pixels[static_cast<std::size_t>(y) * stride + x] = (static_cast<std::uint32_t>(x * 4) << 16) | (static_cast<std::uint32_t>(y * 5) << 8) | 0x7Fu;
+        }
+    }
+    const RECT all{-10, -10, 1000, 1000};  // clipped to the surface
+    w.Present(pixels.data(), stride * 4, 64, 48, &all, 1);
+    // Then only a small rectangle changes.
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 30; x < 40; ++x) {
+            pixels[static_cast<std::size_t>(y) * stride + x] = 0x00FF0000u;
+        }
+    }
+    const RECT part{30, 10, 40, 20};
+    w.Present(pixels.data(), stride * 4, 64, 48, &part, 1);
+    XSync(m_conn.Dpy(), False);
+    XImage* image = XGetImage(m_conn.Dpy(), w.Xid(), 0, 0, 64, 48, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    auto at = [&](int x, int y) { return static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu; };
+    EXPECT_EQ(at(0, 0), 0x00007Fu);
+    EXPECT_EQ(at(63, 47), (63u * 4 << 16) | (47u * 5 << 8) | 0x7Fu);
+    EXPECT_EQ(at(29, 15), (29u * 4 << 16) | (15u * 5 << 8) | 0x7Fu);
+    EXPECT_EQ(at(30, 10), 0xFF0000u);
+    EXPECT_EQ(at(39, 19), 0xFF0000u);
+    EXPECT_EQ(at(40, 19), (40u * 4 << 16) | (19u * 5 << 8) | 0x7Fu);
+    XDestroyImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShmAndPlain, X11PresentTest, ::testing::Values(true, false),
+                         [](const auto& param) { return param.param ? "Shm" : "PlainPutImage"; });
+
+TEST_F(X11WindowTest, KeysAndButtonsFromXTestBecomeDriverEvents) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_conn.Dpy(), &event, &error, &major, &minor)) {
+        GTEST_SKIP() << "the X server has no XTest";
+    }
+    auto params = MainDialog();
+    params.x = 100;
+    params.y = 50;
+    auto& w = Create(params);
+    MapAndWait(w);
+    Display* dpy = m_conn.Dpy();
+    XSetInputFocus(dpy, w.Xid(), RevertToParent, CurrentTime);
+    XSync(dpy, False);
+
+    auto key = [&](KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(dpy, sym);
+        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+        XSync(dpy, False);
+    };
+    key(XK_a);
+    DriverEvent e;
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::KeyDown; }, &e));
+    EXPECT_EQ(e.vk, static_cast<UINT>('A'));
+    EXPECT_EQ(e.text, u"a");
+    EXPECT_FALSE(e.repeat);
+    EXPECT_EQ(e.scanCode, 0x1Eu);  // the PC scan code of A
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::KeyUp; }, &e));
+    EXPECT_EQ(e.vk, static_cast<UINT>('A'));
+
+    key(XK_Escape);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::KeyDown; }, &e));
+    EXPECT_EQ(e.vk, static_cast<UINT>(VK_ESCAPE));
+    EXPECT_EQ(e.text, u"\x1b");
+
+    XTestFakeMotionEvent(dpy, m_conn.ScreenNumber(), 100 + 10, 50 + 20, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XTestFakeButtonEvent(dpy, 4, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 4, False, CurrentTime);
+    XSync(dpy, False);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::ButtonDown; }, &e));
+    EXPECT_EQ(e.button, 1);
+    EXPECT_EQ(e.pos.x, 10);
+    EXPECT_EQ(e.pos.y, 20);
+    EXPECT_EQ(e.root.x, 110);
+    EXPECT_EQ(e.root.y, 70);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::ButtonUp; }, &e));
+    EXPECT_TRUE(e.modifiers & kModLeftButton) << "the state before the release";
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Wheel; }, &e));
+    EXPECT_EQ(e.wheelDelta, WHEEL_DELTA);
+}
+
+TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    w.MoveResize(123, 77, 300, 180);
+    DriverEvent e;
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
+    EXPECT_EQ(e.x, 123);
+    EXPECT_EQ(e.y, 77);
+    EXPECT_EQ(e.width, 300);
+    EXPECT_EQ(e.height, 180);
+
+    // What a window manager sends when the user clicks the close box.
+    Display* other = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(other, nullptr);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = w.Xid();
+    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    XSendEvent(other, w.Xid(), False, NoEventMask, &close);
+    XSync(other, False);
+    XCloseDisplay(other);
+    ASSERT_TRUE(WaitFor([&](const DriverEvent& d) { return d.type == DriverEventType::Close && d.window == w.Xid(); }));
+
+    w.Show(false);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) {
+        return d.type == DriverEventType::MapState && d.mapState == DriverMapState::Hidden;
+    }));
+}
+
+TEST_F(X11WindowTest, TouchSelectionAsksForXiTouchEvents) {
+    if (!m_conn.HasTouch()) {
+        GTEST_SKIP() << "the X server has no XInput 2.2";
+    }
+    auto& w = Create(MainDialog());
+    w.SelectTouch(true);
+    int count = 0;
+    XIEventMask* masks = XIGetSelectedEvents(m_conn.Dpy(), w.Xid(), &count);
+    ASSERT_NE(masks, nullptr);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(masks[0].deviceid, XIAllMasterDevices);
+    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchBegin));
+    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchUpdate));
+    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchEnd));
+    XFree(masks);
+    w.SelectTouch(false);
+    masks = XIGetSelectedEvents(m_conn.Dpy(), w.Xid(), &count);
+    EXPECT_EQ(count, 0);
+    if (masks != nullptr) {
+        XFree(masks);
+    }
+}
+
+TEST_F(X11WindowTest, DpiComesFromTheResourceDatabase) {
+    // Xvfb starts without Xft.dpi unless someone set it: then it is 96.
+    const char* resources = XResourceManagerString(m_conn.Dpy());
+    if (resources == nullptr || std::strstr(resources, "Xft.dpi") == nullptr) {
+        EXPECT_EQ(m_conn.Dpi(), 96);
+    } else {
+        EXPECT_GE(m_conn.Dpi(), 24);
+    }
+}
+
+}  // namespace
