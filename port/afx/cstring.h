@@ -128,6 +128,11 @@ public:
 
     [[nodiscard]] std::basic_string_view<WCHAR> View() const noexcept { return m_text; }
 
+    // Loads string id from the program's string table; FALSE, with the text unchanged, if
+    // there is none. (LoadString is LoadStringW by the Win32 headers' macro.) Defined in
+    // string_resource.cpp, part of the afx library rather than afx_string.
+    BOOL LoadString(UINT id);
+
 private:
     template <typename T>
     static afx_detail::FormatArg Erase(const T& value) {
