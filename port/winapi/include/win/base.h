@@ -36,6 +36,7 @@ typedef BOOL* LPBOOL;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
 typedef UINT* LPUINT;
+typedef UINT* PUINT;
 typedef int* LPINT;
 
 typedef char CHAR;
@@ -62,6 +63,17 @@ typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 typedef WORD ATOM;
+
+// COM-style result codes (restart manager, shell).
+typedef LONG HRESULT;
+#define S_OK ((HRESULT)0L)
+#define S_FALSE ((HRESULT)1L)
+#define E_FAIL ((HRESULT)0x80004005L)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+
+#define MAX_PATH 260
 
 typedef void* HANDLE;
 typedef HANDLE* PHANDLE;

@@ -1,0 +1,192 @@
+#include "cdialog.h"
+
+#include "afx_state.h"
+#include "cwinapp.h"
+#include "mfclink.h"
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
+    ON_COMMAND(IDOK, &CDialog::OnOK)
+    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() {
+    if (m_hWnd != nullptr) {
+        DestroyWindow();
+    }
+}
+
+// The dialog's window is bound to its object by the first message the dialog procedure
+// sees (WM_SETFONT or WM_INITDIALOG); from then on AfxWndProc runs the message map and
+// passes the rest to the system's dialog procedure, which calls this one again: those
+// messages have been handled already.
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CWnd* pBound = CWnd::FromHandlePermanent(hWnd)) {
+        // Only a system that hands WM_INITDIALOG to the dialog procedure directly, rather
+        // than sending it to the window, gets here with it.
+        auto* pDialog = static_cast<CDialog*>(pBound);
+        if (message == WM_INITDIALOG && !pDialog->m_bInitDone) {
+            return static_cast<INT_PTR>(AfxCallWndProc(pBound, hWnd, message, wParam, lParam));
+        }
+        return FALSE;
+    }
+    CWnd*& pending = afx_detail::PendingDialog();
+    CWnd* pWnd = pending;
+    if (pWnd == nullptr || !pWnd->SubclassWindow(hWnd)) {
+        return FALSE;
+    }
+    pending = nullptr;
+    if (message == WM_INITDIALOG) {
+        // It reached us through the system's procedure, not through AfxWndProc.
+        return static_cast<INT_PTR>(AfxCallWndProc(pWnd, hWnd, message, wParam, lParam));
+    }
+    return FALSE;
+}
+
+HWND CDialog::FindOwner() const {
+    HWND hWndOwner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    if (hWndOwner == nullptr) {
+        const CWnd* pMainWnd = AfxGetMainWnd();
+        if (pMainWnd != this && pMainWnd != nullptr) {
+            hWndOwner = pMainWnd->GetSafeHwnd();
+        }
+    }
+    // A dialog is owned by a top-level window, never by a control.
+    while (hWndOwner != nullptr && (::GetWindowLongW(hWndOwner, GWL_STYLE) & WS_CHILD) != 0) {
+        hWndOwner = ::GetParent(hWndOwner);
+    }
+    return hWndOwner;
+}
+
+INT_PTR CDialog::DoModal() {
+    if (m_hWnd != nullptr) {
+        return -1;
+    }
+    AfxRegisterMfcLinkClass();
+
+    const HINSTANCE hInstance = AfxGetResourceHandle();
+    const HRSRC hResource = ::FindResourceW(hInstance, MAKEINTRESOURCEW(m_nIDHelp), RT_DIALOG);
+    const HGLOBAL hTemplate = hResource != nullptr ? ::LoadResource(hInstance, hResource) : nullptr;
+    const auto* pTemplate = hTemplate != nullptr ? static_cast<LPCDLGTEMPLATEW>(::LockResource(hTemplate)) : nullptr;
+    if (pTemplate == nullptr) {
+        afx_detail::AfxReport("DoModal: the dialog template is missing");
+        return -1;
+    }
+
+    const HWND hWndOwner = FindOwner();
+    const bool reenableOwner = hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner);
+    if (reenableOwner) {
+        ::EnableWindow(hWndOwner, FALSE);
+    }
+
+    m_nModalResult = -1;
+    m_bEndRequested = false;
+    m_bInitDone = false;
+    CWnd*& pending = afx_detail::PendingDialog();
+    CWnd* const outerPending = pending;
+    pending = this;
+    const HWND hWnd = ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc,
+                                                   reinterpret_cast<LPARAM>(this));
+    pending = outerPending;
+
+    if (hWnd != nullptr && m_hWnd == hWnd) {
+        if (!m_bEndRequested) {
+            if (!::IsWindowVisible(hWnd)) {
+                ::ShowWindow(hWnd, SW_SHOWNORMAL);
+            }
+            RunModalLoop();
+        }
+        // The owner comes back before the dialog goes, so that activation returns to it.
+        ::ShowWindow(hWnd, SW_HIDE);
+    } else if (hWnd != nullptr) {
+        afx_detail::AfxReport("DoModal: the dialog window could not be bound");
+        ::DestroyWindow(hWnd);
+    } else {
+        afx_detail::AfxReport("DoModal: the dialog could not be created");
+    }
+    if (reenableOwner) {
+        ::EnableWindow(hWndOwner, TRUE);
+        if (hWnd != nullptr && ::GetActiveWindow() == hWnd) {
+            ::SetActiveWindow(hWndOwner);
+        }
+    }
+    if (m_hWnd != nullptr) {
+        DestroyWindow();
+    }
+    return m_nModalResult;
+}
+
+void CDialog::RunModalLoop() {
+    MSG msg = {};
+    while (!m_bEndRequested && m_hWnd != nullptr) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // WM_QUIT ends the dialog and is posted again for the loop outside it.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got == -1) {
+            break;
+        }
+        if (m_hWnd == nullptr || !::IsDialogMessageW(m_hWnd, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+}
+
+void CDialog::EndDialog(int nResult) {
+    m_nModalResult = nResult;
+    m_bEndRequested = true;
+    if (m_hWnd != nullptr) {
+        ::EndDialog(m_hWnd, nResult);
+    }
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+    m_bInitDone = true;
+    return OnInitDialog();
+}
+
+BOOL CDialog::OnInitDialog() {
+    if (!ExecuteDlgInit(m_nIDHelp)) {
+        EndDialog(-1);
+        return FALSE;
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE)) {
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+// Commands that the dialog does not handle itself (menu and accelerator commands, such as
+// ID_HELP) go on to the application object.
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode) {
+    if (CWnd::OnCmdMsg(nID, nCode)) {
+        return TRUE;
+    }
+    if (nCode != 0 || nID >= 0xF000) {
+        return FALSE;
+    }
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr ? pApp->OnCmdMsg(nID, nCode) : FALSE;
+}
