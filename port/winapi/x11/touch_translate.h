@@ -11,8 +11,7 @@
 
 #include <windows.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
+#include "x11/xlib.h"
 
 #include <cstddef>
 #include <cstdint>
