@@ -1,0 +1,323 @@
+// The null driver's table: windows in memory, a virtual clock, queued events.
+//
+// It behaves as a well-mannered window manager would, at once: a move or resize is
+// granted and reported back (Configure), iconify and maximise are granted and reported
+// (MapState), activation requests raise the window and give it the focus without
+// reporting anything (core already knows).
+#include "core/surface.h"
+#include "null/null_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace winapi::null {
+
+State& S() {
+    static State s;
+    return s;
+}
+
+WindowInfo* Find(DriverWindow id) {
+    for (WindowInfo& w : S().windows) {
+        if (w.id == id) return &w;
+    }
+    return nullptr;
+}
+
+void Push(DriverEvent ev) {
+    ev.time = static_cast<DWORD>(S().now);
+    S().ready.push_back(std::move(ev));
+}
+
+void RunDueActions() {
+    State& s = S();
+    while (!s.actions.empty() && s.actions.front().at <= s.now) {
+        Action a = std::move(s.actions.front());
+        s.actions.erase(s.actions.begin());
+        if (a.run) a.run();
+    }
+}
+
+void Raise(DriverWindow id) {
+    auto& ws = S().windows;
+    auto it = std::find_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; });
+    if (it == ws.end()) return;
+    WindowInfo w = std::move(*it);
+    ws.erase(it);
+    // Popups stay above ordinary windows.
+    if (w.params.popup) {
+        ws.push_back(std::move(w));
+        return;
+    }
+    auto pos = std::find_if(ws.begin(), ws.end(), [](const WindowInfo& x) { return x.params.popup; });
+    ws.insert(pos, std::move(w));
+}
+
+namespace {
+
+DriverEvent Event(DriverEventType type, DriverWindow window) {
+    DriverEvent ev;
+    ev.type = type;
+    ev.window = window;
+    return ev;
+}
+
+void PushConfigure(const WindowInfo& w) {
+    DriverEvent ev = Event(DriverEventType::Configure, w.id);
+    ev.x = w.x;
+    ev.y = w.y;
+    ev.width = w.width;
+    ev.height = w.height;
+    Push(std::move(ev));
+}
+
+void PushMapState(DriverWindow id, DriverMapState state) {
+    DriverEvent ev = Event(DriverEventType::MapState, id);
+    ev.mapState = state;
+    Push(std::move(ev));
+}
+
+SIZE ScreenSizeFn() { return SIZE{S().screenWidth, S().screenHeight}; }
+int DpiFn() { return S().dpi; }
+std::uint64_t NowFn() { return S().now; }
+
+DriverWindow CreateWindowFn(const DriverWindowParams& params) {
+    WindowInfo w;
+    w.id = S().nextId++;
+    w.params = params;
+    w.x = params.x;
+    w.y = params.y;
+    w.width = std::max(1, params.width);
+    w.height = std::max(1, params.height);
+    w.title = params.title;
+    S().windows.push_back(std::move(w));
+    Raise(S().windows.back().id);
+    return S().nextId - 1;
+}
+
+void DestroyWindowFn(DriverWindow id) {
+    auto& ws = S().windows;
+    ws.erase(std::remove_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; }), ws.end());
+    if (S().focus == id) S().focus = 0;
+    auto& r = S().restore;
+    r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
+    // Events for a window that is gone are dropped, as the X server would stop sending.
+    auto& q = S().ready;
+    q.erase(std::remove_if(q.begin(), q.end(), [id](const DriverEvent& e) { return e.window == id; }), q.end());
+}
+
+void SetTitleFn(DriverWindow id, const char* utf8) {
+    if (WindowInfo* w = Find(id)) w->title = utf8 != nullptr ? utf8 : "";
+}
+
+void SetIconFn(DriverWindow id, const DriverIconImage* images, std::size_t count) {
+    if (WindowInfo* w = Find(id)) w->icons.assign(images, images + count);
+}
+
+void ShowFn(DriverWindow id, bool visible) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr || w->visible == visible) return;
+    w->visible = visible;
+    if (visible) {
+        Raise(id);
+        PushMapState(id, w->iconic ? DriverMapState::Iconic
+                                   : w->maximized ? DriverMapState::Maximized : DriverMapState::Normal);
+    } else {
+        if (S().focus == id) S().focus = 0;
+        PushMapState(id, DriverMapState::Hidden);
+    }
+}
+
+void IconifyFn(DriverWindow id) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr || w->iconic) return;
+    w->iconic = true;
+    if (S().focus == id) S().focus = 0;
+    PushMapState(id, DriverMapState::Iconic);
+}
+
+void MaximizeFn(DriverWindow id) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr || w->maximized) return;
+    S().restore.push_back(State::Saved{id, w->x, w->y, w->width, w->height});
+    w->maximized = true;
+    w->iconic = false;
+    w->x = 0;
+    w->y = 0;
+    w->width = S().screenWidth;
+    w->height = S().screenHeight;
+    PushConfigure(*w);
+    PushMapState(id, DriverMapState::Maximized);
+}
+
+void RestoreFn(DriverWindow id) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr) return;
+    if (w->iconic) {
+        w->iconic = false;
+        PushMapState(id, w->maximized ? DriverMapState::Maximized : DriverMapState::Normal);
+        return;
+    }
+    if (!w->maximized) return;
+    w->maximized = false;
+    auto& r = S().restore;
+    auto it = std::find_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; });
+    if (it != r.end()) {
+        w->x = it->x;
+        w->y = it->y;
+        w->width = it->width;
+        w->height = it->height;
+        r.erase(it);
+    }
+    PushConfigure(*w);
+    PushMapState(id, DriverMapState::Normal);
+}
+
+void ActivateFn(DriverWindow id) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr || w->params.popup) return;
+    S().focus = id;
+    Raise(id);
+}
+
+void MoveResizeFn(DriverWindow id, int x, int y, int width, int height) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr) return;
+    w->x = x;
+    w->y = y;
+    w->width = std::max(1, width);
+    w->height = std::max(1, height);
+    PushConfigure(*w);
+}
+
+void BeginMoveResizeFn(DriverWindow id, DriverMoveResize, POINT, int) {
+    if (WindowInfo* w = Find(id)) ++w->moveResizeRequests;
+}
+
+void SetCursorFn(DriverWindow id, DriverCursor cursor) {
+    if (WindowInfo* w = Find(id)) w->cursor = cursor;
+}
+
+void SetGrabFn(DriverWindow id, bool grab) {
+    if (WindowInfo* w = Find(id)) w->grabbed = grab;
+}
+
+void PresentFn(DriverWindow id, const Surface& surface, const RECT* rects, std::size_t count) {
+    WindowInfo* w = Find(id);
+    if (w == nullptr) return;
+    ++S().presents;
+    const int sw = surface.Width();
+    const int sh = surface.Height();
+    if (w->pixelWidth != sw || w->pixelHeight != sh) {
+        // A new size: keep what overlaps, as the X server keeps a window's contents.
+        std::vector<std::uint32_t> fresh(static_cast<std::size_t>(sw) * sh, 0x00FFFFFF);
+        for (int y = 0; y < std::min(sh, w->pixelHeight); ++y) {
+            for (int x = 0; x < std::min(sw, w->pixelWidth); ++x) {
+                fresh[static_cast<std::size_t>(y) * sw + x] = w->pixels[static_cast<std::size_t>(y) * w->pixelWidth + x];
+            }
+        }
+        w->pixels = std::move(fresh);
+        w->pixelWidth = sw;
+        w->pixelHeight = sh;
+    }
+    const auto* src = reinterpret_cast<const std::uint8_t*>(surface.Pixels());
+    const int stride = surface.StrideBytes();
+    for (std::size_t i = 0; i < count; ++i) {
+        const int l = std::max(0, static_cast<int>(rects[i].left));
+        const int t = std::max(0, static_cast<int>(rects[i].top));
+        const int r = std::min(sw, static_cast<int>(rects[i].right));
+        const int b = std::min(sh, static_cast<int>(rects[i].bottom));
+        for (int y = t; y < b; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * stride);
+            std::copy(row + l, row + std::max(l, r), w->pixels.begin() + static_cast<std::ptrdiff_t>(y) * sw + l);
+        }
+    }
+}
+
+void SelectTouchFn(DriverWindow id, bool enable) {
+    if (WindowInfo* w = Find(id)) w->touch = enable;
+}
+
+bool WaitEventsFn(DWORD timeoutMs) {
+    State& s = S();
+    RunDueActions();
+    if (!s.ready.empty()) return true;
+    if (timeoutMs == 0) return false;
+    if (s.actions.empty() && timeoutMs == INFINITE) {
+        if (s.starved) {
+            s.starved();
+        } else {
+            std::fprintf(stderr, "null driver: the program waits for input that can never come\n");
+            std::exit(3);
+        }
+        RunDueActions();
+        return !s.ready.empty();
+    }
+    std::uint64_t until = timeoutMs == INFINITE ? s.actions.front().at : s.now + timeoutMs;
+    if (!s.actions.empty()) until = std::min(until, s.actions.front().at);
+    s.now = std::max(s.now, until);
+    RunDueActions();
+    return !s.ready.empty();
+}
+
+bool NextEventFn(DriverEvent& event) {
+    RunDueActions();
+    if (S().ready.empty()) return false;
+    event = std::move(S().ready.front());
+    S().ready.pop_front();
+    return true;
+}
+
+const Driver kDriver = {
+    .name = "null",
+    .screenSize = ScreenSizeFn,
+    .dpi = DpiFn,
+    .now = NowFn,
+    .createWindow = CreateWindowFn,
+    .destroyWindow = DestroyWindowFn,
+    .setTitle = SetTitleFn,
+    .setIcon = SetIconFn,
+    .show = ShowFn,
+    .iconify = IconifyFn,
+    .maximize = MaximizeFn,
+    .restore = RestoreFn,
+    .activate = ActivateFn,
+    .moveResize = MoveResizeFn,
+    .beginMoveResize = BeginMoveResizeFn,
+    .setCursor = SetCursorFn,
+    .setGrab = SetGrabFn,
+    .present = PresentFn,
+    .selectTouch = SelectTouchFn,
+    .waitEvents = WaitEventsFn,
+    .nextEvent = NextEventFn,
+};
+
+}  // namespace
+
+const Driver* NullDriver() { return &kDriver; }
+
+void Reset(int screenWidth, int screenHeight, int dpi) {
+    State& s = S();
+    s = State{};
+    s.screenWidth = std::max(1, screenWidth);
+    s.screenHeight = std::max(1, screenHeight);
+    s.dpi = dpi;
+}
+
+std::uint64_t Now() { return S().now; }
+
+void Schedule(std::uint64_t atMs, std::function<void()> action) {
+    State& s = S();
+    Action a{std::max(atMs, s.now), s.nextOrder++, std::move(action)};
+    auto pos = std::upper_bound(s.actions.begin(), s.actions.end(), a, [](const Action& x, const Action& y) {
+        return x.at < y.at || (x.at == y.at && x.order < y.order);
+    });
+    s.actions.insert(pos, std::move(a));
+}
+
+bool HasScheduled() { return !S().actions.empty(); }
+
+void SetStarvedHandler(std::function<void()> handler) { S().starved = std::move(handler); }
+
+}  // namespace winapi::null

@@ -1,0 +1,94 @@
+// The null driver: a virtual screen in memory and input that tests and the replay tool
+// put in, on a virtual clock.
+//
+// Time: the clock only moves when core waits for input (waitEvents), and then jumps to
+// the next scheduled action or the end of core's timeout, whichever is sooner. Timers
+// and GetTickCount run on this clock, so a run is deterministic and as fast as the
+// program can go.
+//
+// The screen is the classic teal desktop; top-level windows sit at their positions with
+// no decorations, composited in stacking order. A window shows what core last presented.
+#pragma once
+
+#include "core/driver.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace winapi::null {
+
+// The driver table; install it with winapi::SetDriver(NullDriver()).
+[[nodiscard]] const Driver* NullDriver();
+
+// Forgets every window, event and action, and starts again with an empty screen of the
+// given size at time 1000 ms. Windows that core still has keep their handles but are
+// no longer known here, so call it between tests, after destroying them.
+void Reset(int screenWidth = 1920, int screenHeight = 1080, int dpi = 96);
+
+// The clock, in milliseconds.
+[[nodiscard]] std::uint64_t Now();
+
+// Runs `action` when the clock reaches `atMs` (at once if it has). Actions run in time
+// order, equal times in the order they were scheduled. They typically post input.
+void Schedule(std::uint64_t atMs, std::function<void()> action);
+// Whether any scheduled action is still to run.
+[[nodiscard]] bool HasScheduled();
+// Called when core waits with no timeout and nothing is scheduled: nothing could ever
+// happen again. The default prints a message and ends the process with exit code 3;
+// the replay tool installs its own (asking the program to close).
+void SetStarvedHandler(std::function<void()> handler);
+
+// ---- Input, delivered at the current time ---------------------------------------------
+// A pointer event at screen point (x, y), for the topmost visible window there (none:
+// the event is dropped, as a click on the desktop would be for us).
+void PointerMove(int x, int y);
+void PointerButton(int x, int y, int button, bool down);
+// A key event to the window with the keyboard focus. text: what the key types.
+void Key(UINT vk, bool down, unsigned modifiers = 0, std::u16string text = {});
+// The window manager closes, moves or resizes a window (client area, root pixels).
+void RequestClose(DriverWindow window);
+void WindowManagerMove(DriverWindow window, int x, int y);
+void WindowManagerResize(DriverWindow window, int width, int height);
+// A batch of touch records for a window.
+void Touch(DriverWindow window, std::vector<TOUCHINPUT> records);
+// Any event, as is.
+void PostEvent(DriverEvent event);
+
+// ---- Inspection --------------------------------------------------------------------------
+struct WindowInfo {
+    DriverWindow id = 0;
+    DriverWindowParams params;  // as created
+    int x = 0, y = 0, width = 0, height = 0;  // current client area, root pixels
+    bool visible = false;
+    bool iconic = false;
+    bool maximized = false;
+    std::string title;
+    std::vector<DriverIconImage> icons;
+    DriverCursor cursor = DriverCursor::Arrow;
+    bool touch = false;
+    bool grabbed = false;
+    int moveResizeRequests = 0;
+    std::vector<std::uint32_t> pixels;  // pixelWidth × pixelHeight, x8r8g8b8, as presented
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+};
+
+// Windows in stacking order, bottom first.
+[[nodiscard]] std::vector<WindowInfo> Windows();
+[[nodiscard]] const WindowInfo* FindWindowInfo(DriverWindow window);
+// The window that has the keyboard focus, or 0.
+[[nodiscard]] DriverWindow FocusWindow();
+// The topmost visible window at a screen point, or 0.
+[[nodiscard]] DriverWindow WindowAt(int x, int y);
+[[nodiscard]] SIZE ScreenSize();
+// The whole screen as shown: width × height pixels 0x00RRGGBB, rows top-down.
+[[nodiscard]] std::vector<std::uint32_t> Snapshot();
+// How many present calls and presented rectangles there were (for tests).
+[[nodiscard]] int PresentCount();
+
+// The desktop colour, RGB(0, 128, 128), as a pixel.
+constexpr std::uint32_t kDesktopPixel = 0x00008080u;
+
+}  // namespace winapi::null

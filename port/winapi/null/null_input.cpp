@@ -1,0 +1,160 @@
+// The null driver's input and inspection functions.
+#include "null/null_state.h"
+
+#include <algorithm>
+
+namespace winapi::null {
+namespace {
+
+unsigned ButtonBit(int button) {
+    switch (button) {
+    case 1: return kModLeftButton;
+    case 2: return kModMiddleButton;
+    case 3: return kModRightButton;
+    default: return 0;
+    }
+}
+
+bool Shows(const WindowInfo& w) { return w.visible && !w.iconic; }
+
+}  // namespace
+
+DriverWindow WindowAt(int x, int y) {
+    const auto& ws = S().windows;
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
+        if (Shows(*it) && x >= it->x && y >= it->y && x < it->x + it->width && y < it->y + it->height) return it->id;
+    }
+    return 0;
+}
+
+void PointerMove(int x, int y) {
+    DriverWindow id = S().buttons != 0 && Find(S().pressWindow) != nullptr ? S().pressWindow : WindowAt(x, y);
+    WindowInfo* w = Find(id);
+    if (w == nullptr) return;
+    DriverEvent ev;
+    ev.type = DriverEventType::Motion;
+    ev.window = id;
+    ev.root = POINT{x, y};
+    ev.pos = POINT{x - w->x, y - w->y};
+    ev.modifiers = S().buttons;
+    Push(std::move(ev));
+}
+
+void PointerButton(int x, int y, int button, bool down) {
+    DriverWindow id = !down && Find(S().pressWindow) != nullptr ? S().pressWindow : WindowAt(x, y);
+    if (down) PointerMove(x, y);
+    WindowInfo* w = Find(id);
+    if (w == nullptr) {
+        if (!down) S().buttons &= ~ButtonBit(button);
+        return;
+    }
+    DriverEvent ev;
+    ev.type = down ? DriverEventType::ButtonDown : DriverEventType::ButtonUp;
+    ev.window = id;
+    ev.button = button;
+    ev.root = POINT{x, y};
+    ev.pos = POINT{x - w->x, y - w->y};
+    ev.modifiers = S().buttons;
+    Push(std::move(ev));
+    if (down) {
+        S().buttons |= ButtonBit(button);
+        S().pressWindow = id;
+    } else {
+        S().buttons &= ~ButtonBit(button);
+        if (S().buttons == 0) S().pressWindow = 0;
+    }
+}
+
+void Key(UINT vk, bool down, unsigned modifiers, std::u16string text) {
+    DriverEvent ev;
+    ev.type = down ? DriverEventType::KeyDown : DriverEventType::KeyUp;
+    ev.window = S().focus;
+    ev.vk = vk;
+    ev.modifiers = modifiers | S().buttons;
+    if (down) ev.text = std::move(text);
+    Push(std::move(ev));
+}
+
+void RequestClose(DriverWindow window) {
+    if (Find(window) == nullptr) return;
+    DriverEvent ev;
+    ev.type = DriverEventType::Close;
+    ev.window = window;
+    Push(std::move(ev));
+}
+
+void WindowManagerMove(DriverWindow window, int x, int y) {
+    WindowInfo* w = Find(window);
+    if (w == nullptr) return;
+    w->x = x;
+    w->y = y;
+    DriverEvent ev;
+    ev.type = DriverEventType::Configure;
+    ev.window = window;
+    ev.x = w->x;
+    ev.y = w->y;
+    ev.width = w->width;
+    ev.height = w->height;
+    Push(std::move(ev));
+}
+
+void WindowManagerResize(DriverWindow window, int width, int height) {
+    WindowInfo* w = Find(window);
+    if (w == nullptr) return;
+    w->width = std::max(1, width);
+    w->height = std::max(1, height);
+    DriverEvent ev;
+    ev.type = DriverEventType::Configure;
+    ev.window = window;
+    ev.x = w->x;
+    ev.y = w->y;
+    ev.width = w->width;
+    ev.height = w->height;
+    Push(std::move(ev));
+}
+
+void Touch(DriverWindow window, std::vector<TOUCHINPUT> records) {
+    if (Find(window) == nullptr) return;
+    DriverEvent ev;
+    ev.type = DriverEventType::Touch;
+    ev.window = window;
+    ev.touches = std::move(records);
+    Push(std::move(ev));
+}
+
+void PostEvent(DriverEvent event) { Push(std::move(event)); }
+
+std::vector<WindowInfo> Windows() { return S().windows; }
+
+const WindowInfo* FindWindowInfo(DriverWindow window) { return Find(window); }
+
+DriverWindow FocusWindow() { return S().focus; }
+
+SIZE ScreenSize() { return SIZE{S().screenWidth, S().screenHeight}; }
+
+int PresentCount() { return S().presents; }
+
+std::vector<std::uint32_t> Snapshot() {
+    const int sw = S().screenWidth;
+    const int sh = S().screenHeight;
+    std::vector<std::uint32_t> screen(static_cast<std::size_t>(sw) * sh, kDesktopPixel);
+    for (const WindowInfo& w : S().windows) {
+        if (!Shows(w)) continue;
+        for (int y = std::max(0, w.y); y < std::min(sh, w.y + w.height); ++y) {
+            for (int x = std::max(0, w.x); x < std::min(sw, w.x + w.width); ++x) {
+                // A window that has not presented yet is white, like a fresh X window
+                // with a white background.
+                std::uint32_t p = 0x00FFFFFF;
+                const int px = x - w.x;
+                const int py = y - w.y;
+                if (px < w.pixelWidth && py < w.pixelHeight) {
+                    p = w.pixels[static_cast<std::size_t>(py) * w.pixelWidth + px];
+                }
+                screen[static_cast<std::size_t>(y) * sw + x] = p & 0x00FFFFFF;
+            }
+        }
+    }
+    return screen;
+}
+
+}  // namespace winapi::null
