@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Smoke test of the real mirel binary on X11: the window titled "Mirel" appears,
+# shows a white client area, survives a click on "清屏", and Escape ends the program
+# with status 0. Uses $DISPLAY when it answers, else an Xvfb of its own.
+#   mirel_smoke.sh PATH/TO/mirel
+set -uo pipefail
+
+mirel="${1:?usage: mirel_smoke.sh PATH/TO/mirel}"
+say() { printf 'mirel_smoke: %s\n' "$*" >&2; }
+fail() { say "FAIL: $*"; exit 1; }
+
+for tool in xdotool xdpyinfo; do
+  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
+done
+
+# Without a display it says so and fails.
+nodisplay="$(env -u DISPLAY timeout 10 "$mirel" 2>&1 >/dev/null)"
+nd_status=$?
+[ "$nd_status" -ne 0 ] || fail "mirel without a display exited with status 0"
+[ "$nodisplay" = "mirel: cannot open display" ] || fail "mirel without a display said: $nodisplay"
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  command -v Xvfb >/dev/null || { say "SKIP: no X server and no Xvfb"; exit 77; }
+  for n in $(seq $((400 + $$ % 200)) 700); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    xdpyinfo >/dev/null 2>&1 && break
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+  done
+  [ -n "$xvfb_pid" ] || { say "SKIP: could not start Xvfb"; exit 77; }
+fi
+
+log="$(mktemp)"
+"$mirel" 2>"$log" &
+app_pid=$!
+
+wid=""
+for _ in $(seq 100); do
+  wid="$(xdotool search --onlyvisible --name '^Mirel$' 2>/dev/null | head -n1)"
+  [ -n "$wid" ] && break
+  kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel exited before showing its window"; }
+  sleep 0.1
+done
+[ -n "$wid" ] || { cat "$log" >&2; fail "no visible window titled Mirel within 10 s"; }
+say "window $wid is up"
+
+# Give the first timer tick time to draw, then probe the client area: a pixel far
+# from the button and the text is the white background.
+sleep 0.5
+if command -v import >/dev/null; then
+  pixel="$(import -window "$wid" -crop 1x1+300+250 txt:- 2>/dev/null | tail -n1)"
+  case "$pixel" in
+    *"#FFFFFF"*) ;;
+    *) fail "the client area is not white at (300, 250): $pixel" ;;
+  esac
+fi
+
+# The "清屏" button sits at the top left of the client area.
+xdotool mousemove --window "$wid" 12 8 click 1 || fail "xdotool could not click"
+sleep 0.3
+kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel died after the click on 清屏"; }
+
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key --clearmodifiers Escape || fail "xdotool could not press Escape"
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    wait "$app_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+app_pid_was="$app_pid"
+app_pid=""
+[ -n "$status" ] || { kill "$app_pid_was" 2>/dev/null; fail "Escape did not end mirel within 5 s"; }
+[ "$status" -eq 0 ] || { cat "$log" >&2; fail "mirel exited with status $status"; }
+say "ok"
