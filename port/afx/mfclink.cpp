@@ -1,13 +1,60 @@
+// The "MfcLink" control: window procedure, painting and its dialog-init data.
 #include "mfclink.h"
+
+#include <memory>
+#include <new>
 
 namespace {
 
 constexpr WCHAR kClassName[] = {'M', 'f', 'c', 'L', 'i', 'n', 'k', 0};
-constexpr COLORREF kLinkColour = RGB(0, 102, 204);
 
-// Window extra bytes: the font set with WM_SETFONT, then the pressed flag.
-constexpr int kFontSlot = 0;
-constexpr int kPressedSlot = static_cast<int>(sizeof(LONG_PTR));
+// Longer dialog-init blocks than this are not from a dialog template we know.
+constexpr std::size_t kMaxInitLength = 16 * 1024;
+
+// Everything a link control keeps, owned through the window's one extra slot.
+struct LinkState {
+    HFONT font = nullptr;
+    bool mousePressed = false;
+    bool spacePressed = false;
+    MfcLinkSettings settings;
+};
+
+LinkState* StateOf(HWND hWnd) { return reinterpret_cast<LinkState*>(::GetWindowLongPtrW(hWnd, 0)); }
+
+// ---- Dialog-init data ----------------------------------------------------------------
+
+struct Field {
+    const char* name;
+    std::size_t length;
+};
+
+bool Matches(const BYTE* p, std::size_t avail, const char* s, std::size_t n) {
+    if (avail < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != static_cast<BYTE>(s[i])) return false;
+    }
+    return true;
+}
+
+bool ToWide(const BYTE* p, std::size_t n, std::basic_string<WCHAR>& out) {
+    if (n > kMfcLinkMaxField) return false;
+    out.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] < 0x20 || p[i] > 0x7E) return false;
+        out += static_cast<WCHAR>(p[i]);
+    }
+    return true;
+}
+
+bool EqualsAscii(const std::basic_string<WCHAR>& s, const char* word) {
+    std::size_t i = 0;
+    for (; word[i] != 0; ++i) {
+        if (i >= s.size() || s[i] != static_cast<WCHAR>(word[i])) return false;
+    }
+    return i == s.size();
+}
+
+// ---- Painting and notification ---------------------------------------------------------
 
 void Notify(HWND hWnd) {
     const HWND parent = ::GetParent(hWnd);
@@ -17,111 +64,213 @@ void Notify(HWND hWnd) {
     }
 }
 
+COLORREF LinkColour() {
+    // COLOR_HOTLIGHT is the colour Windows gives hyperlinks; blue if it is unset.
+    const COLORREF c = ::GetSysColor(COLOR_HOTLIGHT);
+    return c != 0 ? c : RGB(0, 0, 255);
+}
+
 void Paint(HWND hWnd) {
     PAINTSTRUCT ps;
     const HDC hdc = ::BeginPaint(hWnd, &ps);
-    if (hdc == nullptr) {
-        return;
-    }
-    WCHAR text[512] = {};
-    const int length = ::GetWindowTextW(hWnd, text, 512);
+    if (hdc == nullptr) return;
     RECT client;
     ::GetClientRect(hWnd, &client);
+    // The parent chooses the background, as it does for static text.
+    HBRUSH background = reinterpret_cast<HBRUSH>(::SendMessageW(
+        ::GetParent(hWnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hWnd)));
+    ::FillRect(hdc, &client, background != nullptr ? background : ::GetSysColorBrush(COLOR_BTNFACE));
 
-    const auto font = reinterpret_cast<HFONT>(::GetWindowLongPtrW(hWnd, kFontSlot));
-    const HGDIOBJ oldFont = font != nullptr ? ::SelectObject(hdc, font) : nullptr;
-    ::SetBkMode(hdc, TRANSPARENT);
-    const COLORREF oldColour = ::SetTextColor(hdc, kLinkColour);
-    RECT extent = client;
-    ::DrawTextW(hdc, text, length, &extent, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-    ::DrawTextW(hdc, text, length, &client, DT_SINGLELINE | DT_NOPREFIX);
+    const int length = ::GetWindowTextLengthW(hWnd);
+    std::basic_string<WCHAR> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, 0);
+    const int got = ::GetWindowTextW(hWnd, &text[0], static_cast<int>(text.size()));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
 
-    // The underline: one pixel row under the text, as wide as the text.
-    const LONG underlineY = extent.bottom - 1 < client.bottom ? extent.bottom - 1 : client.bottom - 1;
-    const RECT underline = {client.left, underlineY, extent.right < client.right ? extent.right : client.right,
-                            underlineY + 1};
-    const HBRUSH brush = ::CreateSolidBrush(kLinkColour);
+    const LinkState* state = StateOf(hWnd);
+    const HGDIOBJ oldFont = state && state->font ? ::SelectObject(hdc, state->font) : nullptr;
+    const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
+    const COLORREF colour = LinkColour();
+    const COLORREF oldColour = ::SetTextColor(hdc, colour);
+    TEXTMETRICW tm = {};
+    ::GetTextMetricsW(hdc, &tm);
+    SIZE extent = {0, 0};
+    if (!text.empty()) ::GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const int x = client.left + 1;
+    const int y = client.top + 1;
+    if (!text.empty()) ::TextOutW(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
+
+    // The underline: one pixel row just under the baseline, as wide as the text.
+    const RECT underline = {x, y + tm.tmAscent + 1, x + extent.cx, y + tm.tmAscent + 2};
+    const HBRUSH brush = ::CreateSolidBrush(colour);
     if (brush != nullptr) {
         ::FillRect(hdc, &underline, brush);
         ::DeleteObject(brush);
     }
     if (::GetFocus() == hWnd) {
-        ::DrawFocusRect(hdc, &extent);
+        RECT focus = {x - 1, y - 1, x + extent.cx + 1, y + tm.tmHeight + 1};
+        ::IntersectRect(&focus, &focus, &client);
+        ::DrawFocusRect(hdc, &focus);
     }
     ::SetTextColor(hdc, oldColour);
-    if (oldFont != nullptr) {
-        ::SelectObject(hdc, oldFont);
-    }
+    ::SetBkMode(hdc, oldMode);
+    if (oldFont != nullptr) ::SelectObject(hdc, oldFont);
     ::EndPaint(hWnd, &ps);
 }
 
+LRESULT OnInitData(HWND hWnd, WPARAM wParam, LPARAM lParam) {
+    LinkState* state = StateOf(hWnd);
+    const auto* data = reinterpret_cast<const BYTE*>(lParam);
+    if (state != nullptr && data != nullptr) {
+        AfxParseMfcLinkInit(data, static_cast<std::size_t>(wParam), state->settings);
+    }
+    return 0;
+}
+
 LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LinkState* state = StateOf(hWnd);
     switch (message) {
-    case WM_SETFONT:
-        ::SetWindowLongPtrW(hWnd, kFontSlot, static_cast<LONG_PTR>(wParam));
-        if (LOWORD(lParam) != 0) {
-            ::InvalidateRect(hWnd, nullptr, TRUE);
+    case WM_NCCREATE: {
+        std::unique_ptr<LinkState> owned;
+        try {
+            owned = std::make_unique<LinkState>();
+        } catch (const std::bad_alloc&) {
+            return FALSE;
         }
+        ::SetWindowLongPtrW(hWnd, 0, reinterpret_cast<LONG_PTR>(owned.release()));
+        break;
+    }
+    case WM_NCDESTROY: {
+        std::unique_ptr<LinkState> owned(state);
+        ::SetWindowLongPtrW(hWnd, 0, 0);
+        break;
+    }
+    case WM_SETFONT:
+        if (state) state->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0) ::InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
-    case WM_GETFONT:
-        return ::GetWindowLongPtrW(hWnd, kFontSlot);
-    case WM_GETDLGCODE:
-        return DLGC_BUTTON;
-    case WM_PAINT:
-        Paint(hWnd);
-        return 0;
-    case WM_SETFOCUS:
+    case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case WM_GETDLGCODE: return DLGC_BUTTON;
+    case WM_ERASEBKGND: return 1;  // WM_PAINT fills the background
+    case WM_PAINT: Paint(hWnd); return 0;
+    case WM_SETFOCUS: ::InvalidateRect(hWnd, nullptr, TRUE); return 0;
     case WM_KILLFOCUS:
+        if (state) state->spacePressed = false;
         ::InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
         ::SetFocus(hWnd);
         ::SetCapture(hWnd);
-        ::SetWindowLongPtrW(hWnd, kPressedSlot, 1);
+        if (state) state->mousePressed = true;
         return 0;
     case WM_LBUTTONUP: {
-        const bool pressed = ::GetWindowLongPtrW(hWnd, kPressedSlot) != 0;
-        ::SetWindowLongPtrW(hWnd, kPressedSlot, 0);
-        if (::GetCapture() == hWnd) {
-            ::ReleaseCapture();
-        }
+        const bool pressed = state && state->mousePressed;
+        if (state) state->mousePressed = false;
+        if (::GetCapture() == hWnd) ::ReleaseCapture();
         RECT client;
         ::GetClientRect(hWnd, &client);
         const POINT at = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        if (pressed && ::PtInRect(&client, at)) {
-            Notify(hWnd);
-        }
+        // Released elsewhere: the press is given up, as with a push button.
+        if (pressed && ::PtInRect(&client, at)) Notify(hWnd);
         return 0;
     }
-    case WM_KEYUP:
+    case WM_CAPTURECHANGED:
+        if (state && reinterpret_cast<HWND>(lParam) != hWnd) state->mousePressed = false;
+        return 0;
+    case WM_KEYDOWN:
+        // Auto-repeat of a held Space does not click again.
         if (wParam == VK_SPACE) {
-            Notify(hWnd);
+            if (state && (lParam & (1L << 30)) == 0) state->spacePressed = true;
             return 0;
         }
         break;
-    case WM_SETCURSOR:
-        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-        return TRUE;
-    case AFX_WM_MFCLINK_INIT:
-        return 0;
-    default:
+    case WM_KEYUP:
+        if (wParam == VK_SPACE) {
+            if (state && state->spacePressed) {
+                state->spacePressed = false;
+                Notify(hWnd);
+            }
+            return 0;
+        }
         break;
+    case BM_CLICK: Notify(hWnd); return 0;
+    case WM_SETCURSOR: ::SetCursor(::LoadCursorW(nullptr, IDC_HAND)); return TRUE;
+    case AFX_WM_MFCLINK_INIT: return OnInitData(hWnd, wParam, lParam);
+    default: break;
     }
     return ::DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
 }  // namespace
 
+BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& out) {
+    if (data == nullptr || length > kMaxInitLength) return FALSE;
+    while (length > 0 && data[length - 1] == 0) --length;
+    static const Field kFields[] = {
+        {"MFCLink_Url", 11}, {"MFCLink_UrlPrefix", 17}, {"MFCLink_Tooltip", 15}, {"MFCLink_FullTextTooltip", 23}};
+    MfcLinkSettings parsed;
+    bool seen[4] = {false, false, false, false};
+    std::size_t pos = 0;
+    while (pos < length) {
+        // "<name>"
+        if (data[pos] != '<') return FALSE;
+        int which = -1;
+        for (int f = 0; f < 4 && which < 0; ++f) {
+            const Field& field = kFields[f];
+            if (Matches(data + pos + 1, length - pos - 1, field.name, field.length) &&
+                pos + 1 + field.length < length && data[pos + 1 + field.length] == '>') {
+                which = f;
+            }
+        }
+        if (which < 0 || seen[which]) return FALSE;
+        seen[which] = true;
+        const Field& field = kFields[which];
+        const std::size_t valueStart = pos + field.length + 2;
+        // "…</name>"; the value cannot hold '<', so the first one must begin the end tag.
+        std::size_t end = valueStart;
+        while (end < length && data[end] != '<') ++end;
+        if (end + 3 + field.length > length || data[end + 1] != '/' ||
+            !Matches(data + end + 2, length - end - 2, field.name, field.length) || data[end + 2 + field.length] != '>') {
+            return FALSE;
+        }
+        std::basic_string<WCHAR> value;
+        if (!ToWide(data + valueStart, end - valueStart, value)) return FALSE;
+        switch (which) {
+        case 0: parsed.url = value; break;
+        case 1: parsed.urlPrefix = value; break;
+        case 2: parsed.tooltip = value; break;
+        default:
+            if (EqualsAscii(value, "TRUE")) parsed.fullTextTooltip = true;
+            else if (EqualsAscii(value, "FALSE")) parsed.fullTextTooltip = false;
+            else return FALSE;
+            break;
+        }
+        pos = end + 3 + field.length;
+    }
+    out = parsed;
+    return TRUE;
+}
+
+BOOL AfxGetMfcLinkSettings(HWND link, MfcLinkSettings& out) {
+    WCHAR name[16] = {};
+    if (::GetClassNameW(link, name, 16) != 7) return FALSE;
+    for (int i = 0; i < 8; ++i) {
+        if (name[i] != kClassName[i]) return FALSE;
+    }
+    const LinkState* state = StateOf(link);
+    if (state == nullptr) return FALSE;
+    out = state->settings;
+    return TRUE;
+}
+
 BOOL AfxRegisterMfcLinkClass() {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSW existing;
-    if (::GetClassInfoW(instance, kClassName, &existing)) {
-        return TRUE;
-    }
+    if (::GetClassInfoW(instance, kClassName, &existing)) return TRUE;
     WNDCLASSW wc = {};
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = &MfcLinkProc;
-    wc.cbWndExtra = static_cast<int>(2 * sizeof(LONG_PTR));
+    wc.cbWndExtra = static_cast<int>(sizeof(LONG_PTR));
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_HAND);
     wc.hbrBackground = nullptr;

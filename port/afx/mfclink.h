@@ -1,14 +1,43 @@
 // The "MfcLink" window class: a link-style button for dialog templates that name it.
 //
-// It draws its window text in the link colour, underlined, and notifies its parent with
-// BN_CLICKED (WM_COMMAND) when it is clicked or Space is pressed while it has the focus.
-// The framework's dialog-init message for it (0x037C, the link's settings as 8-bit text)
-// is accepted and not used.
+// It draws its window text as a hyperlink (the hot-tracking colour, underlined, a focus
+// rectangle while it has the focus, a hand cursor) and notifies its parent with
+// BN_CLICKED (WM_COMMAND) when it is clicked, when Space is pressed and released while
+// it has the focus, or on BM_CLICK. It opens nothing itself: whoever handles the
+// notification decides what a click does.
+//
+// The framework's dialog-init message for it (0x037C: wParam the length, lParam the
+// bytes) carries the link's settings as 8-bit text of tagged fields:
+//   <MFCLink_Url>…</MFCLink_Url><MFCLink_UrlPrefix>…</MFCLink_UrlPrefix>
+//   <MFCLink_Tooltip>…</MFCLink_Tooltip><MFCLink_FullTextTooltip>TRUE|FALSE</MFCLink_FullTextTooltip>
+// The settings are kept with the control; malformed data is ignored as a whole.
 #pragma once
 
 #include <windows.h>
+
+#include <cstddef>
+#include <string>
 
 #define AFX_WM_MFCLINK_INIT 0x037C
 
 // Registers the class once per process; TRUE when it exists afterwards.
 BOOL AfxRegisterMfcLinkClass();
+
+struct MfcLinkSettings {
+    std::basic_string<WCHAR> url;
+    std::basic_string<WCHAR> urlPrefix;
+    std::basic_string<WCHAR> tooltip;
+    bool fullTextTooltip = false;
+};
+
+// Parses dialog-init data. Each field may be absent, empty or given once, in any
+// order; values are printable ASCII other than '<', at most kMfcLinkMaxField characters. Text
+// outside the tags, an unknown or unterminated tag, a repeated field, a zero byte
+// before the end (zeros at the very end are allowed), or a full-text flag other than
+// TRUE/FALSE make the whole block malformed: the result is FALSE and `out` is left as
+// it was.
+inline constexpr std::size_t kMfcLinkMaxField = 2048;
+BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& out);
+
+// The settings a link control holds; FALSE if `link` is not one.
+BOOL AfxGetMfcLinkSettings(HWND link, MfcLinkSettings& out);
