@@ -81,8 +81,9 @@ constexpr bool FormatMatchesArgs(const WCHAR* fmt, std::size_t length, const Arg
                                  std::size_t count) {
     std::size_t next = 0;
     const WCHAR* const end = fmt + length;
+    // A * field takes an int: a number of 32 bits or fewer.
     auto takeInt = [&]() {
-        if (next == count || args[next].kind == ArgKind::String) {
+        if (next == count || args[next].kind == ArgKind::String || args[next].bytes > 4) {
             return false;
         }
         ++next;

@@ -193,15 +193,9 @@ TEST(FormatMismatch, EmbeddedNullInRunTimeFormatIsText) {
     EXPECT_EQ(s[2], WCHAR('2'));
 }
 
-// The literal path refuses mismatches at compile time; these must not compile:
-//   s.Format(_T("%s"), 5);            // number for text
-//   s.Format(_T("%d"), _T("x"));      // text for a number
-//   s.Format(_T("%d %d"), 1);         // too few arguments
-//   s.Format(_T("%d"), 1, 2);         // too many
-//   s.Format(_T("%d"), std::int64_t{1});  // 64 bits without ll
-//   s.Format(_T("%n"), 1);            // invalid conversion
-// The concept below checks what can be checked without a failing build: which argument
-// types are accepted at all.
+// The literal path refuses mismatches at compile time: format_compile_check.cpp holds
+// formats that must not compile (run as the cstring_format_compile_check tests). Here:
+// which argument types are accepted at all, and the checker itself as a constant.
 static_assert(afx_detail::FormatArgument<int>);
 static_assert(afx_detail::FormatArgument<DWORD>);
 static_assert(afx_detail::FormatArgument<WCHAR>);
@@ -234,5 +228,6 @@ static_assert(!Matches(_T("%d"), {kInt64}));
 static_assert(!Matches(_T("%n"), {kInt}));
 static_assert(!Matches(_T("%"), {}));
 static_assert(!Matches(_T("%*d"), {kText, kInt}));
+static_assert(!Matches(_T("%*d"), {kInt64, kInt}));
 
 }  // namespace
