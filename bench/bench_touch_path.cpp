@@ -1,0 +1,102 @@
+// The whole road of a touch report on Linux, from XI events to the touch state: the
+// XI 2.2 translation, the driver's batch queue, DeliverTouchBatch and WM_TOUCH, and a
+// window procedure that does what the main dialog does (GetTouchInputInfo,
+// ProcessTouchBatch with ScreenToClient, CloseTouchInputHandle). Ten contacts report
+// together, each moving a pixel per report; items are records, so the figure reads as
+// time per record.
+#include <windows.h>
+
+#include "core/touch_input.h"
+#include "touch_batch.h"
+#include "x11/touch_translate.h"
+#include "x11/x11_event_queue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kTrailLimit = 4096;
+
+TouchState g_state;
+
+LRESULT CALLBACK DialogLikeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_TOUCH) {
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    const UINT count = LOWORD(wParam);
+    const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
+    std::vector<TOUCHINPUT> records(count);
+    const bool ok = count != 0 && GetTouchInputInfo(input, count, records.data(), sizeof(TOUCHINPUT));
+    ProcessTouchBatch(g_state, ok ? records.data() : nullptr, ok ? count : 0,
+                      [hwnd](POINT& p) { ScreenToClient(hwnd, &p); });
+    CloseTouchInputHandle(input);
+    return 0;
+}
+
+XIDeviceEvent MakeEvent(int evtype, int touchId, double x, double y, bool emulating) {
+    XIDeviceEvent e{};
+    e.type = GenericEvent;
+    e.evtype = evtype;
+    e.deviceid = 2;
+    e.sourceid = 11;
+    e.detail = touchId;
+    e.root_x = x;
+    e.root_y = y;
+    e.flags = emulating ? XITouchEmulatingPointer : 0;
+    return e;
+}
+
+void BM_TouchPath(benchmark::State& bench) {
+    const int contacts = static_cast<int>(bench.range(0));
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DialogLikeProc;
+    wc.lpszClassName = u"MirelBenchTouch";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, u"MirelBenchTouch", u"bench", WS_POPUP, 100, 80, 640, 400, nullptr, nullptr,
+                                nullptr, nullptr);
+    if (hwnd == nullptr || !RegisterTouchWindow(hwnd, 0)) {
+        bench.SkipWithError("no window to deliver to");
+        return;
+    }
+    const auto window = winapi::DriverWindow{1};
+    winapi::x11::TouchTranslator translator;
+    winapi::x11::X11EventQueue queue;
+    std::vector<double> xs(static_cast<std::size_t>(contacts));
+    for (int i = 0; i < contacts; ++i) {
+        xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
+        (void)translator.Translate(MakeEvent(XI_TouchBegin, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0));
+    }
+    winapi::DriverEvent event;
+    MSG msg{};
+    for (auto _ : bench) {
+        queue.BeginRead();
+        for (int i = 0; i < contacts; ++i) {
+            double& x = xs[static_cast<std::size_t>(i)];
+            x += 1.0;
+            if (const auto record = translator.Translate(MakeEvent(XI_TouchUpdate, i + 1, x, 200.25, i == 0))) {
+                queue.AddTouch(window, 0, *record);
+            }
+        }
+        while (queue.Pop(event)) {
+            winapi::DeliverTouchBatch(hwnd, std::move(event.touches));
+        }
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+        benchmark::DoNotOptimize(g_state.m_infoText.GetString());
+        if (g_state.m_trail.size() >= kTrailLimit) {
+            g_state.m_trail.clear();
+            for (int i = 0; i < contacts; ++i) {
+                xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
+            }
+        }
+    }
+    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * contacts);
+    DestroyWindow(hwnd);
+}
+
+BENCHMARK(BM_TouchPath)->Arg(1)->Arg(10);
+
+}  // namespace
