@@ -40,21 +40,31 @@ report() {
     status=1
 }
 
+allowed_path() {
+    case "$1" in
+    "$root"/port/afx/*.h | "$root"/touch/* | "$root"/render/* | "$root"/ui/* | "$root"/app/*) return 0 ;;
+    "$root"/res/resource.h) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
 # Whether a quoted include names an allowed project header; the first existing candidate,
-# as the compiler would search them, decides.
+# as the compiler would search them, decides. A header that is not written yet passes if
+# its path alone places it in an allowed folder ("render/compose_frame.h"); a bare name
+# that is found nowhere does not.
 quoted_include_ok() {
-    local file_dir="$1" name="$2" candidate resolved
+    local file_dir="$1" name="$2" candidate
     for candidate in "$file_dir/$name" "$root/$name" "$root/port/afx/$name" "$root/touch/$name" \
         "$root/render/$name" "$root/ui/$name" "$root/app/$name" "$root/res/$name"; do
         [ -f "$candidate" ] || continue
-        resolved="$(cd "$(dirname "$candidate")" && pwd)/$(basename "$candidate")"
-        case "$resolved" in
-        "$root"/port/afx/*.h | "$root"/touch/* | "$root"/render/* | "$root"/ui/* | "$root"/app/*) return 0 ;;
-        "$root"/res/resource.h) return 0 ;;
-        *) return 1 ;;
-        esac
+        allowed_path "$(realpath "$candidate")"
+        return
     done
-    return 1
+    if [[ "$name" == ../* ]]; then
+        allowed_path "$(realpath -m "$file_dir/$name")"
+    else
+        [[ "$name" == */* ]] && allowed_path "$(realpath -m "$root/$name")"
+    fi
 }
 
 angle_include_ok() {
