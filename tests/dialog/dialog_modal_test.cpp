@@ -1,0 +1,139 @@
+// Modal dialogs: the result EndDialog gives, the owner disabled while the dialog
+// runs and enabled afterwards, keys reaching the modal loop's IsDialogMessageW.
+#include "dialog_fixture.h"
+
+using namespace dlgtest;
+
+namespace {
+
+LRESULT CALLBACK PlainOwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+class ModalTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PlainOwnerProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = TEXT("DlgTestOwner");
+        RegisterClassW(&wc);
+        m_owner = CreateWindowExW(0, TEXT("DlgTestOwner"), TEXT("owner"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                                  10, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(m_owner, nullptr);
+    }
+    void TearDown() override {
+        if (IsWindow(m_owner)) DestroyWindow(m_owner);
+        DialogTest::TearDown();
+    }
+
+    INT_PTR Run(const DialogSpec& spec, LPARAM param = 0) {
+        m_template = std::make_unique<AlignedTemplate>(BuildTemplate(spec));
+        return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), m_owner, LoggingDialogProc,
+                                       param);
+    }
+
+    static DialogSpec WithButtons() {
+        DialogSpec d;
+        d.items = {Button(TEXT("OK"), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON), Button(TEXT("Cancel"), IDCANCEL)};
+        return d;
+    }
+
+    HWND m_owner = nullptr;
+};
+
+struct Observed {
+    HWND dialog = nullptr;
+    BOOL ownerEnabledDuringInit = TRUE;
+    BOOL visibleDuringInit = TRUE;
+    BOOL visibleAtIdle = FALSE;
+};
+Observed g_seen;
+
+TEST_F(ModalTest, EndDialogResultIsReturnedAndTheOwnerComesBack) {
+    g_seen = {};
+    HWND owner = m_owner;
+    DialogHook() = [owner](HWND hwnd, UINT m, WPARAM, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            g_seen.dialog = hwnd;
+            g_seen.ownerEnabledDuringInit = IsWindowEnabled(owner);
+            g_seen.visibleDuringInit = IsWindowVisible(hwnd);
+            PostMessageW(hwnd, WM_APP, 0, 0);
+            return TRUE;
+        }
+        if (m == WM_APP) {
+            g_seen.visibleAtIdle = IsWindowVisible(hwnd);
+            EndDialog(hwnd, 42);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(Run(WithButtons()), 42);
+    EXPECT_FALSE(g_seen.ownerEnabledDuringInit);
+    EXPECT_FALSE(g_seen.visibleDuringInit);  // the template has no WS_VISIBLE
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+    EXPECT_FALSE(IsWindow(g_seen.dialog));  // destroyed when the loop ended
+}
+
+TEST_F(ModalTest, EscapeInTheLoopEndsWithCancel) {
+    DialogHook() = [](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            // Queued as the keyboard would queue it, for the focused control.
+            PostMessageW(GetDlgItem(hwnd, IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
+            return TRUE;
+        }
+        if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+            EndDialog(hwnd, LOWORD(w));
+            return TRUE;
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(Run(WithButtons()), IDCANCEL);
+}
+
+TEST_F(ModalTest, EnterInTheLoopEndsWithTheDefaultButton) {
+    DialogHook() = [](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            PostMessageW(GetDlgItem(hwnd, IDOK), WM_KEYDOWN, VK_RETURN, 1);
+            return TRUE;
+        }
+        if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+            EndDialog(hwnd, 100 + LOWORD(w));
+            return TRUE;
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(Run(WithButtons()), 100 + IDOK);
+}
+
+TEST_F(ModalTest, CloseBoxEndsWithCancel) {
+    DialogHook() = [](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return TRUE;
+        }
+        if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) {
+            EndDialog(hwnd, 7);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(Run(WithButtons()), 7);
+}
+
+TEST_F(ModalTest, EndDialogDuringInitDialogNeverShowsTheDialog) {
+    g_seen = {};
+    DialogHook() = [](HWND hwnd, UINT m, WPARAM, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+            g_seen.dialog = hwnd;
+            EndDialog(hwnd, 3);
+            return TRUE;
+        }
+        if (m == WM_SHOWWINDOW) g_seen.visibleAtIdle = TRUE;
+        return FALSE;
+    };
+    EXPECT_EQ(Run(WithButtons()), 3);
+    EXPECT_FALSE(g_seen.visibleAtIdle);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
+}  // namespace
