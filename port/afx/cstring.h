@@ -41,7 +41,7 @@ public:
     CString() = default;
     CString(const WCHAR* text);  // NOLINT: implicit, as in MFC
     CString(const WCHAR* text, int length);
-    CString(WCHAR ch, int repeat = 1);
+    explicit CString(WCHAR ch, int repeat = 1);
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
     ~CString() = default;
