@@ -10,8 +10,9 @@
 //
 // A literal format is checked at compile time against the argument types; a mismatch
 // (wrong count, %s given a number, a 64-bit number without ll, an invalid conversion)
-// does not compile. A format held in a CString (loaded from resources, say) is checked
-// as it is formatted, with this defined result:
+// does not compile (so a format known only at run time, such as a const WCHAR* variable,
+// is passed as a CString). A format held in a CString (loaded from resources, say) is
+// checked as it is formatted, with this defined result:
 //   - an invalid conversion (unknown letter, %n, % at the end, a field wider than 4096)
 //     is copied to the output as written;
 //   - a conversion whose argument is missing, or of the wrong kind, is copied as written;
