@@ -40,7 +40,14 @@ TouchTable& Table() {
 
 std::uintptr_t Key(HTOUCHINPUT input) noexcept { return reinterpret_cast<std::uintptr_t>(input); }
 
-bool OwnedByCaller(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId(); }
+// The calling thread's ID, asked of the system once per thread: a handle is checked
+// against it on every read and close.
+DWORD CallerThread() {
+    thread_local const DWORD id = GetCurrentThreadId();
+    return id;
+}
+
+bool OwnedByCaller(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == CallerThread(); }
 
 // Asks the display for touch events on the window's top-level driver window (or stops
 // asking), so that touches reach only registered windows and leave the pointer alone
@@ -186,7 +193,7 @@ BOOL WINAPI GetTouchInputInfo(HTOUCHINPUT input, UINT count, PTOUCHINPUT inputs,
     auto& table = winapi::Table();
     std::lock_guard guard(table.lock);
     const auto it = table.open.find(winapi::Key(input));
-    if (it == table.open.end() || it->second.thread != GetCurrentThreadId()) {
+    if (it == table.open.end() || it->second.thread != winapi::CallerThread()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -205,7 +212,7 @@ BOOL WINAPI CloseTouchInputHandle(HTOUCHINPUT input) {
     auto& table = winapi::Table();
     std::lock_guard guard(table.lock);
     const auto it = table.open.find(winapi::Key(input));
-    if (it == table.open.end() || it->second.thread != GetCurrentThreadId()) {
+    if (it == table.open.end() || it->second.thread != winapi::CallerThread()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
