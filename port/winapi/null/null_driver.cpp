@@ -8,6 +8,7 @@
 #include "null/null_state.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -239,12 +240,29 @@ void SelectTouchFn(DriverWindow id, bool enable) {
     if (WindowInfo* w = Find(id)) w->touch = enable;
 }
 
+// Runs the idle actions that are due; returns whether any ran.
+bool RunIdleActions() {
+    State& s = S();
+    bool ran = false;
+    while (!s.idleActions.empty() && s.idleActions.front().at <= s.now && s.ready.empty()) {
+        Action a = std::move(s.idleActions.front());
+        s.idleActions.erase(s.idleActions.begin());
+        if (a.run) a.run();
+        RunDueActions();
+        ran = true;
+    }
+    return ran;
+}
+
 bool WaitEventsFn(DWORD timeoutMs) {
     State& s = S();
     RunDueActions();
     if (!s.ready.empty()) return true;
+    // Core only waits when it has nothing to do: the moment for idle actions.
+    RunIdleActions();
+    if (!s.ready.empty()) return true;
     if (timeoutMs == 0) return false;
-    if (s.actions.empty() && timeoutMs == INFINITE) {
+    if (s.actions.empty() && s.idleActions.empty() && timeoutMs == INFINITE) {
         if (s.starved) {
             s.starved();
         } else {
@@ -254,8 +272,9 @@ bool WaitEventsFn(DWORD timeoutMs) {
         RunDueActions();
         return !s.ready.empty();
     }
-    std::uint64_t until = timeoutMs == INFINITE ? s.actions.front().at : s.now + timeoutMs;
+    std::uint64_t until = timeoutMs == INFINITE ? UINT64_MAX : s.now + timeoutMs;
     if (!s.actions.empty()) until = std::min(until, s.actions.front().at);
+    if (!s.idleActions.empty()) until = std::min(until, s.idleActions.front().at);
     s.now = std::max(s.now, until);
     RunDueActions();
     return !s.ready.empty();
@@ -316,7 +335,17 @@ void Schedule(std::uint64_t atMs, std::function<void()> action) {
     s.actions.insert(pos, std::move(a));
 }
 
-bool HasScheduled() { return !S().actions.empty(); }
+void ScheduleWhenIdle(std::uint64_t atMs, std::function<void()> action) {
+    State& s = S();
+    Action a{std::max(atMs, s.now), s.nextOrder++, std::move(action)};
+    auto pos = std::upper_bound(s.idleActions.begin(), s.idleActions.end(), a,
+                                [](const Action& x, const Action& y) {
+                                    return x.at < y.at || (x.at == y.at && x.order < y.order);
+                                });
+    s.idleActions.insert(pos, std::move(a));
+}
+
+bool HasScheduled() { return !S().actions.empty() || !S().idleActions.empty(); }
 
 void SetStarvedHandler(std::function<void()> handler) { S().starved = std::move(handler); }
 

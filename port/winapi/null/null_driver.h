@@ -33,6 +33,10 @@ void Reset(int screenWidth = 1920, int screenHeight = 1080, int dpi = 96);
 // Runs `action` when the clock reaches `atMs` (at once if it has). Actions run in time
 // order, equal times in the order they were scheduled. They typically post input.
 void Schedule(std::uint64_t atMs, std::function<void()> action);
+// Runs `action` once the clock has reached `atMs` and core waits with nothing left to
+// do, so that everything that happened until then has been painted and presented
+// (snapshots). The clock stops at `atMs` for it.
+void ScheduleWhenIdle(std::uint64_t atMs, std::function<void()> action);
 // Whether any scheduled action is still to run.
 [[nodiscard]] bool HasScheduled();
 // Called when core waits with no timeout and nothing is scheduled: nothing could ever

@@ -26,7 +26,8 @@ struct State {
     std::vector<WindowInfo> windows;  // stacking order, bottom first
     DriverWindow focus = 0;
     std::deque<DriverEvent> ready;
-    std::vector<Action> actions;  // kept sorted by (at, order)
+    std::vector<Action> actions;      // kept sorted by (at, order)
+    std::vector<Action> idleActions;  // likewise
     std::function<void()> starved;
     int presents = 0;
     unsigned buttons = 0;          // kModLeftButton... bits of the buttons held down

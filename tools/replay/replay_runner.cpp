@@ -1,0 +1,153 @@
+// Scheduling the script's steps on the null driver, and the end-of-script rule.
+#include "replay_runner.h"
+
+#include "replay_png.h"
+
+#include <windows.h>
+
+#include "core/driver.h"
+#include "null/null_driver.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace replay {
+namespace {
+
+namespace nd = winapi::null;
+
+// The window the window manager commands act on: the one with the focus, else the
+// topmost visible ordinary window.
+winapi::DriverWindow Foreground() {
+    if (nd::FocusWindow() != 0) return nd::FocusWindow();
+    const auto windows = nd::Windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (it->visible && !it->iconic && !it->params.popup) return it->id;
+    }
+    return 0;
+}
+
+void PressModifiers(unsigned modifiers, bool down) {
+    const unsigned none = 0;
+    if (modifiers & winapi::kModShift) nd::Key(VK_SHIFT, down, down ? none : unsigned{winapi::kModShift});
+    if (modifiers & winapi::kModAlt) nd::Key(VK_MENU, down, down ? none : unsigned{winapi::kModAlt});
+}
+
+}  // namespace
+
+Runner::Runner(Script script, std::ostream& errors) : m_script(std::move(script)), m_errors(errors) {}
+
+void Runner::Start() {
+    std::uint64_t at = nd::Now();
+    for (const Step& step : m_script.steps) {
+        if (step.command->run == RunWait) {
+            at += static_cast<std::uint64_t>(step.numbers.at(0));
+            continue;
+        }
+        const Step* s = &step;
+        nd::ScheduleWhenIdle(at, [this, s] { s->command->run(*this, *s); });
+    }
+    nd::ScheduleWhenIdle(at + kGraceMs, [this] { CloseRound(); });
+    nd::SetStarvedHandler([this] { CloseRound(); });
+}
+
+void Runner::Fail(const Step& step, const std::string& message) {
+    m_errors << "mirel-replay: line " << step.line << ": " << message << "\n";
+    m_failed = true;
+}
+
+void Runner::CloseRound() {
+    if (++m_closeRounds > kCloseRounds) {
+        m_errors << "mirel-replay: the program still runs " << kCloseRounds
+                 << " close requests after the end of the script; giving up\n";
+        m_errors.flush();
+        std::exit(kExitGaveUp);
+    }
+    for (const nd::WindowInfo& w : nd::Windows()) {
+        if (w.visible && !w.params.popup) nd::RequestClose(w.id);
+    }
+    nd::ScheduleWhenIdle(nd::Now() + kGraceMs, [this] { CloseRound(); });
+}
+
+void RunWait(Runner&, const Step&) {
+    // Waiting is the distance between the other steps' times (see Runner::Start).
+}
+
+void RunClick(Runner&, const Step& step) {
+    const int x = static_cast<int>(step.numbers.at(0));
+    const int y = static_cast<int>(step.numbers.at(1));
+    nd::PointerButton(x, y, 1, true);
+    nd::PointerButton(x, y, 1, false);
+}
+
+void RunRightClick(Runner&, const Step& step) {
+    const int x = static_cast<int>(step.numbers.at(0));
+    const int y = static_cast<int>(step.numbers.at(1));
+    nd::PointerButton(x, y, 3, true);
+    nd::PointerButton(x, y, 3, false);
+}
+
+void RunKey(Runner& runner, const Step& step) {
+    KeySpec key;
+    if (!LookupKey(step.text, key)) {
+        runner.Fail(step, "unknown key '" + step.text + "'");
+        return;
+    }
+    PressModifiers(key.modifiers, true);
+    nd::Key(key.vk, true, key.modifiers, key.text);
+    nd::Key(key.vk, false, key.modifiers);
+    PressModifiers(key.modifiers, false);
+}
+
+void RunMoveWindow(Runner&, const Step& step) {
+    const winapi::DriverWindow w = Foreground();
+    if (w != 0) nd::WindowManagerMove(w, static_cast<int>(step.numbers.at(0)), static_cast<int>(step.numbers.at(1)));
+}
+
+void RunResizeWindow(Runner&, const Step& step) {
+    const winapi::DriverWindow w = Foreground();
+    if (w != 0) {
+        nd::WindowManagerResize(w, static_cast<int>(step.numbers.at(0)), static_cast<int>(step.numbers.at(1)));
+    }
+}
+
+void RunSnapshot(Runner& runner, const Step& step) {
+    const SIZE size = nd::ScreenSize();
+    std::string error;
+    if (!WriteRgbPng(step.text, size.cx, size.cy, nd::Snapshot(), error)) {
+        runner.Fail(step, "cannot write " + step.text + ": " + error);
+    }
+}
+
+int RunScriptText(const std::string& text, const std::string& name, const std::function<int()>& program,
+                  std::ostream& errors) {
+    nd::Reset();
+    winapi::SetDriver(nd::NullDriver());
+    const SIZE screen = nd::ScreenSize();
+    Script script;
+    ParseError error;
+    if (!ParseScript(text, screen.cx, screen.cy, script, error)) {
+        errors << "mirel-replay: " << name << ":" << error.line << ": " << error.message << "\n";
+        return kExitScriptError;
+    }
+    Runner runner(std::move(script), errors);
+    runner.Start();
+    const int code = program();
+    nd::SetStarvedHandler(nullptr);
+    if (runner.Failed() && code == 0) return kExitSnapshotFailed;
+    return code;
+}
+
+int RunScriptFile(const std::string& path, const std::function<int()>& program, std::ostream& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors << "mirel-replay: cannot read " << path << "\n";
+        return kExitScriptError;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return RunScriptText(text.str(), path, program, errors);
+}
+
+}  // namespace replay
