@@ -18,12 +18,12 @@ namespace {
 // Parses from an exactly sized heap block, so that a sanitizer or valgrind sees
 // any read past the end.
 winapi::DialogTemplateResult ParseExact(const std::vector<BYTE>& bytes, size_t size) {
-    const size_t words = (size + 3) / 4;
-    auto block = std::make_unique<DWORD[]>(words == 0 ? 1 : words);
+    // Exactly `size` bytes, so that the sanitizer flags even one byte too far; the
+    // allocator's alignment covers the DWORD alignment templates need.
+    auto block = std::make_unique<BYTE[]>(size == 0 ? 1 : size);
     if (size != 0) {
         std::memcpy(block.get(), bytes.data(), size);
     }
-    // A block of DWORDs is aligned; hand over exactly `size` of it.
     return ParseDialogTemplate(block.get(), size);
 }
 
