@@ -7,6 +7,8 @@ namespace winapi {
 namespace gdi {
 namespace {
 
+int g_failDcs = 0;
+
 void Retain(HGDIOBJ h) {
     if (Object* o = Lookup(h, Kind::Free)) ++o->selectCount;
 }
@@ -123,6 +125,8 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const pixman
     return gdi::NewDc(std::move(data));
 }
 
+void FailNextDcCreations(int count) noexcept { gdi::g_failDcs = count < 0 ? 0 : count; }
+
 BOOL DestroySurfaceDC(HDC dc) {
     gdi::DcData* d = gdi::GetDc(dc);
     if (!d || d->memory) {
@@ -140,6 +144,11 @@ using namespace winapi::gdi;
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
     if (hdc && !GetDc(hdc)) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (g_failDcs > 0) {
+        --g_failDcs;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     auto data = std::make_unique<DcData>();

@@ -162,5 +162,7 @@ inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
 [[nodiscard]] std::size_t LiveIconCount() noexcept;
 // Makes the next `count` brush creations fail, for tests of the failure paths.
 void FailNextBrushCreations(int count) noexcept;
+// Makes the next `count` CreateCompatibleDC calls fail.
+void FailNextDcCreations(int count) noexcept;
 
 }  // namespace winapi

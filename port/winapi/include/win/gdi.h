@@ -241,6 +241,8 @@ typedef struct tagLOGFONTW {
     WCHAR lfFaceName[LF_FACESIZE];
 } LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
 typedef LOGFONTW LOGFONT;
+typedef LOGFONTW* LPLOGFONT;
+typedef LOGFONTW* PLOGFONT;
 
 typedef struct tagTEXTMETRICW {
     LONG tmHeight;
@@ -265,6 +267,8 @@ typedef struct tagTEXTMETRICW {
     BYTE tmCharSet;
 } TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
 typedef TEXTMETRICW TEXTMETRIC;
+typedef TEXTMETRICW* LPTEXTMETRIC;
+typedef TEXTMETRICW* PTEXTMETRIC;
 
 // ---- DrawText -----------------------------------------------------------------------
 #define DT_TOP 0x00000000

@@ -1,0 +1,17 @@
+#include "cbrush.h"
+
+#include "afx_gditemp.h"
+#include "cexception.h"
+
+CBrush::CBrush(COLORREF crColor) {
+    if (!CreateSolidBrush(crColor)) AfxThrowResourceException();
+}
+
+CBrush* CBrush::FromHandle(HBRUSH hBrush) {
+    thread_local AfxTempRing<CBrush, HGDIOBJ> ring;
+    return ring.Get(hBrush);
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF crColor) noexcept { return Attach(::CreateSolidBrush(crColor)); }
+
+BOOL CBrush::CreateSysColorBrush(int nIndex) noexcept { return Attach(::GetSysColorBrush(nIndex)); }

@@ -1,0 +1,54 @@
+#include "compose_frame.h"
+
+#include "cexception.h"
+#include "frame_selections.h"
+
+BOOL ComposeFrame(CDC& target, const CRect& client, const CRect& buttonInClient, CFont* font, const Trail& trail,
+                  const CString& infoText) {
+    // Declaration order matters: the selections are put back first, then the brushes,
+    // the bitmap and the memory DC are released, also when an exception leaves early.
+    CDC memory;
+    memory.CreateCompatibleDC(&target);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&target, client.Width(), client.Height());
+    // Two brushes take turns: a dot's brush is released once the next one has
+    // replaced it in the DC, so only one brush per frame is alive at a time.
+    CBrush brushes[2];
+    FrameSelections selections(memory);
+
+    selections.RememberBitmap(memory.SelectObject(&bitmap));
+    if (font) selections.RememberFont(memory.SelectObject(font));
+    memory.FillSolidRect(&client, kFrameBackground);
+
+    std::size_t index = 0;
+    for (const TrailPoint& point : trail) {
+        CBrush& brush = brushes[index & 1];
+        if (!brush.CreateSolidBrush(point.colour)) AfxThrowResourceException();
+        CBrush* previous = memory.SelectObject(&brush);
+        if (index == 0) {
+            selections.RememberBrush(previous);
+        } else {
+            brushes[(index - 1) & 1].DeleteObject();
+        }
+        memory.Ellipse(point.x - kDotRadius, point.y - kDotRadius, point.x + kDotRadius, point.y + kDotRadius);
+        ++index;
+    }
+
+    memory.SetBkMode(TRANSPARENT);
+    target.ExcludeClipRect(&buttonInClient);
+    CRect textRect = client;
+    textRect.top = buttonInClient.bottom + kTextGapBelowButton;
+    if (!infoText.IsEmpty()) {
+        memory.DrawText(infoText, &textRect, kFrameTextFormat);
+    } else {
+        memory.DrawText(kHintText, -1, &textRect, kFrameTextFormat);
+    }
+    target.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+
+    selections.Restore();
+    brushes[0].DeleteObject();
+    brushes[1].DeleteObject();
+    bitmap.DeleteObject();
+    memory.DeleteDC();
+    return TRUE;
+}
