@@ -7,6 +7,7 @@
 #include "core/menu_system.h"
 
 #include "core/menu_table.h"
+#include "core/popup_menu.h"
 
 #include <unordered_map>
 
@@ -93,6 +94,7 @@ void ForgetWindowForMenu(HWND hwnd) {
 }  // namespace winapi
 
 HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
+    winapi::InstallSystemMenuHook();
     if (!IsWindow(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;

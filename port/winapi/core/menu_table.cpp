@@ -1,6 +1,8 @@
 // The menu handle table.
 #include "core/menu_table.h"
 
+#include "core/menu_system.h"
+
 #include <unordered_map>
 
 namespace winapi {
@@ -69,6 +71,14 @@ Menu* FindMenuObject(HMENU menu, bool setError) {
     auto& menus = Table().menus;
     auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
     if (it == menus.end()) {
+        if (setError) SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return nullptr;
+    }
+    // A window menu goes with its window, even if nobody told us the window went.
+    const HWND owner = it->second->systemMenuOf;
+    if (owner != nullptr && !IsWindow(owner)) {
+        ForgetWindowForMenu(owner);
+        DestroyMenuTree(menu);
         if (setError) SetLastError(ERROR_INVALID_MENU_HANDLE);
         return nullptr;
     }
