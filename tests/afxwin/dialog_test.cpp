@@ -1,0 +1,210 @@
+// CDialog: DoModal from the program's own templates, the owner's disabling, the ways a
+// dialog ends, DDX_Control and the dialog-init data.
+#include "afxwin_test_support.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Records what reaches a control once it is bound.
+class CSpyWnd : public CWnd {
+public:
+    std::vector<std::pair<UINT, std::string>> m_received;  // message, the bytes of lParam
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == AFX_WM_MFCLINK_INIT) {
+            m_received.emplace_back(message, std::string(reinterpret_cast<const char*>(lParam), wParam));
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CTestDialog : public CDialog {
+public:
+    explicit CTestDialog(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialog(nIDTemplate, pParent) {}
+
+    std::function<void(CTestDialog&)> m_onInit;  // runs at the end of OnInitDialog
+    CButton m_button;
+    CSpyWnd m_linkSpy;
+    int m_bindId = 0;
+    int m_initCalls = 0;
+    int m_clicks = 0;
+    int m_dataExchanges = 0;
+
+    BOOL OnInitDialog() override {
+        ++m_initCalls;
+        // Bound before the framework's part runs, so that the dialog-init data is seen.
+        if (::GetDlgItem(m_hWnd, LINK_SITE) != nullptr) {
+            m_linkSpy.SubclassDlgItem(LINK_SITE, this);
+        }
+        const BOOL result = CDialog::OnInitDialog();
+        if (m_onInit) {
+            m_onInit(*this);
+        }
+        return result;
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        ++m_dataExchanges;
+        CDialog::DoDataExchange(pDX);
+        if (m_bindId != 0) {
+            DDX_Control(pDX, m_bindId, m_button);
+        }
+    }
+    afx_msg void OnClear() { ++m_clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
+    ON_BN_CLICKED(BTN_CLEAR, &CTestDialog::OnClear)
+END_MESSAGE_MAP()
+
+struct EndCase {
+    const char* name;
+    std::function<void(CTestDialog&)> end;
+    INT_PTR expected;
+};
+
+TEST(CDialogDoModal, EndsWithTheResultOfEachWayOfEnding) {
+    const std::vector<EndCase> cases = {
+        {"OK command", [](CTestDialog& d) { d.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)); }, IDOK},
+        {"Cancel command", [](CTestDialog& d) { d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); },
+         IDCANCEL},
+        {"close box", [](CTestDialog& d) { d.PostMessage(WM_CLOSE); }, IDCANCEL},
+        {"Escape key", [](CTestDialog& d) { d.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0x00010001); }, IDCANCEL},
+        {"EndDialog during initialisation", [](CTestDialog& d) { d.EndDialog(7); }, 7},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDialog dialog(DLG_ABOUT);
+        dialog.m_onInit = c.end;
+        EXPECT_EQ(dialog.DoModal(), c.expected);
+        EXPECT_EQ(dialog.m_initCalls, 1);
+        EXPECT_EQ(dialog.m_hWnd, nullptr);
+    }
+}
+
+TEST(CDialogDoModal, DisablesTheOwnerWhileRunningAndDestroysItsWindow) {
+    afxtest::PlainWindow owner;
+    ASSERT_TRUE(::IsWindowEnabled(owner.get()));
+    CTestDialog dialog(DLG_ABOUT, CWnd::FromHandle(owner.get()));
+    HWND dialogWindow = nullptr;
+    BOOL ownerEnabledInside = TRUE;
+    HWND ownerInside = nullptr;
+    dialog.m_onInit = [&](CTestDialog& d) {
+        dialogWindow = d.m_hWnd;
+        ownerEnabledInside = ::IsWindowEnabled(owner.get());
+        ownerInside = ::GetWindow(d.m_hWnd, GW_OWNER);
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_EQ(ownerInside, owner.get());
+    EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+    ASSERT_NE(dialogWindow, nullptr);
+    EXPECT_FALSE(::IsWindow(dialogWindow));
+    EXPECT_EQ(CWnd::FromHandlePermanent(dialogWindow), nullptr);
+    AfxDeleteTempMaps();
+}
+
+TEST(CDialogDoModal, MissingTemplateGivesMinusOne) {
+    CTestDialog dialog(4321);
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(dialog.m_initCalls, 0);
+}
+
+// WM_QUIT ends the modal loop and is posted again for the loop outside it.
+TEST(CDialogDoModal, QuitEndsTheLoopAndIsPassedOn) {
+    CTestDialog dialog(DLG_ABOUT);
+    dialog.m_onInit = [](CTestDialog&) { ::PostQuitMessage(5); };
+    EXPECT_EQ(dialog.DoModal(), -1);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 5u);
+}
+
+TEST(CDialogDataExchange, DdxControlBindsTheControlAndItsNotificationsReachTheMap) {
+    CTestDialog dialog(DLG_MAIN);
+    dialog.m_bindId = BTN_CLEAR;
+    HWND buttonWindow = nullptr;
+    CWnd* bound = nullptr;
+    int textLength = 0;
+    dialog.m_onInit = [&](CTestDialog& d) {
+        buttonWindow = ::GetDlgItem(d.m_hWnd, BTN_CLEAR);
+        bound = CWnd::FromHandlePermanent(buttonWindow);
+        // The button's own procedure still answers through the binding.
+        textLength = static_cast<int>(d.m_button.SendMessage(WM_GETTEXTLENGTH));
+        d.m_button.SendMessage(BM_CLICK);
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_NE(buttonWindow, nullptr);
+    EXPECT_EQ(bound, &dialog.m_button);
+    EXPECT_EQ(textLength, 2);  // "清屏"
+    EXPECT_EQ(dialog.m_clicks, 1);
+    // OnInitDialog exchanged once; OnOK would have been the second, Cancel is not.
+    EXPECT_EQ(dialog.m_dataExchanges, 1);
+    EXPECT_EQ(dialog.m_button.m_hWnd, nullptr);
+}
+
+TEST(CDialogDataExchange, AMissingControlIsReportedAndLeftUnbound) {
+    CTestDialog dialog(DLG_MAIN);
+    dialog.m_bindId = 4242;
+    dialog.m_onInit = [](CTestDialog& d) { d.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)); };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_button.m_hWnd, nullptr);
+}
+
+TEST(CDialogInitData, TheLinkControlReceivesItsSettings) {
+    CTestDialog dialog(DLG_ABOUT);
+    dialog.m_onInit = [](CTestDialog& d) { d.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)); };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(dialog.m_linkSpy.m_received.size(), 1u);
+    const std::string& settings = dialog.m_linkSpy.m_received.front().second;
+    EXPECT_EQ(settings.size(), 157u);
+    EXPECT_EQ(settings.rfind("<MFCLink_Url></MFCLink_Url>", 0), 0u);
+    const std::string ending = "<MFCLink_FullTextTooltip>FALSE</MFCLink_FullTextTooltip>";
+    ASSERT_GE(settings.size(), ending.size());
+    EXPECT_EQ(settings.substr(settings.size() - ending.size()), ending);
+}
+
+class CLinkDialog : public CTestDialog {
+public:
+    CLinkDialog() : CTestDialog(DLG_ABOUT) {}
+    int m_linkClicks = 0;
+
+protected:
+    afx_msg void OnLink() { ++m_linkClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLinkDialog, CTestDialog)
+    ON_BN_CLICKED(LINK_SITE, &CLinkDialog::OnLink)
+END_MESSAGE_MAP()
+
+// The link control notifies its dialog like a button: on a click released inside it,
+// and on Space.
+TEST(MfcLink, ClickAndSpaceSendBnClicked) {
+    CLinkDialog dialog;
+    dialog.m_onInit = [](CTestDialog& d) {
+        const HWND link = ::GetDlgItem(d.m_hWnd, LINK_SITE);
+        ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        ::SendMessageW(link, WM_KEYDOWN, VK_SPACE, 0);
+        ::SendMessageW(link, WM_KEYUP, VK_SPACE, 0);
+        ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_linkClicks, 2);
+}
+
+}  // namespace
