@@ -91,30 +91,32 @@ TEST_F(DialogTest, ReturningFalseLeavesTheFocusAlone) {
     EXPECT_EQ(GetFocus(), GetDlgItem(m_dialog, 11));
 }
 
-TEST_F(DialogTest, CreationDataReachesWmCreateBehindItsSize) {
-    std::vector<BYTE> seen;
-    bool nullForOthers = true;
-    static std::vector<BYTE>* s_seen;
-    static bool* s_null;
-    s_seen = &seen;
-    s_null = &nullForOthers;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_CREATE) {
-            const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(l);
-            if (GetDlgCtrlID(h) == 21) {
-                const auto* p = static_cast<const BYTE*>(cs->lpCreateParams);
-                if (p != nullptr) {
-                    WORD n;
-                    std::memcpy(&n, p, sizeof n);
-                    s_seen->assign(p + 2, p + 2 + n);
-                }
-            } else if (cs->lpCreateParams != nullptr) {
-                *s_null = false;
+std::vector<BYTE> g_creationData;
+bool g_othersGotNull = true;
+
+// Records what control 21 finds behind lpCreateParams; the others must find nothing.
+LRESULT CALLBACK CreationDataProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_CREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(l);
+        if (GetDlgCtrlID(h) == 21) {
+            const auto* p = static_cast<const BYTE*>(cs->lpCreateParams);
+            if (p != nullptr) {
+                WORD n;
+                std::memcpy(&n, p, sizeof n);
+                g_creationData.assign(p + 2, p + 2 + n);
             }
+        } else if (cs->lpCreateParams != nullptr) {
+            g_othersGotNull = false;
         }
-        return DefWindowProcW(h, m, w, l);
-    };
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(DialogTest, CreationDataReachesWmCreateBehindItsSize) {
+    g_creationData.clear();
+    g_othersGotNull = true;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = CreationDataProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = TEXT("DlgTestCreateData");
     RegisterClassW(&wc);
@@ -127,8 +129,8 @@ TEST_F(DialogTest, CreationDataReachesWmCreateBehindItsSize) {
     b.extra.clear();
     d.items = {a, b};
     ASSERT_NE(Create(d), nullptr);
-    EXPECT_EQ(seen, (std::vector<BYTE>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(nullForOthers);
+    EXPECT_EQ(g_creationData, (std::vector<BYTE>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(g_othersGotNull);
 }
 
 TEST_F(DialogTest, ControlsArePlacedInDialogUnits) {
@@ -168,6 +170,21 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnits) {
     MapDialogRect(m_dialog, &size);
     EXPECT_EQ(client.right, size.right);
     EXPECT_EQ(client.bottom, size.bottom);
+}
+
+TEST_F(DialogTest, CenteredDialogSitsInTheMiddleOfTheScreen) {
+    DialogSpec d;
+    d.style |= DS_CENTER;
+    d.x = 3;
+    d.y = 3;  // ignored by DS_CENTER
+    ASSERT_NE(Create(d), nullptr);
+    RECT r{};
+    GetWindowRect(m_dialog, &r);
+    const int cx = GetSystemMetrics(SM_CXSCREEN);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    // Centred in the work area, which may lack a task bar's height.
+    EXPECT_NEAR((r.left + r.right) / 2, cx / 2, 2);
+    EXPECT_NEAR((r.top + r.bottom) / 2, cy / 2, 40);
 }
 
 TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog) {

@@ -84,18 +84,15 @@ POINT DialogOrigin(const DialogTemplate& tmpl, DWORD style, HWND owner, SIZE pix
         ClientToScreen(owner, &origin);
     }
     if ((style & (DS_CENTER | DS_CENTERMOUSE)) != 0 && !child) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (owner != nullptr && (style & DS_CENTERMOUSE) == 0) {
-            // Centred on the owner, then kept on the screen.
-            RECT ownerRect{};
-            if (GetWindowRect(owner, &ownerRect)) {
-                origin.x = ownerRect.left + (ownerRect.right - ownerRect.left - pixelSize.cx) / 2;
-                origin.y = ownerRect.top + (ownerRect.bottom - ownerRect.top - pixelSize.cy) / 2;
-            }
-        } else {
-            origin.x = area.left + (area.right - area.left - pixelSize.cx) / 2;
-            origin.y = area.top + (area.bottom - area.top - pixelSize.cy) / 2;
+        // DS_CENTER centres in the work area of the (here: the one) monitor, whatever
+        // the owner; DS_CENTERMOUSE centres on the mouse pointer. Both stay on screen.
+        const RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        if ((style & DS_CENTERMOUSE) != 0) {
+            GetCursorPos(&centre);
         }
+        origin.x = centre.x - pixelSize.cx / 2;
+        origin.y = centre.y - pixelSize.cy / 2;
         origin.x = std::max(area.left, std::min(origin.x, area.right - pixelSize.cx));
         origin.y = std::max(area.top, std::min(origin.y, area.bottom - pixelSize.cy));
     }
