@@ -176,7 +176,10 @@ void X11Connection::QueryExtensions() {
     int shmMajor = 0;
     int shmMinor = 0;
     Bool pixmaps = False;
-    m_shm = XShmQueryVersion(m_dpy, &shmMajor, &shmMinor, &pixmaps) == True;
+    // Asked by name first: Xlib complains on stderr when a missing extension is used.
+    int shmOpcode = 0;
+    m_shm = XQueryExtension(m_dpy, "MIT-SHM", &shmOpcode, &event, &error) &&
+            XShmQueryVersion(m_dpy, &shmMajor, &shmMinor, &pixmaps) == True;
 }
 
 void X11Connection::BeginTrap() {
