@@ -373,6 +373,109 @@ TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     }));
 }
 
+TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    Display* dpy = m_conn.Dpy();
+    // What a window manager does: it writes _NET_WM_STATE on the client.
+    auto setState = [&](std::vector<const char*> names) {
+        std::vector<Atom> atoms;
+        for (const char* n : names) {
+            atoms.push_back(XInternAtom(dpy, n, False));
+        }
+        XChangeProperty(dpy, w.Xid(), XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        XFlush(dpy);
+    };
+    struct Step {
+        std::vector<const char*> state;
+        DriverMapState expected;
+    };
+    const Step steps[] = {
+        {{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, DriverMapState::Maximized},
+        {{"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, DriverMapState::Iconic},
+        {{}, DriverMapState::Normal},
+    };
+    for (const auto& step : steps) {
+        setState(step.state);
+        EXPECT_TRUE(WaitFor([&](const DriverEvent& d) {
+            return d.type == DriverEventType::MapState && d.mapState == step.expected;
+        })) << static_cast<int>(step.expected);
+    }
+}
+
+TEST_F(X11WindowTest, SyntheticConfigureFromAWindowManagerGivesRootCoordinates) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    XEvent configure{};
+    configure.xconfigure.type = ConfigureNotify;
+    configure.xconfigure.event = w.Xid();
+    configure.xconfigure.window = w.Xid();
+    configure.xconfigure.x = 500;  // where a frame put the client, in root coordinates
+    configure.xconfigure.y = 400;
+    configure.xconfigure.width = 320;
+    configure.xconfigure.height = 200;
+    Display* other = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(other, nullptr);
+    XSendEvent(other, w.Xid(), False, StructureNotifyMask, &configure);
+    XSync(other, False);
+    XCloseDisplay(other);
+    DriverEvent e;
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
+    EXPECT_EQ(e.x, 500);
+    EXPECT_EQ(e.y, 400);
+}
+
+TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    // Another client listens on the root as a window manager would.
+    Display* wm = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(wm, nullptr);
+    XSelectInput(wm, DefaultRootWindow(wm), SubstructureNotifyMask);
+    XSync(wm, False);
+    struct Request {
+        const char* what;
+        std::function<void()> make;
+        const char* messageType;
+        long data[3];
+    };
+    const long add = 1;
+    const long maxVert = static_cast<long>(XInternAtom(wm, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    const long maxHorz = static_cast<long>(XInternAtom(wm, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    const Request requests[] = {
+        {"maximise", [&] { w.Maximize(); }, "_NET_WM_STATE", {add, maxVert, maxHorz}},
+        {"restore", [&] { w.Restore(); }, "_NET_WM_STATE", {0, maxVert, maxHorz}},
+        {"move", [&] { w.BeginMoveResize(DriverMoveResize::Move, POINT{11, 22}, 1); }, "_NET_WM_MOVERESIZE", {11, 22, 8}},
+        {"size", [&] { w.BeginMoveResize(DriverMoveResize::SizeBottomRight, POINT{5, 6}, 1); }, "_NET_WM_MOVERESIZE", {5, 6, 4}},
+        {"activate", [&] { w.Activate(); }, "_NET_ACTIVE_WINDOW", {1, 0, 0}},
+        {"iconify", [&] { w.Iconify(); }, "WM_CHANGE_STATE", {IconicState, 0, 0}},
+    };
+    for (const auto& r : requests) {
+        r.make();
+        const Atom type = XInternAtom(wm, r.messageType, False);
+        bool seen = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!seen && std::chrono::steady_clock::now() < end) {
+            while (!seen && XPending(wm) > 0) {
+                XEvent e{};
+                XNextEvent(wm, &e);
+                if (e.type == ClientMessage && e.xclient.message_type == type && e.xclient.window == w.Xid()) {
+                    seen = true;
+                    for (int i = 0; i < 3; ++i) {
+                        EXPECT_EQ(e.xclient.data.l[i], r.data[i]) << r.what << " item " << i;
+                    }
+                }
+            }
+            if (!seen) {
+                usleep(10 * 1000);
+            }
+        }
+        EXPECT_TRUE(seen) << r.what;
+    }
+    XCloseDisplay(wm);
+}
+
 TEST_F(X11WindowTest, TouchSelectionAsksForXiTouchEvents) {
     if (!m_conn.HasTouch()) {
         GTEST_SKIP() << "the X server has no XInput 2.2";
