@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi_dpi.h"
 #include "res_icon.h"
 #include "res_module.h"
 #include "res_test_util.h"
@@ -114,6 +115,27 @@ TEST_F(CompiledIcons, LookupChoosesClosestSizeThenDeepest) {
         EXPECT_TRUE(found);
     }
     EXPECT_EQ(LookupIconIdFromDirectory(bits.data(), TRUE), LookupIconIdFromDirectoryEx(bits.data(), TRUE, 32, 32, 0));
+}
+
+TEST_F(CompiledIcons, DefaultSizeFollowsTheSystemDpi) {
+    auto group = Group();
+    std::vector<BYTE> bits(group.size());
+    std::memcpy(bits.data(), group.data(), group.size());
+    auto parsed = winapi::res::ParseIconGroup(group, true);
+    ASSERT_TRUE(parsed.ok());
+    auto widthOf = [&](int id) {
+        for (const auto& e : *parsed) {
+            if (e.id == id) return e.width;
+        }
+        return -1;
+    };
+    winapi::SetSystemDpi(144);
+    EXPECT_EQ(winapi::res::DefaultIconSize(), 48);
+    EXPECT_EQ(widthOf(LookupIconIdFromDirectoryEx(bits.data(), TRUE, 0, 0, 0)), 48);
+    winapi::SetSystemDpi(120);
+    EXPECT_EQ(winapi::res::DefaultIconSize(), 40);
+    winapi::SetSystemDpi(96);
+    EXPECT_EQ(widthOf(LookupIconIdFromDirectoryEx(bits.data(), TRUE, 0, 0, 0)), 32);
 }
 
 TEST(IconLookup, RejectsWrongDirectories) {

@@ -3,12 +3,8 @@
 
 #include <cstdlib>
 
-#include "res_icon.h"
-
-#if __has_include("gdi_dpi.h")
 #include "gdi_dpi.h"
-#define MIREL_HAVE_SYSTEM_DPI 1
-#endif
+#include "res_icon.h"
 
 namespace winapi::res {
 namespace {
@@ -96,11 +92,10 @@ std::optional<std::size_t> ChooseIconImage(const std::vector<IconGroupEntry>& en
 }
 
 int DefaultIconSize() {
-#ifdef MIREL_HAVE_SYSTEM_DPI
-    int dpi = winapi::SystemDpi();
-    if (dpi > 0) return (32 * dpi + 48) / 96;
-#endif
-    return 32;
+    // The same scaling as GetSystemMetrics(SM_CXICON), so that the icon LoadIconW makes
+    // is the size the window draws it at.
+    const int dpi = winapi::SystemDpi() > 0 ? winapi::SystemDpi() : 96;
+    return (32 * dpi + 48) / 96;
 }
 
 }  // namespace winapi::res
