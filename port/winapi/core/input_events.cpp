@@ -18,7 +18,8 @@ namespace winapi {
 namespace {
 
 struct InputState {
-    std::array<BYTE, 256> keys{};
+    KeySnapshot keys{};      // live
+    KeySnapshot syncKeys{};  // as of the input message last taken
     POINT cursor{};
     DriverWindow pointerWindow = 0;
     // For double clicks.
@@ -80,7 +81,6 @@ void OnKey(const DriverEvent& ev, bool down) {
     const UINT vk = ev.vk & 0xFF;
     SyncModifiers(ev.modifiers);
     SetKey(vk, down);
-    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetKey(vk, down);
     HWND target = GetFocus();
     if (target == nullptr) target = GetActiveWindow();
     Window* w = FindWindowObject(target, false);
@@ -270,6 +270,10 @@ void ForgetWindowForInput(Window* w) {
 
 POINT CurrentCursorPos() { return S().cursor; }
 
+const KeySnapshot& AsyncKeys() { return S().keys; }
+
+void SetSyncKeys(const KeySnapshot& keys) { S().syncKeys = keys; }
+
 DriverWindow PointerDriverWindow() { return S().pointerWindow; }
 
 }  // namespace winapi
@@ -277,7 +281,7 @@ DriverWindow PointerDriverWindow() { return S().pointerWindow; }
 using namespace winapi;
 
 SHORT WINAPI GetKeyState(int nVirtKey) {
-    const BYTE k = S().keys[static_cast<unsigned>(nVirtKey) & 0xFF];
+    const BYTE k = S().syncKeys[static_cast<unsigned>(nVirtKey) & 0xFF];
     SHORT r = (k & 0x80) ? static_cast<SHORT>(0xFF80) : 0;
     if (k & 0x01) r |= 1;
     return r;

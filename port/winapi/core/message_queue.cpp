@@ -17,6 +17,8 @@ namespace {
 struct QueuedMessage {
     MSG msg{};
     std::u16string keyText;
+    // Input only: the key state right after this input arrived.
+    std::shared_ptr<const KeySnapshot> keys;
 };
 
 struct Queue {
@@ -69,6 +71,7 @@ bool TakeFrom(std::deque<QueuedMessage>& list, HWND hwnd, UINT min, UINT max, bo
                 Q().lastKey = out;
                 Q().lastKeyText = it->keyText;
             }
+            if (it->keys) SetSyncKeys(*it->keys);
             list.erase(it);
         }
         return true;
@@ -156,13 +159,14 @@ void QueueInputMessage(const MSG& msg, std::u16string keyText) {
     if (msg.message == WM_MOUSEMOVE && !input.empty() && input.back().msg.message == WM_MOUSEMOVE &&
         input.back().msg.hwnd == msg.hwnd) {
         input.back().msg = msg;
+        input.back().keys = std::make_shared<const KeySnapshot>(AsyncKeys());
         return;
     }
-    input.push_back(QueuedMessage{msg, std::move(keyText)});
+    input.push_back(QueuedMessage{msg, std::move(keyText), std::make_shared<const KeySnapshot>(AsyncKeys())});
 }
 
 void PostInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Q().posted.push_back(QueuedMessage{MakeMsg(hwnd, message, wParam, lParam), {}});
+    Q().posted.push_back(QueuedMessage{MakeMsg(hwnd, message, wParam, lParam), {}, nullptr});
 }
 
 }  // namespace winapi

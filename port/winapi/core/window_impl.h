@@ -15,6 +15,7 @@
 #include "core/driver.h"
 #include "core/paint_region.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -189,6 +190,11 @@ void AddDirty(Window* top, const Region& area);
 // Returns whether any event was handled.
 bool PumpDriverEvents();
 void ForgetWindowForInput(Window* w);
+// Key states: the live ("async") one that driver events update, and the one
+// GetKeyState reports, which is that of the input message last taken from the queue.
+using KeySnapshot = std::array<BYTE, 256>;
+[[nodiscard]] const KeySnapshot& AsyncKeys();
+void SetSyncKeys(const KeySnapshot& keys);
 // The driver window the pointer was last seen over, or 0.
 [[nodiscard]] DriverWindow PointerDriverWindow();
 
