@@ -107,6 +107,18 @@ TEST_F(DialogTest, AboutBoxNeedsItsLinkClass) {
             EXPECT_EQ(reinterpret_cast<HWND>(e.wParam), GetDlgItem(m_dialog, IDOK));
         }
     }
+    // The icon static loaded ICON_MAIN and took the icon's size.
+    HWND icon = GetWindow(m_dialog, GW_CHILD);
+    ASSERT_NE(icon, nullptr);
+    const auto loaded = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
+    EXPECT_EQ(loaded, LoadIconW(module, MAKEINTRESOURCEW(128)));
+    RECT r{};
+    GetClientRect(icon, &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYICON));
+    // STM_SETICON hands back the previous icon.
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(icon, STM_SETICON, 0, 0)), loaded);
+    EXPECT_EQ(SendMessageW(icon, STM_GETICON, 0, 0), 0);
     DestroyWindow(m_dialog);
     m_dialog = nullptr;
     UnregisterClassW(TEXT("MfcLink"), module);

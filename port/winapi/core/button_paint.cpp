@@ -30,24 +30,6 @@ void Ring(HDC dc, const RECT& r, int topLeft, int bottomRight) {
 
 void Deflate(RECT& r, int by) { InflateRect(&r, -by, -by); }
 
-// The focus rectangle: every other pixel of the outline inverted, so that drawing it
-// twice takes it away again, as DrawFocusRect does.
-void DottedFocus(HDC dc, const RECT& r) {
-    auto invert = [dc](int x, int y) { SetPixel(dc, x, y, GetPixel(dc, x, y) ^ 0x00FFFFFF); };
-    for (int x = r.left; x < r.right; x += 2) {
-        invert(x, r.top);
-    }
-    for (int x = r.left + ((r.bottom - 1 - r.top) % 2); x < r.right; x += 2) {
-        if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
-    }
-    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-        invert(r.left, y);
-    }
-    for (int y = r.top + ((r.right - 1 - r.left) % 2 == 0 ? 2 : 1); y < r.bottom - 1; y += 2) {
-        if (r.right - 1 > r.left) invert(r.right - 1, y);
-    }
-}
-
 UINT TextFormat(DWORD style) {
     UINT format = 0;
     switch (style & BS_CENTER) {
@@ -159,7 +141,7 @@ void Paint(HWND hwnd, HDC dc) {
         RECT focus = outer;
         Deflate(focus, 4);
         if (focus.right > focus.left && focus.bottom > focus.top) {
-            DottedFocus(dc, focus);
+            DrawFocusRect(dc, &focus);
         }
     }
 }

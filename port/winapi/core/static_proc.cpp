@@ -10,20 +10,8 @@
 
 #include <string>
 
-// The icon functions come from GDI; until every build has them, an icon static
-// draws nothing rather than failing to link.
-BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) __attribute__((weak));
-BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
-                       HBRUSH hbrFlickerFreeDraw, UINT diFlags) __attribute__((weak));
-HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) __attribute__((weak));
-
 namespace winapi::statics {
 namespace {
-
-bool HaveIconFunctions() {
-    // Weak references: null until GDI provides the functions.
-    return reinterpret_cast<void*>(&GetIconInfo) != nullptr && reinterpret_cast<void*>(&DrawIconEx) != nullptr;
-}
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & SS_TYPEMASK; }
@@ -32,7 +20,7 @@ HICON IconOf(HWND hwnd) { return reinterpret_cast<HICON>(GetWindowLongPtrW(hwnd,
 SIZE IconSize(HICON icon) {
     SIZE size{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
     ICONINFO info{};
-    if (icon != nullptr && HaveIconFunctions() && GetIconInfo(icon, &info)) {
+    if (icon != nullptr && GetIconInfo(icon, &info)) {
         BITMAP bm{};
         HBITMAP probe = info.hbmColor != nullptr ? info.hbmColor : info.hbmMask;
         if (probe != nullptr && GetObjectW(probe, sizeof bm, &bm) != 0) {
@@ -63,7 +51,7 @@ HICON SetIcon(HWND hwnd, HICON icon) {
 }
 
 HICON LoadNamedIcon(HINSTANCE instance, LPCWSTR name) {
-    if (name == nullptr || reinterpret_cast<void*>(&LoadIconW) == nullptr) {
+    if (name == nullptr) {
         return nullptr;
     }
     if (static_cast<WORD>(name[0]) == 0xFFFF) {
@@ -134,7 +122,7 @@ void PaintText(HWND hwnd, HDC dc, const RECT& client) {
 
 void PaintIcon(HWND hwnd, HDC dc, const RECT& client) {
     HICON icon = IconOf(hwnd);
-    if (icon == nullptr || !HaveIconFunctions()) {
+    if (icon == nullptr) {
         return;
     }
     const DWORD style = StyleOf(hwnd);
