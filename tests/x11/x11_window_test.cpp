@@ -476,6 +476,80 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
     XCloseDisplay(wm);
 }
 
+// No virtual X server can make touch events, so they are fed to the reader as the
+// queue would hand them over.
+TEST_F(X11WindowTest, XiTouchEventsFormOneBatchPerWindowAndEmulatedClicksAreDropped) {
+    auto& touchWindow = Create(MainDialog());
+    auto params = MainDialog();
+    params.x = 400;
+    auto& plainWindow = Create(params);
+    touchWindow.SelectTouch(true);
+    // SelectTouch does nothing without XI 2.2; the reader's rules are tested all the same.
+    if (!touchWindow.TouchSelected()) {
+        GTEST_SKIP() << "the X server has no XInput 2.2";
+    }
+    auto xi = [](int evtype, Window window, int detail, double x, double y, int flags) {
+        XIDeviceEvent e{};
+        e.type = GenericEvent;
+        e.evtype = evtype;
+        e.event = window;
+        e.deviceid = 2;
+        e.sourceid = 9;
+        e.detail = detail;
+        e.root_x = x;
+        e.root_y = y;
+        e.event_x = x - 40;
+        e.event_y = y - 30;
+        e.flags = flags;
+        return e;
+    };
+    const Window t = touchWindow.Xid();
+    const Window p = plainWindow.Xid();
+    const XIDeviceEvent events[] = {
+        xi(XI_TouchBegin, t, 1, 100.5, 200.25, XITouchEmulatingPointer),
+        xi(XI_ButtonPress, t, 1, 100, 200, XIPointerEmulated),  // the click the touch emulates
+        xi(XI_TouchBegin, t, 2, 300, 100, 0),
+        xi(XI_Motion, t, 0, 101, 200, XIPointerEmulated),
+        xi(XI_TouchUpdate, t, 1, 101.5, 200.25, XITouchEmulatingPointer),
+        xi(XI_TouchBegin, p, 3, 500, 100, 0),  // a window that did not ask for touch
+        xi(XI_ButtonPress, t, 1, 60, 70, 0),   // a real mouse click on the touch window
+        xi(XI_TouchEnd, t, 2, 300, 101, 0),
+        xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer),
+    };
+    for (const auto& e : events) {
+        m_reader->OnXiEvent(e.evtype, &e);
+    }
+    std::vector<DriverEvent> out;
+    DriverEvent e;
+    while (m_reader->Next(e)) {
+        if (e.type == DriverEventType::Touch || e.type == DriverEventType::ButtonDown ||
+            e.type == DriverEventType::Motion) {
+            out.push_back(e);
+        }
+    }
+    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out[0].type, DriverEventType::Touch);
+    EXPECT_EQ(out[0].window, t);
+    const auto& r = out[0].touches;
+    ASSERT_EQ(r.size(), 5u);
+    const DWORD down = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
+    const DWORD move = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
+    EXPECT_EQ(r[0].dwFlags, down | TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(r[0].x, 10050);
+    EXPECT_EQ(r[0].y, 20025);
+    EXPECT_EQ(r[1].dwFlags, down);
+    EXPECT_EQ(r[2].dwFlags, move | TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(r[2].x, 10150);
+    EXPECT_EQ(r[3].dwFlags, static_cast<DWORD>(TOUCHEVENTF_UP));
+    EXPECT_EQ(r[3].dwID, r[1].dwID);
+    EXPECT_EQ(r[4].dwFlags, static_cast<DWORD>(TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY));
+    EXPECT_EQ(r[4].dwID, r[0].dwID);
+    EXPECT_NE(r[0].dwID, r[1].dwID);
+    ASSERT_EQ(out[1].type, DriverEventType::ButtonDown);
+    EXPECT_EQ(out[1].pos.x, 20);
+    EXPECT_EQ(out[1].pos.y, 40);
+}
+
 TEST_F(X11WindowTest, TouchSelectionAsksForXiTouchEvents) {
     if (!m_conn.HasTouch()) {
         GTEST_SKIP() << "the X server has no XInput 2.2";

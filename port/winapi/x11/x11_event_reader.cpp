@@ -141,7 +141,7 @@ void X11EventReader::ReadAll() {
 void X11EventReader::Translate(XEvent& event) {
     if (event.type == GenericEvent) {
         if (event.xcookie.extension == m_conn.XiOpcode() && XGetEventData(m_conn.Dpy(), &event.xcookie)) {
-            TranslateXi(event.xcookie);
+            OnXiEvent(event.xcookie.evtype, event.xcookie.data);
             XFreeEventData(m_conn.Dpy(), &event.xcookie);
         }
         return;
@@ -390,9 +390,12 @@ void X11EventReader::UpdateState(X11Window& window) {
     Push(std::move(out));
 }
 
-void X11EventReader::TranslateXi(XGenericEventCookie& cookie) {
-    if (cookie.evtype == XI_HierarchyChanged) {
-        const auto* change = static_cast<const XIHierarchyEvent*>(cookie.data);
+void X11EventReader::OnXiEvent(int evtype, const void* data) {
+    if (data == nullptr) {
+        return;
+    }
+    if (evtype == XI_HierarchyChanged) {
+        const auto* change = static_cast<const XIHierarchyEvent*>(data);
         for (int i = 0; i < change->num_info; ++i) {
             if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled)) {
                 m_touch.ForgetDevice(change->info[i].deviceid);
@@ -400,9 +403,9 @@ void X11EventReader::TranslateXi(XGenericEventCookie& cookie) {
         }
         return;
     }
-    const auto* xi = static_cast<const XIDeviceEvent*>(cookie.data);
+    const auto* xi = static_cast<const XIDeviceEvent*>(data);
     X11Window* window = Find(xi->event);
-    if (cookie.evtype == XI_TouchBegin || cookie.evtype == XI_TouchUpdate || cookie.evtype == XI_TouchEnd) {
+    if (evtype == XI_TouchBegin || evtype == XI_TouchUpdate || evtype == XI_TouchEnd) {
         // Translated even for a window that is gone, so the contact's state stays right.
         const auto record = m_touch.Translate(*xi);
         if (!record || window == nullptr || !window->TouchSelected()) {
@@ -429,22 +432,22 @@ void X11EventReader::TranslateXi(XGenericEventCookie& cookie) {
         }
     }
     out.modifiers = Modifiers(state);
-    if (cookie.evtype == XI_Motion) {
+    if (evtype == XI_Motion) {
         if (emulated && window->TouchSelected()) {
             return;
         }
         out.type = DriverEventType::Motion;
         Push(std::move(out));
-    } else if (cookie.evtype == XI_ButtonPress || cookie.evtype == XI_ButtonRelease) {
+    } else if (evtype == XI_ButtonPress || evtype == XI_ButtonRelease) {
         const int button = xi->detail;
         if (button >= 1 && button <= 3) {
             if (emulated && window->TouchSelected()) {
                 return;
             }
-            out.type = cookie.evtype == XI_ButtonPress ? DriverEventType::ButtonDown : DriverEventType::ButtonUp;
+            out.type = evtype == XI_ButtonPress ? DriverEventType::ButtonDown : DriverEventType::ButtonUp;
             out.button = button;
             Push(std::move(out));
-        } else if ((button == 4 || button == 5) && cookie.evtype == XI_ButtonPress) {
+        } else if ((button == 4 || button == 5) && evtype == XI_ButtonPress) {
             out.type = DriverEventType::Wheel;
             out.wheelDelta = button == 4 ? WHEEL_DELTA : -WHEEL_DELTA;
             Push(std::move(out));

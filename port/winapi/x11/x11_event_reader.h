@@ -32,6 +32,10 @@ public:
     // Reads everything the server has sent so far.
     void ReadAll();
 
+    // One XInput 2 event (the cookie's evtype and data), as read from the queue. Public
+    // so that tests can feed touch events, which no virtual X server can make.
+    void OnXiEvent(int evtype, const void* data);
+
     // Input contexts live with their windows.
     void WindowCreated(Window window);
     void WindowDestroyed(Window window);
@@ -42,7 +46,6 @@ public:
 
 private:
     void Translate(XEvent& event);
-    void TranslateXi(XGenericEventCookie& cookie);
     void OnKey(XKeyEvent& key, bool down);
     void OnConfigure(const XConfigureEvent& configure);
     void UpdateState(X11Window& window);
