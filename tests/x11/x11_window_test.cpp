@@ -573,6 +573,40 @@ TEST_F(X11WindowTest, TouchSelectionAsksForXiTouchEvents) {
     }
 }
 
+TEST_F(X11WindowTest, XftDpiOfTheRootResourcesIsTheSystemDpi) {
+    Display* dpy = m_conn.Dpy();
+    const Window root = DefaultRootWindow(dpy);
+    const Atom rm = XInternAtom(dpy, "RESOURCE_MANAGER", False);
+    // Keep what was there, to put it back.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* old = nullptr;
+    XGetWindowProperty(dpy, root, rm, 0, 1 << 20, False, XA_STRING, &type, &format, &count, &after, &old);
+    const std::string saved = old != nullptr ? std::string(reinterpret_cast<char*>(old), count) : std::string();
+    const bool had = old != nullptr;
+    if (old != nullptr) {
+        XFree(old);
+    }
+    const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+    XChangeProperty(dpy, root, rm, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(dpy, False);
+    X11Connection second;
+    const bool opened = second.Open(m_display.c_str());
+    const int dpi = opened ? second.Dpi() : 0;
+    second.Close();
+    if (had) {
+        XChangeProperty(dpy, root, rm, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(saved.data()), static_cast<int>(saved.size()));
+    } else {
+        XDeleteProperty(dpy, root, rm);
+    }
+    XSync(dpy, False);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(dpi, 144);
+}
+
 TEST_F(X11WindowTest, DpiComesFromTheResourceDatabase) {
     // Xvfb starts without Xft.dpi unless someone set it: then it is 96.
     const char* resources = XResourceManagerString(m_conn.Dpy());
