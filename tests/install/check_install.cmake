@@ -1,0 +1,40 @@
+# Installs into a scratch prefix and checks that every file a desktop needs is there.
+cmake_policy(SET CMP0007 NEW)
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+
+set(expected bin/mirel share/applications/mirel.desktop)
+foreach(size 16 24 32 48 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/mirel.png)
+endforeach()
+foreach(f ${expected})
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "missing after install: ${f}")
+  endif()
+endforeach()
+
+# The menu entry must start the installed program by name and use the themed icon.
+file(STRINGS ${PREFIX}/share/applications/mirel.desktop entry ENCODING UTF-8)
+foreach(line "Exec=mirel" "Icon=mirel" "Type=Application" "Name=Mirel")
+  list(FIND entry "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "mirel.desktop lacks the line ${line}")
+  endif()
+endforeach()
+
+# Each PNG is really of the size its folder names (width and height sit at bytes 16..23).
+foreach(size 16 24 32 48 256)
+  file(READ ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/mirel.png head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 32 16 dims)
+  string(SUBSTRING "${dims}" 0 8 wh)
+  string(SUBSTRING "${dims}" 8 8 hh)
+  math(EXPR w "0x${wh}")
+  math(EXPR h "0x${hh}")
+  if(NOT w EQUAL size OR NOT h EQUAL size)
+    message(FATAL_ERROR "icon for ${size}x${size} is ${w}x${h}")
+  endif()
+endforeach()
