@@ -135,7 +135,8 @@ int RunScriptText(const std::string& text, const std::string& name, const std::f
     runner.Start();
     const int code = program();
     nd::SetStarvedHandler(nullptr);
-    if (runner.Failed() && code == 0) return kExitSnapshotFailed;
+    // A step that failed fails the run, whatever the program returned.
+    if (runner.Failed()) return kExitSnapshotFailed;
     return code;
 }
 
