@@ -113,6 +113,11 @@ bool X11EventReader::Wait(DWORD timeoutMs) {
             }
             waitMs = static_cast<int>(std::min<std::uint64_t>(timeoutMs - elapsed, 1u << 30));
         }
+        // A read cut short by the flood limit leaves events in Xlib's own queue, where
+        // poll cannot see them.
+        if (XEventsQueued(m_conn.Dpy(), QueuedAlready) > 0) {
+            continue;
+        }
         XFlush(m_conn.Dpy());
         pollfd fd{ConnectionNumber(m_conn.Dpy()), POLLIN, 0};
         const int ready = poll(&fd, 1, waitMs);
