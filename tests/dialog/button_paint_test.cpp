@@ -127,8 +127,8 @@ TEST_F(ButtonPaintTest, PressedDefaultIsFlatWithItsCaptionMovedByOnePixel) {
 
 TEST_F(ButtonPaintTest, FocusRectangleIsDottedFourPixelsIn) {
     HWND button = GetDlgItem(m_dialog, 5);
-    SetFocus(button);
-    // The focused push button has taken the default look.
+    SendMessageW(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+    // The push button the dialog manager focused has taken the default look.
     ASSERT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     Canvas c(m_w, m_h);
     Paint(5, c);

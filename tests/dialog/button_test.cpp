@@ -54,21 +54,25 @@ TEST_F(ButtonTest, DraggingOutReleasesAndReleasingOutsideDoesNotClick) {
     EXPECT_NE(GetCapture(), m_button);
 }
 
-TEST_F(ButtonTest, BmClickClicksEnabledButtonsOnly) {
+TEST_F(ButtonTest, BmClickClicksOnce) {
     SendMessageW(m_button, BM_CLICK, 0, 0);
-    SendMessageW(GetDlgItem(m_dialog, 7), BM_CLICK, 0, 0);
     const auto commands = Commands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(std::get<0>(commands[0]), 5);
+    EXPECT_EQ(std::get<1>(commands[0]), BN_CLICKED);
+    EXPECT_EQ(std::get<2>(commands[0]), m_button);
+    EXPECT_EQ(SendMessageW(m_button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
 }
 
 TEST_F(ButtonTest, DialogCodesAndStyles) {
-    // The first tab stop has the focus, so it shows as the default while the
-    // template's default button shows as a plain one.
+    // The first tab stop has the focus; the initial focus does not move the default
+    // look, so the template's default button keeps it.
     ASSERT_EQ(GetFocus(), m_button);
     HWND def = GetDlgItem(m_dialog, 6);
-    EXPECT_EQ(SendMessageW(m_button, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
-    EXPECT_EQ(SendMessageW(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    EXPECT_EQ(SendMessageW(m_button, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    EXPECT_EQ(SendMessageW(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    SendMessageW(def, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    EXPECT_EQ(GetWindowLongW(def, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     SendMessageW(def, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     EXPECT_EQ(GetWindowLongW(def, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_NE(GetWindowLongW(def, GWL_STYLE) & WS_TABSTOP, 0);  // other bits untouched

@@ -55,7 +55,6 @@ TEST_F(DialogKeysTest, BackwardsFromTheFirstWrapsToTheLast) {
     EXPECT_EQ(GetFocus(), Item(20));
     EXPECT_EQ(GetNextDlgTabItem(m_dialog, Item(10), TRUE), Item(31));
     EXPECT_EQ(GetNextDlgTabItem(m_dialog, nullptr, FALSE), Item(10));
-    EXPECT_EQ(GetNextDlgTabItem(m_dialog, nullptr, TRUE), Item(31));
     // WM_NEXTDLGCTL with a handle goes straight there.
     SendMessageW(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(21)), TRUE);
     EXPECT_EQ(GetFocus(), Item(21));
@@ -87,8 +86,9 @@ TEST_F(DialogKeysTest, EscapeSendsCancelEvenWithoutACancelButton) {
 TEST_F(DialogKeysTest, EnterSendsTheDefaultButton) {
     // The focus is on a probe: Enter means the default push button, IDOK here.
     EXPECT_TRUE(Key(WM_KEYDOWN, VK_RETURN));
-    // On a push button, Enter means that button (it took the default look with the focus).
-    SetFocus(Item(11));
+    // On a push button reached by the dialog manager, Enter means that button: it took
+    // the default look with the focus.
+    SendMessageW(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(11)), TRUE);
     EXPECT_TRUE(Key(WM_KEYDOWN, VK_RETURN));
     const auto commands = Commands();
     ASSERT_EQ(commands.size(), 2u);

@@ -5,8 +5,11 @@
 // over it) or by Space while it has the focus (down presses, up clicks; auto-repeat
 // does not click again). A click is WM_COMMAND(MAKEWPARAM(id, BN_CLICKED), hwnd) to the
 // parent. Other button types are kept as plain buttons with a check state.
+//
+// The focus alone does not make a push button the default one: the dialog manager
+// moves the default look when it moves the focus (Tab, WM_NEXTDLGCTL, arrows,
+// mnemonics), not SetFocus or a mouse click.
 #include "core/button_impl.h"
-#include "core/dialog_info.h"
 
 namespace winapi::button {
 namespace {
@@ -121,16 +124,13 @@ LRESULT OnKeyUp(HWND hwnd, WPARAM key) {
 LRESULT OnSetFocus(HWND hwnd) {
     SetState(hwnd, State(hwnd) | BST_FOCUS);
     Redraw(hwnd);
-    if (HWND dialog = DialogOfControl(hwnd)) {
-        UpdateDefaultButton(dialog, hwnd);
-    }
     if ((StyleOf(hwnd) & BS_NOTIFY) != 0) {
         Notify(hwnd, BN_SETFOCUS);
     }
     return 0;
 }
 
-LRESULT OnKillFocus(HWND hwnd, WPARAM newFocus) {
+LRESULT OnKillFocus(HWND hwnd) {
     LONG_PTR state = State(hwnd) & ~static_cast<LONG_PTR>(BST_FOCUS);
     // Losing the focus cancels a press in progress, without a click.
     state &= ~(kSpacePressed | kMouseTracking);
@@ -140,10 +140,6 @@ LRESULT OnKillFocus(HWND hwnd, WPARAM newFocus) {
         ReleaseCapture();
     }
     Redraw(hwnd);
-    HWND next = reinterpret_cast<HWND>(newFocus);
-    if (HWND dialog = DialogOfControl(hwnd); dialog != nullptr && next != nullptr && IsChild(dialog, next)) {
-        UpdateDefaultButton(dialog, next);
-    }
     if ((StyleOf(hwnd) & BS_NOTIFY) != 0) {
         Notify(hwnd, BN_KILLFOCUS);
     }
@@ -179,9 +175,8 @@ LRESULT OnSetStyle(HWND hwnd, WPARAM style, LPARAM redraw) {
 }
 
 LRESULT OnClick(HWND hwnd) {
-    if (!IsWindowEnabled(hwnd)) {
-        return 0;
-    }
+    // As documented: the button gets the two mouse messages and so clicks, which
+    // is what Wine does for a disabled button too.
     SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     if (IsWindow(hwnd)) {
         SendMessageW(hwnd, WM_LBUTTONUP, 0, 0);
@@ -230,7 +225,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFOCUS:
         return OnSetFocus(hwnd);
     case WM_KILLFOCUS:
-        return OnKillFocus(hwnd, wParam);
+        return OnKillFocus(hwnd);
     case WM_GETDLGCODE:
         return OnGetDlgCode(hwnd);
     case WM_ENABLE:

@@ -140,7 +140,7 @@ bool CreateControls(HWND dialog, HINSTANCE instance, const DialogTemplate& tmpl,
     return true;
 }
 
-void SetInitialFocus(HWND dialog, const DialogTemplate& tmpl, DialogInfo& info) {
+void SetInitialFocus(HWND dialog, const DialogTemplate& tmpl) {
     // WM_INITDIALOG may have changed the controls, so the first tab stop is looked
     // up again; a disabled or hidden one is never given the focus.
     HWND focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
@@ -148,8 +148,8 @@ void SetInitialFocus(HWND dialog, const DialogTemplate& tmpl, DialogInfo& info) 
         focus = GetNextDlgGroupItem(dialog, nullptr, FALSE);
     }
     if (focus != nullptr) {
-        info.savedFocus = focus;
-        SetDialogFocus(dialog, focus);
+        // The template's default push button keeps the default look.
+        FocusControl(dialog, focus);
     } else if ((tmpl.style & WS_CHILD) == 0) {
         SetFocus(dialog);
     }
@@ -227,7 +227,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     }
     DialogInfo* after = FindDialogInfo(dialog);
     if (wantsFocus != 0 && after != nullptr && !after->ended) {
-        SetInitialFocus(dialog, tmpl, *after);
+        SetInitialFocus(dialog, tmpl);
     }
     if (visible && (after == nullptr || !after->ended)) {
         ShowWindow(dialog, SW_SHOWNORMAL);

@@ -42,7 +42,7 @@ void RestoreFocus(HWND dialog, DialogInfo& info) {
         target = GetNextDlgTabItem(dialog, nullptr, FALSE);
     }
     if (target != nullptr) {
-        SetDialogFocus(dialog, target);
+        FocusControl(dialog, target);
     }
 }
 

@@ -37,6 +37,11 @@ INT_PTR CallDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_GETDLGCODE of a control, with no message attached.
 [[nodiscard]] LRESULT DialogCodeOf(HWND control);
 
+// Gives `control` the focus, selecting the text of an edit-like one, and remembers it
+// as the control to restore; the default push button stays as it is (creation,
+// activation).
+void FocusControl(HWND dialog, HWND control);
+
 // Moves the focus to `control` the way the dialog manager does (tabbing, WM_NEXTDLGCTL,
 // mnemonics): an edit-like control gets its text selected, and the default push
 // button follows the focus.

@@ -43,17 +43,24 @@ void SetButtonType(HWND button, DWORD type) {
 
 }  // namespace
 
-void SetDialogFocus(HWND dialog, HWND control) {
+void FocusControl(HWND dialog, HWND control) {
     if (control == nullptr) {
         return;
     }
     if ((DialogCodeOf(control) & DLGC_HASSETSEL) != 0) {
         SendMessageW(control, 0x00B1 /* EM_SETSEL */, 0, -1);
     }
-    SetFocus(control);
     if (DialogInfo* info = FindDialogInfo(dialog)) {
         info->savedFocus = control;
     }
+    SetFocus(control);
+}
+
+void SetDialogFocus(HWND dialog, HWND control) {
+    if (control == nullptr) {
+        return;
+    }
+    FocusControl(dialog, control);
     UpdateDefaultButton(dialog, control);
 }
 
