@@ -99,8 +99,26 @@ TEST(ReplayScript, KeyNames) {
     for (const char* bad : {"", "ab", "!", "f99", "alt+x"}) EXPECT_FALSE(replay::LookupKey(bad, key)) << bad;
 }
 
+TEST(ReplayScript, TouchReportsHaveTheirOwnArguments) {
+    Script script;
+    ParseError error;
+    ASSERT_TRUE(ParseScript("wait 5\ntouch 1 20000 20000 down|primary 2 300 400 0x2\n", 1920, 1080, script, error))
+        << error.message;
+    ASSERT_EQ(script.steps.size(), 2u);
+    ASSERT_EQ(script.steps[1].touches.size(), 2u);
+    EXPECT_EQ(script.steps[1].touches[0].dwID, 1u);
+    EXPECT_EQ(script.steps[1].touches[0].x, 20000);
+    EXPECT_EQ(script.steps[1].touches[0].dwFlags, static_cast<DWORD>(TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY));
+    EXPECT_EQ(script.steps[1].touches[1].y, 400);
+    for (const char* bad : {"touch\n", "touch 1 2 3\n", "touch 1 2 3 sideways\n"}) {
+        EXPECT_FALSE(ParseScript(bad, 1920, 1080, script, error)) << bad;
+        EXPECT_EQ(error.line, 1) << bad;
+        EXPECT_FALSE(error.message.empty()) << bad;
+    }
+}
+
 TEST(ReplayScript, EveryCommandHasAnEntryInTheTable) {
-    for (const char* name : {"wait", "click", "rclick", "key", "move-window", "resize-window", "snapshot"}) {
+    for (const char* name : {"wait", "click", "rclick", "key", "move-window", "resize-window", "snapshot", "touch"}) {
         bool found = false;
         for (const auto& c : replay::Commands()) found = found || std::string(c.name) == name;
         EXPECT_TRUE(found) << name;

@@ -61,5 +61,6 @@ void RunKey(Runner& runner, const Step& step);
 void RunMoveWindow(Runner& runner, const Step& step);
 void RunResizeWindow(Runner& runner, const Step& step);
 void RunSnapshot(Runner& runner, const Step& step);
+void RunTouch(Runner& runner, const Step& step);
 
 }  // namespace replay

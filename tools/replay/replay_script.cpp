@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "core/driver.h"
+#include "core/touch_script.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -89,6 +90,10 @@ std::string CheckArg(ArgKind kind, const std::string& word, int screenWidth, int
     return "bad argument";
 }
 
+bool ParseTouch(const std::string& rest, Step& step, std::string& error) {
+    return winapi::ParseTouchScriptArgs(rest, step.touches, error);
+}
+
 }  // namespace
 
 const std::vector<CommandSpec>& Commands() {
@@ -100,6 +105,7 @@ const std::vector<CommandSpec>& Commands() {
         {"move-window", {ArgKind::Coordinate, ArgKind::Coordinate}, RunMoveWindow},
         {"resize-window", {ArgKind::Size, ArgKind::Size}, RunResizeWindow},
         {"snapshot", {ArgKind::PngPath}, RunSnapshot},
+        {"touch", {}, RunTouch, ParseTouch},
     };
     return commands;
 }
@@ -123,6 +129,19 @@ bool ParseScript(const std::string& text, int screenWidth, int screenHeight, Scr
         if (spec == nullptr) {
             error = ParseError{number, "unknown command '" + words[0] + "'"};
             return false;
+        }
+        if (spec->parseRest != nullptr) {
+            Step step;
+            step.line = number;
+            step.command = spec;
+            const std::size_t start = line.find(words[0]) + words[0].size();
+            std::string problem;
+            if (!spec->parseRest(line.substr(start), step, problem)) {
+                error = ParseError{number, problem};
+                return false;
+            }
+            script.steps.push_back(std::move(step));
+            continue;
         }
         if (words.size() - 1 != spec->args.size()) {
             error = ParseError{number, "wrong number of arguments: usage: " + Usage(*spec)};

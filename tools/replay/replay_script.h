@@ -8,10 +8,15 @@
 //   move-window X Y      the window manager moves the foreground window's client area
 //   resize-window W H    the window manager resizes it
 //   snapshot FILE.png    the whole virtual screen, written as a PNG
+//   touch ID X Y FLAGS [ID X Y FLAGS ...]
+//                        one touch report (X, Y in hundredths of a screen pixel) for
+//                        the window under its first contact
 //   # ...                a comment; blank lines are ignored too
 //
 // Commands are a table (CommandSpec): a new command is one more entry.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -37,6 +42,9 @@ struct CommandSpec {
     std::vector<ArgKind> args;
     // What the step does when its time comes.
     void (*run)(Runner& runner, const Step& step);
+    // For commands with arguments of their own form: parses everything after the
+    // command word instead of `args`; returns false with a message on error.
+    bool (*parseRest)(const std::string& rest, Step& step, std::string& error) = nullptr;
 };
 
 struct Step {
@@ -44,6 +52,7 @@ struct Step {
     const CommandSpec* command = nullptr;
     std::vector<long> numbers;  // the numeric arguments, in order
     std::string text;           // the key name or file name, if any
+    std::vector<TOUCHINPUT> touches;  // touch: the report's records
 };
 
 struct Script {

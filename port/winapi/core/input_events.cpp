@@ -5,10 +5,7 @@
 // mouse events go to the capture window, or else to the deepest visible and enabled
 // window under the pointer. A disabled top-level window (the owner of a modal dialog)
 // gets no input at all.
-#if __has_include("core/touch_input.h")
 #include "core/touch_input.h"
-#define MIREL_HAVE_TOUCH_INPUT 1
-#endif
 #include "core/window_impl.h"
 
 #include <array>
@@ -239,9 +236,7 @@ void Handle(DriverEvent& ev) {
         if (top != nullptr) DeactivateTopLevel(top, true);
         break;
     case DriverEventType::Touch:
-#ifdef MIREL_HAVE_TOUCH_INPUT
         if (top != nullptr && !(top->style & WS_DISABLED)) DeliverTouchBatch(top->handle, std::move(ev.touches));
-#endif
         break;
     }
 }
@@ -263,9 +258,7 @@ bool PumpDriverEvents() {
 
 void ForgetWindowForInput(Window* w) {
     if (S().lastClickWindow == w->handle) S().lastClickWindow = nullptr;
-#ifdef MIREL_HAVE_TOUCH_INPUT
     ReleaseTouchHandlesFor(w->handle);
-#endif
 }
 
 POINT CurrentCursorPos() { return S().cursor; }

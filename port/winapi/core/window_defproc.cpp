@@ -7,10 +7,7 @@
 // there is no caption of ours to click.
 #include "core/driver.h"
 #include "core/gdi_object.h"
-#if __has_include("core/touch_input.h")
 #include "core/touch_input.h"
-#define MIREL_HAVE_TOUCH_INPUT 1
-#endif
 #include "core/window_hooks.h"
 #include "core/window_impl.h"
 
@@ -269,10 +266,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: return OnCtlColor(Msg, wParam);
     case WM_TOUCH:
-#ifdef MIREL_HAVE_TOUCH_INPUT
         // An unhandled touch message closes its handle, as on Windows.
         ReleaseTouchHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
-#endif
         return 0;
     default: return 0;
     }
