@@ -1,11 +1,12 @@
 // Temporary wrappers for handles that no C++ object owns (FromHandle on a stock
 // object, the previous object SelectObject hands back, the HDC of WM_ERASEBKGND).
 //
-// Each wrapper type keeps a per-thread ring of reusable wrappers: asking again for the
-// same handle gives the same wrapper, and a wrapper stays valid until 63 other handles
-// have been wrapped after its last use. Nothing is allocated once the ring is full, so
-// drawing code may select thousands of objects per frame without heap traffic. Keep
-// the handle, not the wrapper, across long loops.
+// Each wrapper type keeps a per-thread ring of 64 reusable wrappers. Asking again for a
+// handle that is in the ring gives the same wrapper; a wrapper stays valid for at least
+// the next 63 temporaries made after its last use (a clock sweep passes it over once
+// when it was used). Finding or replacing a wrapper costs a constant few steps and no
+// allocation once the ring is full, so drawing code may select thousands of objects per
+// frame. Keep the handle, not the wrapper, across long loops.
 #pragma once
 
 #include <array>
@@ -27,33 +28,47 @@ public:
 
     Wrapper* Get(Handle handle) {
         if (!handle) return nullptr;
-        ++m_clock;
-        Entry* oldest = &m_entries[0];
-        for (Entry& e : m_entries) {
-            if (e.wrapper && e.handle == handle) {
-                e.lastUse = m_clock;
-                return e.wrapper.get();
-            }
-            if (e.lastUse < oldest->lastUse) oldest = &e;
+        std::uint8_t& slot = m_index[Hash(handle)];
+        Entry& hit = m_entries[slot];
+        if (hit.wrapper && hit.handle == handle) {
+            hit.used = true;
+            return hit.wrapper.get();
         }
-        if (!oldest->wrapper) {
-            oldest->wrapper = std::make_unique<Wrapper>();
+        // Second chance: a wrapper used since the hand last passed is skipped once.
+        while (m_entries[m_hand].used) {
+            m_entries[m_hand].used = false;
+            m_hand = (m_hand + 1) % kSize;
+        }
+        const std::size_t victim = m_hand;
+        m_hand = (m_hand + 1) % kSize;
+        Entry& e = m_entries[victim];
+        if (!e.wrapper) {
+            e.wrapper = std::make_unique<Wrapper>();
         } else {
-            oldest->wrapper->DetachTemporary();
+            e.wrapper->DetachTemporary();
         }
-        oldest->wrapper->AttachTemporary(handle);
-        oldest->handle = handle;
-        oldest->lastUse = m_clock;
-        return oldest->wrapper.get();
+        e.wrapper->AttachTemporary(handle);
+        e.handle = handle;
+        e.used = true;
+        slot = static_cast<std::uint8_t>(victim);
+        return e.wrapper.get();
     }
 
 private:
     struct Entry {
         Handle handle{};
         std::unique_ptr<Wrapper> wrapper;
-        std::uint64_t lastUse = 0;
+        bool used = false;
     };
     static constexpr std::size_t kSize = 64;
+    static constexpr std::size_t kIndexSize = 256;
+    // Where a handle's wrapper sits, by a hash of the handle; a handle whose slot was
+    // taken by another simply gets a new wrapper the next time.
+    static std::size_t Hash(Handle handle) {
+        const auto v = reinterpret_cast<std::uintptr_t>(handle);
+        return (v ^ (v >> 8) ^ (v >> 20)) % kIndexSize;
+    }
     std::array<Entry, kSize> m_entries{};
-    std::uint64_t m_clock = 0;
+    std::array<std::uint8_t, kIndexSize> m_index{};
+    std::size_t m_hand = 0;
 };

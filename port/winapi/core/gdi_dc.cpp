@@ -36,6 +36,7 @@ void ReleaseState(const DcState& s) {
 void AttachBitmap(DcData& dc, HDC hdc, HGDIOBJ bitmap) {
     if (BitmapData* b = Get<BitmapData>(bitmap, Kind::Bitmap)) {
         dc.surface = b->surface;
+        dc.monochrome = b->bitsPerPixel == 1;
         if (!Lookup(bitmap, Kind::Bitmap)->stock) b->selectedInto = hdc;
     }
     InvalidateClip(dc);
@@ -88,12 +89,6 @@ const Rgn& CompositeClip(DcData& dc) noexcept {
     dc.compositeIsBox = dc.composite.BoxCount() <= 1;
     dc.compositeDirty = false;
     return dc.composite;
-}
-
-bool IsMonochrome(const DcData& dc) noexcept {
-    if (!dc.memory) return false;
-    const BitmapData* b = Get<BitmapData>(dc.state.bitmap, Kind::Bitmap);
-    return b && b->bitsPerPixel == 1;
 }
 
 std::uint32_t ToPixel(const DcData& dc, COLORREF colour) noexcept {

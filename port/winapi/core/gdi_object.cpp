@@ -5,43 +5,20 @@
 
 #include <array>
 #include <cstring>
-#include <deque>
 
 namespace winapi {
 namespace gdi {
+
+// Constant-initialised, so using it costs no guard check.
+constinit Table g_table;
+
 namespace {
 
-constexpr std::uint32_t kIndexBits = 20;
-constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr std::uint32_t kGenerationMask = 0xFFF;
-constexpr std::size_t kMaxObjects = kIndexMask - 1;
-
-struct Table {
-    // A deque keeps the addresses of slots stable while the table grows.
-    std::deque<Object> slots;
-    std::vector<std::uint32_t> freeList;
-    std::size_t liveGdi = 0;
-    std::size_t liveIcons = 0;
-};
-
-Table& TheTable() {
-    static Table table;
-    return table;
-}
+Table& TheTable() { return g_table; }
 
 HGDIOBJ MakeHandle(std::uint32_t index, std::uint16_t generation) {
     const std::uint32_t value = ((generation & kGenerationMask) << kIndexBits) | (index + 1);
     return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
-}
-
-bool SplitHandle(HGDIOBJ h, std::uint32_t* index, std::uint16_t* generation) {
-    const auto value = reinterpret_cast<std::uintptr_t>(h);
-    if (value == 0 || value > 0xFFFFFFFFu) return false;
-    const auto low = static_cast<std::uint32_t>(value) & kIndexMask;
-    if (low == 0) return false;
-    *index = low - 1;
-    *generation = static_cast<std::uint16_t>((static_cast<std::uint32_t>(value) >> kIndexBits) & kGenerationMask);
-    return true;
 }
 
 bool CountsAsGdi(Kind kind) { return kind != Kind::Icon && kind != Kind::Free; }
@@ -55,14 +32,14 @@ HGDIOBJ Allocate(Kind kind, Payload payload) {
         index = t.freeList.back();
         t.freeList.pop_back();
     } else {
-        if (t.slots.size() >= kMaxObjects) {
+        if (t.size >= kMaxObjects) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        t.slots.emplace_back();
-        index = static_cast<std::uint32_t>(t.slots.size() - 1);
+        t.Grow();
+        index = static_cast<std::uint32_t>(t.size - 1);
     }
-    Object& o = t.slots[index];
+    Object& o = t[index];
     o.kind = kind;
     o.stock = false;
     o.selectCount = 0;
@@ -73,18 +50,6 @@ HGDIOBJ Allocate(Kind kind, Payload payload) {
         ++t.liveIcons;
     }
     return MakeHandle(index, o.generation);
-}
-
-Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
-    std::uint32_t index;
-    std::uint16_t generation;
-    if (!SplitHandle(h, &index, &generation)) return nullptr;
-    Table& t = TheTable();
-    if (index >= t.slots.size()) return nullptr;
-    Object& o = t.slots[index];
-    if (o.kind == Kind::Free || (o.generation & kGenerationMask) != generation) return nullptr;
-    if (kind != Kind::Free && o.kind != kind) return nullptr;
-    return &o;
 }
 
 void Free(HGDIOBJ h) noexcept {
@@ -101,9 +66,7 @@ void Free(HGDIOBJ h) noexcept {
     o->selectCount = 0;
     o->generation = static_cast<std::uint16_t>((o->generation + 1) & kGenerationMask);
     if (o->generation == 0) o->generation = 1;
-    std::uint32_t index;
-    std::uint16_t generation;
-    if (SplitHandle(h, &index, &generation)) t.freeList.push_back(index);
+    t.freeList.push_back((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1);
 }
 
 void MarkStock(HGDIOBJ h) noexcept {

@@ -83,6 +83,7 @@ struct DcState {
 
 struct DcData {
     bool memory = true;
+    bool monochrome = false;           // the selected bitmap is monochrome
     std::shared_ptr<Surface> surface;  // the selected bitmap's, or the window's
     POINT origin{0, 0};                // device (0,0) on the surface
     bool hasVisible = false;
@@ -108,11 +109,50 @@ struct Object {
     Payload payload;
 };
 
+// A handle is (generation << 20) | (index + 1): 12 bits of generation, so that a stale
+// handle is refused until its slot has been reused 4096 times.
+constexpr std::uint32_t kIndexBits = 20;
+constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uint32_t kGenerationMask = 0xFFF;
+constexpr std::size_t kMaxObjects = kIndexMask - 1;
+
+// Slots live in fixed blocks, so their addresses stay put while the table grows and
+// finding one is a shift and a mask.
+constexpr std::uint32_t kBlockBits = 10;
+constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+
+struct Table {
+    std::vector<std::unique_ptr<Object[]>> blocks;
+    std::size_t size = 0;
+    std::vector<std::uint32_t> freeList;
+    std::size_t liveGdi = 0;
+    std::size_t liveIcons = 0;
+
+    Object& operator[](std::uint32_t index) noexcept { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+    void Grow() {
+        if (size % kBlockSize == 0) blocks.push_back(std::make_unique<Object[]>(kBlockSize));
+        ++size;
+    }
+};
+extern Table g_table;
+
 // Allocates a slot; returns nullptr (and sets ERROR_NOT_ENOUGH_MEMORY) when full.
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, Payload payload);
+
 // The live object behind `h` if it is of `kind` (Kind::Free accepts any live kind);
-// otherwise nullptr. The pointer stays valid until the object is freed.
-[[nodiscard]] Object* Lookup(HGDIOBJ h, Kind kind) noexcept;
+// otherwise nullptr. The pointer stays valid until the object is freed. Inline: every
+// GDI call makes a few of these.
+[[nodiscard]] inline Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
+    const auto value = reinterpret_cast<std::uintptr_t>(h);
+    if (value > 0xFFFFFFFFu) return nullptr;
+    const auto low = static_cast<std::uint32_t>(value) & kIndexMask;
+    if (low == 0 || low > g_table.size) return nullptr;
+    Object& o = g_table[low - 1];
+    const auto generation = static_cast<std::uint16_t>((static_cast<std::uint32_t>(value) >> kIndexBits) & kGenerationMask);
+    if (o.kind == Kind::Free || (o.generation & kGenerationMask) != generation) return nullptr;
+    if (kind != Kind::Free && o.kind != kind) return nullptr;
+    return &o;
+}
 // Frees the slot; the handle becomes stale.
 void Free(HGDIOBJ h) noexcept;
 // Makes a live object permanent: never freed, not counted as live.
@@ -142,7 +182,7 @@ inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
 
 // Colour conversion for drawing: monochrome bitmaps hold black or white only.
 [[nodiscard]] std::uint32_t ToPixel(const DcData& dc, COLORREF colour) noexcept;
-[[nodiscard]] bool IsMonochrome(const DcData& dc) noexcept;
+[[nodiscard]] inline bool IsMonochrome(const DcData& dc) noexcept { return dc.monochrome; }
 [[nodiscard]] inline COLORREF FromPixel(std::uint32_t p) noexcept {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }

@@ -6,8 +6,10 @@
 #include "core/gdi_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace winapi::gdi {
@@ -107,6 +109,51 @@ const EllipseMask* CachedMask(int w, int h) {
     }
     last = &it->second;
     return last;
+}
+
+// A dot drawn in given colours, ready to be copied row by row. Trails repeat a few
+// colours at one size, so a handful of these serve a whole frame.
+struct DotTemplate {
+    const EllipseMask* mask = nullptr;
+    int w = 0, h = 0;  // the mask's, in case a freed mask's address is reused
+    std::uint32_t pen = 0, brush = 0;
+    bool hasPen = false, hasBrush = false;
+    std::vector<std::uint32_t> pixels;  // w * h; only each row's figure span is meaningful
+};
+
+constexpr int kMaxTemplateSide = 64;
+
+const DotTemplate& TemplateFor(const EllipseMask& mask, bool hasPen, std::uint32_t pen, bool hasBrush,
+                               std::uint32_t brush) {
+    // Looked up by a linear search: a frame's trail cycles through a few colours, and
+    // a search over 16 entries is cheaper than rebuilding a dot.
+    static std::array<DotTemplate, 16> cache;
+    static std::size_t next = 0;
+    for (DotTemplate& t : cache) {
+        if (t.mask == &mask && t.brush == brush && t.pen == pen && t.hasPen == hasPen && t.hasBrush == hasBrush &&
+            t.w == mask.w && t.h == mask.h) {
+            return t;
+        }
+    }
+    DotTemplate& t = cache[next];
+    next = (next + 1) % cache.size();
+    t.mask = &mask;
+    t.w = mask.w;
+    t.h = mask.h;
+    t.hasPen = hasPen;
+    t.hasBrush = hasBrush;
+    t.pen = pen;
+    t.brush = brush;
+    t.pixels.assign(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h), 0);
+    for (int j = 0; j < mask.h; ++j) {
+        const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
+        std::uint32_t* row = &t.pixels[static_cast<std::size_t>(j) * mask.w];
+        for (int x = r.x0; x < r.x1; ++x) {
+            const bool inside = hasPen ? (x >= r.in0 && x < r.in1) : true;
+            row[x] = inside ? brush : pen;
+        }
+    }
+    return t;
 }
 
 bool PenPixel(DcData& dc, std::uint32_t* pixel) {
@@ -217,6 +264,24 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (j0 >= j1 || rc.right <= box.left || rc.left >= box.right) return TRUE;
 
     const EllipseMask* mask = CachedMask(w, h);
+    // An inside without brush (a null brush) must be left alone, so only filled dots
+    // can be copied from a template.
+    if (dc->compositeIsBox && mask && hasBrush && w <= kMaxTemplateSide && h <= kMaxTemplateSide) {
+        // The common case, a memory DC clipped to its bitmap: each row of the figure is
+        // copied from a prepared dot, clamped to the one clip box.
+        const DotTemplate& t = TemplateFor(*mask, hasPen, pen, hasBrush, brush);
+        std::uint32_t* const pixels = dc->surface->Pixels();
+        const std::size_t stride = static_cast<std::size_t>(dc->surface->Width());
+        const int clipLeft = box.left - rc.left, clipRight = box.right - rc.left;
+        for (int j = j0; j < j1; ++j) {
+            const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
+            const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
+            if (a >= b) continue;
+            std::memcpy(pixels + static_cast<std::size_t>(rc.top + j) * stride + rc.left + a,
+                        &t.pixels[static_cast<std::size_t>(j) * w + a], static_cast<std::size_t>(b - a) * 4);
+        }
+        return TRUE;
+    }
     for (int j = j0; j < j1; ++j) {
         const EllipseRow r = mask ? mask->rows[static_cast<std::size_t>(j)] : MakeRow(w, h, j);
         if (r.x0 >= r.x1) continue;
