@@ -61,6 +61,20 @@ TEST_F(WindowClass, RegisterLookupAndUnregister) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
+TEST_F(WindowClass, ClassRegisteredByAtomIsFoundByItsNumberName) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = MAKEINTRESOURCEW(0xC7F0);
+    ASSERT_EQ(RegisterClassW(&wc), 0xC7F0);
+    HWND h = CreateWindowExW(0, TEXT("#51184"), TEXT("t"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetClassLongPtrW(h, GCW_ATOM), 0xC7F0u);
+    DestroyWindow(h);
+    EXPECT_TRUE(UnregisterClassW(MAKEINTRESOURCEW(0xC7F0), GetModuleHandleW(nullptr)));
+}
+
 TEST_F(WindowClass, WindowLongsAndExtraBytes) {
     ASSERT_NE(Register(3 * static_cast<int>(sizeof(LONG_PTR))), 0);
     HWND h = Make();

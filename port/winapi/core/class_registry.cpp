@@ -29,8 +29,23 @@ bool SameName(const std::u16string& a, LPCWSTR b) {
     return i == a.size();
 }
 
+// "#32770" names the atom 32770, as in Win32.
+bool AtomFromName(LPCWSTR name, ATOM& atom) {
+    if (name[0] != u'#' || name[1] == 0) return false;
+    unsigned long v = 0;
+    for (LPCWSTR p = name + 1; *p != 0; ++p) {
+        if (*p < u'0' || *p > u'9') return false;
+        v = v * 10 + static_cast<unsigned long>(*p - u'0');
+        if (v > 0xFFFF) return false;
+    }
+    atom = static_cast<ATOM>(v);
+    return true;
+}
+
 bool Matches(const WindowClass& cls, LPCWSTR name) {
     if (IS_INTRESOURCE(name)) return cls.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    ATOM atom = 0;
+    if (cls.name.empty() && AtomFromName(name, atom)) return cls.atom == atom;
     return SameName(cls.name, name);
 }
 
