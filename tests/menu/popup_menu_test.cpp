@@ -360,6 +360,20 @@ TEST_F(TrackMenuTest, InvalidArgumentsFail) {
     EXPECT_FALSE(EndMenu());
 }
 
+TEST_F(TrackMenuTest, EndMenuCancelsAndASecondMenuIsRefused) {
+    m_screen.Then([this] {
+        ASSERT_NE(Popup(), nullptr);
+        SetLastError(0);
+        EXPECT_FALSE(TrackPopupMenuEx(m_menu, TPM_RETURNCMD, 10, 10, m_owner, nullptr));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_POPUP_ALREADY_ACTIVE));
+        EXPECT_EQ(m_screen.Popups().size(), 1u);
+        EXPECT_TRUE(EndMenu());
+    });
+    EXPECT_EQ(TrackPopupMenuEx(m_menu, TPM_RETURNCMD, 120, 130, m_owner, nullptr), 0);
+    EXPECT_TRUE(m_screen.Popups().empty());
+    EXPECT_FALSE(EndMenu());
+}
+
 // ---- The system menu ---------------------------------------------------------------
 
 void AltSpace(TestScreen& screen) {
