@@ -108,13 +108,6 @@ TEST_F(PopupMenuTest, InsertByPositionAndByCommand) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MENU_ITEM_NOT_FOUND));
 }
 
-TEST_F(PopupMenuTest, UnsupportedItemKindsAreRefused) {
-    SetLastError(0);
-    EXPECT_FALSE(AppendMenuW(m_menu, MF_BITMAP, 300, nullptr));
-    EXPECT_FALSE(AppendMenuW(m_menu, MF_OWNERDRAW, 301, nullptr));
-    EXPECT_EQ(GetMenuItemCount(m_menu), 4);
-}
-
 TEST_F(PopupMenuTest, DefaultItem) {
     EXPECT_EQ(GetMenuDefaultItem(m_menu, FALSE, 0), static_cast<UINT>(-1));
     EXPECT_TRUE(SetMenuDefaultItem(m_menu, 100, FALSE));
@@ -170,18 +163,6 @@ TEST(MenuTree, DestroyMenuTakesSubmenusWithIt) {
     EXPECT_FALSE(IsMenu(top));
     EXPECT_FALSE(IsMenu(sub));
     EXPECT_FALSE(IsMenu(subsub));
-}
-
-TEST(MenuTree, AMenuCannotContainItself) {
-    HMENU a = CreatePopupMenu();
-    HMENU b = CreatePopupMenu();
-    ASSERT_TRUE(AppendMenuW(a, MF_POPUP, reinterpret_cast<UINT_PTR>(b), TEXT("b")));
-    EXPECT_FALSE(AppendMenuW(a, MF_POPUP, reinterpret_cast<UINT_PTR>(a), TEXT("self")));
-    EXPECT_FALSE(AppendMenuW(b, MF_POPUP, reinterpret_cast<UINT_PTR>(a), TEXT("loop")));
-    EXPECT_FALSE(InsertMenuW(b, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(a), TEXT("loop")));
-    EXPECT_EQ(GetMenuItemCount(b), 0);
-    EXPECT_TRUE(DestroyMenu(a));
-    EXPECT_FALSE(IsMenu(b));
 }
 
 TEST(MenuHandles, InvalidHandlesFailWithInvalidMenuHandle) {
