@@ -121,6 +121,23 @@ TEST_F(WindowCreate, DestroyOrderParentFirstThenChildrenForDestroyAndReverseForN
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+TEST_F(WindowCreate, DestroyingAChildFromTheParentsDestroyHandlerIsSafe) {
+    HWND top = Top();
+    HWND a = Child(top, 1);
+    HWND b = Child(top, 2);
+    SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT&) {
+        if (h == top && msg == WM_DESTROY) DestroyWindow(a);
+        if (h == a && msg == WM_DESTROY) DestroyWindow(b);
+        return false;
+    });
+    EXPECT_TRUE(DestroyWindow(top));
+    for (HWND h : {top, a, b}) {
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(Count(h, WM_DESTROY), 1);
+        EXPECT_EQ(Count(h, WM_NCDESTROY), 1);
+    }
+}
+
 TEST_F(WindowCreate, OwnedWindowsAreDestroyedBeforeTheirOwner) {
     HWND owner = Top();
     HWND owned = CreateWindowExW(0, LogClass(), TEXT("owned"), WS_POPUP, 0, 0, 10, 10, owner, nullptr,

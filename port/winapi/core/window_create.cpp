@@ -60,17 +60,21 @@ void FinishWindow(Window* w) {
     RemoveWindow(w->handle);
 }
 
+// The messages go to the windows that were in the tree when destruction began; every
+// one of them is kept alive and marked, so that a DestroyWindow from a handler on the
+// way returns at once instead of freeing a window still to be visited.
 void SendDestroy(Window* w) {
     KillWindowTimers(w->handle);
     SendToWindow(w, WM_DESTROY, 0, 0);
     for (Window* c : std::vector<Window*>(w->children)) {
-        c->destroying = true;
-        SendDestroy(c);
+        if (c->destroying && !c->destroyed) SendDestroy(c);
     }
 }
 
 void SendNcDestroy(Window* w) {
-    for (Window* c : std::vector<Window*>(w->children)) SendNcDestroy(c);
+    for (Window* c : std::vector<Window*>(w->children)) {
+        if (c->destroying && !c->destroyed) SendNcDestroy(c);
+    }
     KillWindowTimers(w->handle);
     PurgeMessages(w->handle);
     ForgetWindowForInput(w);
@@ -237,6 +241,11 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     }
     ForgetWindowForFocus(w);
 
+    std::vector<WindowRef> subtree;
+    ForEachInTree(w, [&subtree](Window* x) {
+        x->destroying = true;
+        subtree.push_back(RefWindow(x->handle));
+    });
     SendDestroy(w);
     if (w->top && w->top->driverWindow != 0) {
         if (const Driver* d = CurrentDriver()) d->destroyWindow(w->top->driverWindow);
