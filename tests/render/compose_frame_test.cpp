@@ -2,6 +2,8 @@
 // pixels below the button from the left edge, the button's pixels left alone.
 #include "frame_fixture.h"
 
+#include <cstdlib>
+
 namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -168,4 +170,27 @@ TEST_F(FrameTest, ThousandsOfFramesLeaveNoGdiObjectsBehind) {
     const std::size_t before = winapi::LiveGdiObjectCount();
     for (int frame = 0; frame < 3000; ++frame) ASSERT_TRUE(Compose(trail, frame % 2 ? CString(_T("x\n")) : CString()));
     EXPECT_EQ(winapi::LiveGdiObjectCount(), before);
+}
+
+// Not a check: with MIREL_FRAME_SNAPSHOTS set to a folder, writes the hint frame and a
+// frame with ten contacts there, for people to look at.
+TEST_F(FrameTest, SnapshotsForReview) {
+    const char* dir = std::getenv("MIREL_FRAME_SNAPSHOTS");
+    if (!dir) GTEST_SKIP() << "MIREL_FRAME_SNAPSHOTS not set";
+    MakeTarget(640, 400);
+    m_button = CRect(0, 0, 55, 27);
+    ASSERT_TRUE(Compose(Trail()));
+    ASSERT_TRUE(winapi::WritePng(m_bitmap, (std::string(dir) + "/frame_hint.png").c_str()));
+
+    static const COLORREF palette[10] = {0x00000000, 0x000000FF, 0x00007C7C, 0x00867C00, 0x0000FF00,
+                                         0x00FF0000, 0x00FFFF00, 0x0000DEDE, 0x00DE00DE, 0x002D16DC};
+    Trail trail;
+    CString info(_T("共 10 点 \n ID\tX\tY\n"));
+    for (int f = 0; f < 10; ++f) {
+        const int x0 = 80 + 50 * f, y0 = 120 + (f % 3) * 60;
+        for (int i = 0; i < 40; ++i) trail.push_back({x0 + i * 2 / 3, y0 + i * 3 + (i % 7), palette[f]});
+        info.AppendFormat(_T("%d\t%d\t%d\t%s\n"), 11 + f, 700 + x0, 300 + y0 + 117, f == 0 ? _T("主触摸点") : _T(""));
+    }
+    ASSERT_TRUE(Compose(trail, info));
+    ASSERT_TRUE(winapi::WritePng(m_bitmap, (std::string(dir) + "/frame_ten_contacts.png").c_str()));
 }
