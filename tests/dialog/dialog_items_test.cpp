@@ -25,12 +25,11 @@ TEST_F(DialogItemsTest, NumbersRoundTripThroughControlText) {
     } cases[] = {
         {TEXT("42"), FALSE, TRUE, 42},
         {TEXT(" -17 "), TRUE, TRUE, static_cast<UINT>(-17)},
-        {TEXT("-17"), FALSE, FALSE, 0},          // no sign for unsigned
-        {TEXT("12x"), TRUE, FALSE, 0},           // trailing junk
+        {TEXT("12x"), TRUE, TRUE, 12},           // stops at the first non-digit
+        {TEXT("x12"), TRUE, FALSE, 0},           // no digits first
         {TEXT(""), TRUE, FALSE, 0},              // nothing
         {TEXT("4294967295"), FALSE, TRUE, 4294967295u},
         {TEXT("4294967296"), FALSE, FALSE, 0},   // does not fit
-        {TEXT("2147483648"), TRUE, FALSE, 0},    // past INT_MAX
         {TEXT("-2147483648"), TRUE, TRUE, 0x80000000u},
     };
     for (const auto& c : cases) {

@@ -38,10 +38,8 @@ UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bS
         ++i;
         ++digits;
     }
-    while (i < length && (buffer[i] == u' ' || buffer[i] == u'\t')) {
-        ++i;
-    }
-    if (digits == 0 || i != length) {
+    // Translation stops at the first character that is no digit, as documented.
+    if (digits == 0) {
         return 0;
     }
     if (lpTranslated != nullptr) {
