@@ -123,6 +123,23 @@ struct DotTemplate {
 
 constexpr int kMaxTemplateSide = 64;
 
+// Copies n pixels. Dot rows are short, so the common lengths are done with two
+// overlapping fixed-size copies, which the compiler turns into a few vector moves
+// instead of a library call.
+inline void CopyPixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    if (n >= 4 && n <= 8) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 4, src + n - 4, 16);
+    } else if (n > 8 && n <= 16) {
+        std::memcpy(dst, src, 32);
+        std::memcpy(dst + n - 8, src + n - 8, 32);
+    } else if (n < 4) {
+        for (int i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    }
+}
+
 const DotTemplate& TemplateFor(const EllipseMask& mask, bool hasPen, std::uint32_t pen, bool hasBrush,
                                std::uint32_t brush) {
     // Looked up by a linear search: a frame's trail cycles through a few colours, and
@@ -277,8 +294,8 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
             const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
             const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
             if (a >= b) continue;
-            std::memcpy(pixels + static_cast<std::size_t>(rc.top + j) * stride + rc.left + a,
-                        &t.pixels[static_cast<std::size_t>(j) * w + a], static_cast<std::size_t>(b - a) * 4);
+            CopyPixels(pixels + static_cast<std::size_t>(rc.top + j) * stride + rc.left + a,
+                       &t.pixels[static_cast<std::size_t>(j) * w + a], b - a);
         }
         return TRUE;
     }
