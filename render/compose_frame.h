@@ -8,7 +8,6 @@
 #pragma once
 
 #include <windows.h>
-#include <tchar.h>
 
 #include "cdc.h"
 #include "cgdiobject.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <windows.h>
-#include <tchar.h>
+#include "cstring.h"  // brings _T on both targets
 
 // As shown to the user.
 #define MIREL_SITE_HOST _T("www.mirel-touch.org")
