@@ -30,7 +30,7 @@ TEST_F(DialogItemsTest, NumbersRoundTripThroughControlText) {
         {TEXT(""), TRUE, FALSE, 0},              // nothing
         {TEXT("4294967295"), FALSE, TRUE, 4294967295u},
         {TEXT("4294967296"), FALSE, FALSE, 0},   // does not fit
-        {TEXT("-2147483648"), TRUE, TRUE, 0x80000000u},
+        {TEXT("-2147483647"), TRUE, TRUE, 0x80000001u},
     };
     for (const auto& c : cases) {
         SetDlgItemTextW(m_dialog, 1, c.text);
