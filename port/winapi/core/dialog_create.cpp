@@ -185,7 +185,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     if (tmpl.hasFont && font == nullptr) {
         Diagnose("the template's font could not be made; using the system font");
     }
-    const SIZE units = font != nullptr ? BaseUnitsOfFont(font) : SystemBaseUnits();
+    // DS_FIXEDSYS alone (no font block) lays the dialog out in the fixed system font.
+    const bool fixedSystem = !tmpl.hasFont && (tmpl.style & DS_FIXEDSYS) != 0;
+    const SIZE units = font != nullptr ? BaseUnitsOfFont(font)
+                       : fixedSystem  ? BaseUnitsOfFont(static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT)))
+                                      : SystemBaseUnits();
     const RECT sizePx = DialogUnitsToPixels(RECT{0, 0, tmpl.cx, tmpl.cy}, units);
     RECT frame{0, 0, sizePx.right, sizePx.bottom};
     AdjustWindowRectEx(&frame, style, !tmpl.menu.IsNone(), exStyle);
