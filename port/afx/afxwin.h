@@ -9,16 +9,13 @@
 #include <shellapi.h>
 #endif
 
-#include "cstring.h"
-#if __has_include("cexception.h")
-#include "cexception.h"
-#endif
-#if __has_include("cdc.h")
 #include "cdc.h"
-#endif
-#if __has_include("cgdiobject.h")
+#include "cexception.h"
 #include "cgdiobject.h"
-#endif
+#include "cpoint.h"
+#include "crect.h"
+#include "csize.h"
+#include "cstring.h"
 
 #include "afxmsg.h"
 #include "cbutton.h"
@@ -27,9 +24,7 @@
 #include "cdialog.h"
 #include "cmenu.h"
 #include "cobject.h"
-#if __has_include("cpaintdc.h")
 #include "cpaintdc.h"
-#endif
 #include "cwinapp.h"
 #include "cwnd.h"
 #include "mfclink.h"

@@ -1,0 +1,17 @@
+#include "about_dlg.h"
+
+#include "resource.h"
+
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_BN_CLICKED(LINK_SITE, &CAboutDlg::OnLinkClicked)
+END_MESSAGE_MAP()
+
+CAboutDlg::CAboutDlg() : CDialog(DLG_ABOUT) {}
+
+CAboutDlg::~CAboutDlg() = default;
+
+// Opens the maker's site with the shell's default verb; the box stays open, and a failure
+// to open it is not reported.
+void CAboutDlg::OnLinkClicked() {
+    ::ShellExecuteW(m_hWnd, nullptr, _T("http://www.mirel-touch.org"), nullptr, nullptr, SW_HIDE);
+}
