@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 using dlgtest::BuildTemplate;
@@ -271,6 +272,37 @@ TEST(DialogTemplateParse, BrokenTemplatesAreRejectedWithAReason) {
         EXPECT_NE(r.error.find(c.expectInError), std::string::npos)
             << c.name << ": got \"" << r.error << "\"";
         EXPECT_NE(r.error.find("at byte"), std::string::npos) << c.name;
+    }
+}
+
+// Random damage to real-shaped templates: whatever the bytes, the reader answers
+// (under the sanitizers: without touching a byte outside the block), and what it
+// accepts lies inside the block.
+TEST(DialogTemplateParse, DamagedTemplatesNeverReadOutside) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const bool extended : {true, false}) {
+        DialogSpec d = AboutLike();
+        d.extended = extended;
+        d.items[3].helpId = 0;
+        const auto original = BuildTemplate(d);
+        for (int round = 0; round < 3000; ++round) {
+            auto bytes = original;
+            const int flips = 1 + static_cast<int>(next() % 6);
+            for (int k = 0; k < flips; ++k) {
+                bytes[next() % bytes.size()] = static_cast<BYTE>(next());
+            }
+            const size_t size = (next() % 4 == 0) ? next() % bytes.size() : bytes.size();
+            const auto r = ParseExact(bytes, size);
+            if (r.Ok()) {
+                EXPECT_LE(r.value->bytesUsed, size);
+            } else {
+                EXPECT_FALSE(r.error.empty());
+            }
+        }
     }
 }
 
