@@ -96,7 +96,10 @@ cmd_test() {
   configure_and_build
   run_fuzzers
   [ -n "${DISPLAY:-}" ] || start_xvfb
+  local windows_rc=0
+  windows_tests || windows_rc=$?
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+  return "$windows_rc"
 }
 
 cmd_run() {
@@ -130,6 +133,28 @@ cmd_windows() {
   fi
   cmake --build "$out" -j "$jobs"
   echo "$out/app/Mirel.exe"
+}
+
+# The Windows side of "test", where mingw-w64 is installed: the 32-bit Mirel.exe (whose
+# image the Linux suite checks) and, where Wine is installed too, the 64-bit build with
+# its Win32 conformance tests run under Wine (these machines cannot run 32-bit programs).
+windows_tests() {
+  if ! command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
+    say "mingw-w64 is not installed: no Windows build is tested (./mirel.sh windows installs it)"
+    return 0
+  fi
+  cmd_windows >/dev/null || return 1
+  if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
+    say "wine64 is not installed: the Windows tests are skipped"
+    return 0
+  fi
+  local out64="$here/build-windows64"
+  if [ ! -f "$out64/build.ninja" ]; then
+    cmake -S "$here" -B "$out64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-x86_64-w64-mingw32.cmake"
+  fi
+  cmake --build "$out64" -j "$jobs" || return 1
+  ctest --test-dir "$out64" --output-on-failure -j "$jobs" --timeout 600
 }
 
 case "${1:-run}" in
