@@ -38,7 +38,8 @@ std::vector<Item> ItemsOf(HMENU menu) {
     std::vector<Item> out;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        out.push_back(Item{(state & MF_SEPARATOR) ? 0 : GetMenuItemID(menu, i), (state & MF_GRAYED) != 0});
+        const bool separator = (state & MF_SEPARATOR) != 0;
+        out.push_back(Item{separator ? 0 : GetMenuItemID(menu, i), !separator && (state & MF_GRAYED) != 0});
     }
     return out;
 }

@@ -39,15 +39,16 @@ protected:
             wc.lpfnWndProc = ParentProc;
             wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
             wc.lpszClassName = kParentClass;
+            wc.hInstance = GetModuleHandleW(nullptr);
             ASSERT_NE(RegisterClassW(&wc), 0);
             registered = true;
         }
         m_parent = CreateWindowExW(0, kParentClass, TEXT("Host"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr,
-                                   nullptr, nullptr, nullptr);
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_parent, nullptr);
         m_link = CreateWindowExW(0, TEXT("MfcLink"), TEXT("www.mirel-touch.org"), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                  10, 10, 200, 24, m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLinkId)),
-                                 nullptr, nullptr);
+                                 GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_link, nullptr);
         g_commands.clear();
     }

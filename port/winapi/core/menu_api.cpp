@@ -94,10 +94,8 @@ BOOL WINAPI InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNe
         return Insert(menu, uPosition, std::move(item));
     }
     auto ref = LocateMenuItem(menu, uPosition, MF_BYCOMMAND);
-    if (!ref) {
-        SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-        return FALSE;
-    }
+    // Before a command that is not there: appended, as Windows does.
+    if (!ref) return Insert(menu, menu->items.size(), std::move(item));
     if (ref->menu != menu && item.IsPopup() && winapi::MenuReaches(item.subMenu, ref->menu->handle)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -222,7 +220,9 @@ UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
     auto ref = Locate(hMenu, uId, uFlags & MF_BYPOSITION);
     if (!ref) return kNotFound;
     const MenuItem& item = ref->Item();
-    const UINT flags = (item.type | item.state) & (kTypeBits | kStateBits);
+    UINT flags = (item.type | item.state) & (kTypeBits | kStateBits);
+    // A separator can never be chosen, and says so.
+    if (item.IsSeparator()) flags |= MF_GRAYED | MF_DISABLED;
     if (item.IsPopup()) {
         // A popup reports its item count in the high byte of the low word.
         const Menu* sub = FindMenuObject(item.subMenu, false);
