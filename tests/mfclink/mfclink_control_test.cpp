@@ -45,7 +45,7 @@ protected:
         }
         m_parent = CreateWindowExW(0, kParentClass, TEXT("Host"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr,
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(m_parent, nullptr);
+        ASSERT_NE(m_parent, nullptr) << GetLastError();
         m_link = CreateWindowExW(0, TEXT("MfcLink"), TEXT("www.mirel-touch.org"), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                  10, 10, 200, 24, m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLinkId)),
                                  GetModuleHandleW(nullptr), nullptr);
