@@ -44,6 +44,18 @@ TEST_F(InputRouting, DisabledChildrenPassClicksToTheirParent) {
     EXPECT_FALSE(wintest::Received(m_a, WM_LBUTTONDOWN));
 }
 
+TEST_F(InputRouting, TransparentChildrenLetClicksThroughToTheWindowBelow) {
+    wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+        if (h != m_a || msg != WM_NCHITTEST) return false;
+        r = HTTRANSPARENT;
+        return true;
+    });
+    nd::PointerButton(115, 112, 1, true);
+    wintest::DrainMessages();
+    EXPECT_TRUE(wintest::Received(m_top, WM_LBUTTONDOWN));
+    EXPECT_FALSE(wintest::Received(m_a, WM_LBUTTONDOWN));
+}
+
 TEST_F(InputRouting, DisabledTopLevelGetsNoInput) {
     EnableWindow(m_top, FALSE);
     wintest::Log().clear();

@@ -94,18 +94,22 @@ void OnKey(const DriverEvent& ev, bool down) {
     QueueInputMessage(Make(target, message, vk, lParam, ev.time), down ? ev.text : std::u16string());
 }
 
-// The deepest visible, enabled window of `top` at surface point `pos`.
-Window* HitTest(Window* top, POINT pos) {
+// The deepest visible, enabled window of `top` at surface point `pos` that does not
+// answer WM_NCHITTEST with HTTRANSPARENT (static controls let clicks through to their
+// parent, as on Windows).
+Window* HitTest(Window* top, POINT pos, POINT root) {
     Window* w = top;
     POINT p = pos;
     for (;;) {
         Window* next = nullptr;
         for (Window* c : w->children) {
             if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-            if (PtInRect(&c->rect, p)) {
-                next = c;
-                break;
-            }
+            if (!PtInRect(&c->rect, p)) continue;
+            const LRESULT hit = SendToWindow(c, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(root.x),
+                                                                             static_cast<SHORT>(root.y)));
+            if (c->destroyed || hit == HTTRANSPARENT) continue;
+            next = c;
+            break;
         }
         if (next == nullptr) return w;
         p.x -= next->rect.left;
@@ -141,7 +145,7 @@ void OnPointer(const DriverEvent& ev, Window* top) {
         client = POINT{ev.root.x - o.x, ev.root.y - o.y};
     } else {
         if (top == nullptr || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE)) return;
-        target = HitTest(top, ev.pos);
+        target = HitTest(top, ev.pos, ev.root);
         const POINT o = ClientOriginOnSurface(target);
         client = POINT{ev.pos.x - o.x, ev.pos.y - o.y};
     }
