@@ -35,6 +35,10 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
         return false;
     }
     png_init_io(png, file.get());
+    // Snapshots are many and large (the whole screen): fast compression matters more
+    // than small files.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
