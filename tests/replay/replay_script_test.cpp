@@ -89,13 +89,13 @@ TEST(ReplayScript, KeyNames) {
         {"left", VK_LEFT, 0, u""},
     };
     for (const Case& c : cases) {
-        replay::KeySpec key;
+        replay::KeyInfo key;
         ASSERT_TRUE(replay::LookupKey(c.name, key)) << c.name;
         EXPECT_EQ(key.vk, c.vk) << c.name;
         EXPECT_EQ(key.modifiers, c.modifiers) << c.name;
         EXPECT_EQ(key.text, c.text) << c.name;
     }
-    replay::KeySpec key;
+    replay::KeyInfo key;
     for (const char* bad : {"", "ab", "!", "f99", "alt+x"}) EXPECT_FALSE(replay::LookupKey(bad, key)) << bad;
 }
 

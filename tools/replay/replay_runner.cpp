@@ -89,7 +89,7 @@ void RunRightClick(Runner&, const Step& step) {
 }
 
 void RunKey(Runner& runner, const Step& step) {
-    KeySpec key;
+    KeyInfo key;
     if (!LookupKey(step.text, key)) {
         runner.Fail(step, "unknown key '" + step.text + "'");
         return;

@@ -48,9 +48,9 @@ const char* KindName(ArgKind kind) {
     return "argument";
 }
 
-std::string Usage(const CommandSpec& spec) {
-    std::string u = spec.name;
-    for (ArgKind k : spec.args) {
+std::string Usage(const CommandEntry& entry) {
+    std::string u = entry.name;
+    for (ArgKind k : entry.args) {
         u += ' ';
         u += KindName(k);
     }
@@ -75,7 +75,7 @@ std::string CheckArg(ArgKind kind, const std::string& word, int screenWidth, int
     case ArgKind::Coordinate: return range(-32768, 32767);
     case ArgKind::Size: return range(1, 32767);
     case ArgKind::KeyName: {
-        KeySpec key;
+        KeyInfo key;
         if (!LookupKey(word, key)) return "unknown key '" + word + "'";
         step.text = word;
         return {};
@@ -96,8 +96,8 @@ bool ParseTouch(const std::string& rest, Step& step, std::string& error) {
 
 }  // namespace
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands = {
+const std::vector<CommandEntry>& Commands() {
+    static const std::vector<CommandEntry> commands = {
         {"wait", {ArgKind::Milliseconds}, RunWait},
         {"click", {ArgKind::ScreenX, ArgKind::ScreenY}, RunClick},
         {"rclick", {ArgKind::ScreenX, ArgKind::ScreenY}, RunRightClick},
@@ -122,36 +122,36 @@ bool ParseScript(const std::string& text, int screenWidth, int screenHeight, Scr
         if (hash != std::string::npos) line.erase(hash);
         const std::vector<std::string> words = Split(line);
         if (words.empty()) continue;
-        const CommandSpec* spec = nullptr;
-        for (const CommandSpec& c : Commands()) {
-            if (words[0] == c.name) spec = &c;
+        const CommandEntry* entry = nullptr;
+        for (const CommandEntry& c : Commands()) {
+            if (words[0] == c.name) entry = &c;
         }
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             error = ParseError{number, "unknown command '" + words[0] + "'"};
             return false;
         }
-        if (spec->parseRest != nullptr) {
+        if (entry->parseRest != nullptr) {
             Step step;
             step.line = number;
-            step.command = spec;
+            step.command = entry;
             const std::size_t start = line.find(words[0]) + words[0].size();
             std::string problem;
-            if (!spec->parseRest(line.substr(start), step, problem)) {
+            if (!entry->parseRest(line.substr(start), step, problem)) {
                 error = ParseError{number, problem};
                 return false;
             }
             script.steps.push_back(std::move(step));
             continue;
         }
-        if (words.size() - 1 != spec->args.size()) {
-            error = ParseError{number, "wrong number of arguments: usage: " + Usage(*spec)};
+        if (words.size() - 1 != entry->args.size()) {
+            error = ParseError{number, "wrong number of arguments: usage: " + Usage(*entry)};
             return false;
         }
         Step step;
         step.line = number;
-        step.command = spec;
-        for (std::size_t i = 0; i < spec->args.size(); ++i) {
-            std::string problem = CheckArg(spec->args[i], words[i + 1], screenWidth, screenHeight, step);
+        step.command = entry;
+        for (std::size_t i = 0; i < entry->args.size(); ++i) {
+            std::string problem = CheckArg(entry->args[i], words[i + 1], screenWidth, screenHeight, step);
             if (!problem.empty()) {
                 error = ParseError{number, problem};
                 return false;
@@ -162,8 +162,8 @@ bool ParseScript(const std::string& text, int screenWidth, int screenHeight, Scr
     return true;
 }
 
-bool LookupKey(const std::string& name, KeySpec& key) {
-    key = KeySpec{};
+bool LookupKey(const std::string& name, KeyInfo& key) {
+    key = KeyInfo{};
     if (name.size() == 1) {
         const char c = name[0];
         if (c >= 'a' && c <= 'z') {

@@ -13,7 +13,7 @@
 //                        the window under its first contact
 //   # ...                a comment; blank lines are ignored too
 //
-// Commands are a table (CommandSpec): a new command is one more entry.
+// Commands are a table (CommandEntry): a new command is one more entry.
 #pragma once
 
 #include <windows.h>
@@ -37,7 +37,7 @@ enum class ArgKind {
     PngPath,
 };
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     std::vector<ArgKind> args;
     // What the step does when its time comes.
@@ -49,7 +49,7 @@ struct CommandSpec {
 
 struct Step {
     int line = 0;
-    const CommandSpec* command = nullptr;
+    const CommandEntry* command = nullptr;
     std::vector<long> numbers;  // the numeric arguments, in order
     std::string text;           // the key name or file name, if any
     std::vector<TOUCHINPUT> touches;  // touch: the report's records
@@ -65,7 +65,7 @@ struct ParseError {
 };
 
 // The table of commands.
-[[nodiscard]] const std::vector<CommandSpec>& Commands();
+[[nodiscard]] const std::vector<CommandEntry>& Commands();
 
 // Parses a whole script. Returns false and fills `error` (the first bad line) if any
 // line is not a valid command; nothing is run then.
@@ -74,11 +74,11 @@ struct ParseError {
 
 // A key name as the script spells it: virtual-key code, modifiers (DriverModifier bits)
 // and the text it types. False for an unknown name.
-struct KeySpec {
+struct KeyInfo {
     unsigned vk = 0;
     unsigned modifiers = 0;
     std::u16string text;
 };
-[[nodiscard]] bool LookupKey(const std::string& name, KeySpec& key);
+[[nodiscard]] bool LookupKey(const std::string& name, KeyInfo& key);
 
 }  // namespace replay
