@@ -131,8 +131,7 @@ BOOL CMirelDlg::OnEraseBkgnd(CDC* pDC) {
         m_btnClear.GetWindowRect(&button);
         ScreenToClient(&button);
     }
-    CFont* font = CFont::FromHandle(GetFontHandle());
-    return ComposeFrame(*pDC, client, button, font, m_touch.m_trail, m_touch.m_infoText);
+    return ComposeFrame(*pDC, client, button, GetFont(), m_touch.m_trail, m_touch.m_infoText);
 }
 
 void CMirelDlg::OnClearClicked() {

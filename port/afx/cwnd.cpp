@@ -1,6 +1,7 @@
 #include "cwnd.h"
 
 #include "afx_state.h"
+#include "cfont.h"
 #include "cmenu.h"
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -162,6 +163,11 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
                                                   reinterpret_cast<LPARAM>(hIcon)));
+}
+
+CFont* CWnd::GetFont() const {
+    const HFONT font = GetFontHandle();
+    return font != nullptr ? CFont::FromHandle(font) : nullptr;
 }
 
 HFONT CWnd::GetFontHandle() const {

@@ -11,6 +11,7 @@
 #include "ccmdtarget.h"
 
 class CDC;
+class CFont;
 class CMenu;
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -57,6 +58,9 @@ public:
 
     CMenu* GetSystemMenu(BOOL bRevert) const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    // The font the window draws its text with (WM_GETFONT), as a temporary wrapper;
+    // nullptr when it uses the system font.
+    [[nodiscard]] CFont* GetFont() const;
     [[nodiscard]] HFONT GetFontHandle() const;
 
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
