@@ -1,16 +1,17 @@
 // Scheduling the script's steps on the null driver, and the end-of-script rule.
 #include "replay_runner.h"
 
-#include "replay_png.h"
-
 #include <windows.h>
 
 #include "core/driver.h"
+#include "core/png_writer.h"
 #include "null/null_driver.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace replay {
 namespace {
@@ -114,9 +115,15 @@ void RunResizeWindow(Runner&, const Step& step) {
 
 void RunSnapshot(Runner& runner, const Step& step) {
     const SIZE size = nd::ScreenSize();
-    std::string error;
-    if (!WriteRgbPng(step.text, size.cx, size.cy, nd::Snapshot(), error)) {
-        runner.Fail(step, "cannot write " + step.text + ": " + error);
+    const std::vector<std::uint32_t> pixels = nd::Snapshot();
+    if (pixels.size() != static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy)) {
+        runner.Fail(step, "cannot write " + step.text + ": the screen changed size");
+        return;
+    }
+    if (auto written = winapi::WritePng(pixels.data(), size.cx, size.cy, static_cast<std::size_t>(size.cx),
+                                        step.text.c_str());
+        !written) {
+        runner.Fail(step, "cannot write " + step.text + ": " + written.error);
     }
 }
 

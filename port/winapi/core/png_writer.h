@@ -6,6 +6,8 @@
 
 #include "core/surface.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace winapi {
@@ -15,6 +17,10 @@ struct [[nodiscard]] PngWriteResult {
     std::string error;  // why it failed, empty on success
     explicit operator bool() const noexcept { return ok; }
 };
+
+// Writes width × height pixels of 0x00RRGGBB, rows rowPixels apart, as an 8-bit RGB PNG.
+[[nodiscard]] PngWriteResult WritePng(const std::uint32_t* pixels, int width, int height, std::size_t rowPixels,
+                                      const char* path);
 
 // Writes the pixels of `rect` (surface coordinates, null for the whole surface) as an
 // 8-bit RGB PNG. A rectangle reaching outside the surface is an error.
