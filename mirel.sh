@@ -22,6 +22,8 @@ linux_packages=(
   xvfb xdotool imagemagick x11-utils
 )
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 icoutils)
+# The Windows build's tests run under Wine (64-bit: these machines run no 32-bit programs).
+wine_packages=(wine wine64)
 
 install_packages() {
   local missing=() p
@@ -92,7 +94,7 @@ run_fuzzers() {
 }
 
 cmd_test() {
-  install_packages "${linux_packages[@]}"
+  install_packages "${linux_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
   configure_and_build
   run_fuzzers
   [ -n "${DISPLAY:-}" ] || start_xvfb
