@@ -8,7 +8,7 @@
 // As shown to the user.
 #define MIREL_SITE_HOST _T("www.mirel-touch.org")
 // As opened by the shell.
-#define MIREL_SITE_URL _T("https://www.mirel-touch.org/")
+#define MIREL_SITE_URL _T("http://www.mirel-touch.org")
 
 inline constexpr const TCHAR kSiteHost[] = MIREL_SITE_HOST;
 inline constexpr const TCHAR kSiteUrl[] = MIREL_SITE_URL;

@@ -1,5 +1,6 @@
 #include "about_dlg.h"
 
+#include "render/site.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
@@ -13,5 +14,5 @@ CAboutDlg::~CAboutDlg() = default;
 // Opens the maker's site with the shell's default verb; the box stays open, and a failure
 // to open it is not reported.
 void CAboutDlg::OnLinkClicked() {
-    ::ShellExecuteW(m_hWnd, nullptr, _T("http://www.mirel-touch.org"), nullptr, nullptr, SW_HIDE);
+    ::ShellExecuteW(m_hWnd, nullptr, kSiteUrl, nullptr, nullptr, SW_HIDE);
 }
