@@ -136,4 +136,43 @@ TEST_F(ModalTest, EndDialogDuringInitDialogNeverShowsTheDialog) {
     EXPECT_TRUE(IsWindowEnabled(m_owner));
 }
 
+// The framework runs its modal dialogs as modeless ones in a loop of its own: it disables
+// the owner, and when the dialog has ended (and EndDialog hid it) enables the owner
+// again, hands it the activation if the hidden dialog still holds it, and only then
+// destroys the dialog. The owner has to come back active, with the keyboard focus on one
+// of its controls, or keys such as Escape would reach nobody.
+class FrameworkModalTest : public DialogTest {};
+
+TEST_F(FrameworkModalTest, OwnerDialogIsActiveWithItsFocusAfterTheDialogEnds) {
+    DialogSpec ownerSpec;
+    ownerSpec.style |= WS_VISIBLE;
+    ownerSpec.items = {Button(TEXT("A"), 10), Button(TEXT("B"), 11)};
+    ownerSpec.items[1].x = 50;
+    HWND owner = Create(ownerSpec);
+    ASSERT_NE(owner, nullptr);
+    SetFocus(GetDlgItem(owner, 11));
+    ASSERT_EQ(GetActiveWindow(), owner);
+
+    EnableWindow(owner, FALSE);
+    DialogSpec innerSpec;
+    innerSpec.style |= WS_VISIBLE;
+    innerSpec.x = 20;
+    innerSpec.items = {Button(TEXT("OK"), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON)};
+    const AlignedTemplate innerTemplate(BuildTemplate(innerSpec));
+    HWND inner = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), innerTemplate.Get(), owner,
+                                            LoggingDialogProc, 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(GetActiveWindow(), inner);
+    EXPECT_TRUE(IsChild(inner, GetFocus()));
+
+    EXPECT_TRUE(EndDialog(inner, IDOK));
+    EXPECT_FALSE(IsWindowVisible(inner));
+    EnableWindow(owner, TRUE);
+    if (GetActiveWindow() == inner) SetActiveWindow(owner);
+    DestroyWindow(inner);
+
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_TRUE(IsChild(owner, GetFocus())) << "the owner's controls should have the focus again";
+}
+
 }  // namespace

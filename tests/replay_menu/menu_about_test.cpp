@@ -242,4 +242,29 @@ TEST_F(ReplayTest, AboutBoxTwiceLinkOpensTheSiteOncePerClick) {
     EXPECT_EQ(Opened(), expected) << "one xdg-open per click, with the address as its one argument";
 }
 
+TEST_F(ReplayTest, EscapeEndsTheProgramAfterTheAboutBoxIsClosed) {
+    // Escape on the main window ends the program, so the snapshot after it is never
+    // taken; it only appears if the key reached no one because the main window was
+    // left without the activation and the focus when the About box went.
+    const struct {
+        const char* name;
+        const char* open;
+        const char* close;
+    } cases[] = {
+        {"keyboard-escape", "key alt+space\nwait 50\nkey a\n", "key escape\n"},
+        {"rclick-return", "rclick 200 150\nwait 50\nkey a\n", "key return\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string after = std::string(c.name) + "-after.png";
+        const std::string script = std::string("wait 300\n") + c.open + "wait 300\nsnapshot " + c.name +
+                                   "-about.png\n" + c.close + "wait 300\nsnapshot " + c.name + "-closed.png\n" +
+                                   "key escape\nwait 300\nsnapshot " + after + "\n";
+        ASSERT_EQ(Run(c.name, script), 0);
+        EXPECT_EQ(Snapshot(std::string(c.name) + "-about.png").At(280, 140), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(Snapshot(std::string(c.name) + "-closed.png").At(280, 140), RGB(255, 255, 255));
+        EXPECT_FALSE(fs::exists(m_dir / after)) << "Escape did not end the program";
+    }
+}
+
 }  // namespace

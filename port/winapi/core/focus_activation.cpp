@@ -29,23 +29,24 @@ bool InTree(const Window* root, const Window* w) {
     return false;
 }
 
-// Moves activation to another top-level window: the owner if it can take it, else the
-// topmost visible and enabled one.
-void ActivateOther(Window* leaving) {
-    Window* next = nullptr;
+// The top-level window that takes the activation from `leaving`: the owner if it can
+// take it, else the topmost visible and enabled one; null when none can.
+Window* NextToActivate(const Window* leaving) {
     if (leaving->owner != nullptr && (leaving->owner->style & WS_VISIBLE) && !(leaving->owner->style & WS_DISABLED) &&
         !leaving->owner->destroying) {
-        next = leaving->owner;
-    } else {
-        for (Window* t : TopLevelWindows()) {
-            if (t != leaving && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) && !t->destroying &&
-                !(t->style & WS_MINIMIZE)) {
-                next = t;
-                break;
-            }
+        return leaving->owner;
+    }
+    for (Window* t : TopLevelWindows()) {
+        if (t != leaving && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) && !t->destroying &&
+            !(t->style & WS_MINIMIZE)) {
+            return t;
         }
     }
-    if (next != nullptr) ActivateTopLevel(next, false, WA_ACTIVE);
+    return nullptr;
+}
+
+void ActivateOther(Window* leaving) {
+    if (Window* next = NextToActivate(leaving)) ActivateTopLevel(next, false, WA_ACTIVE);
 }
 
 void KillFocusIn(Window* top) {
@@ -113,6 +114,16 @@ void DeactivateTopLevel(Window* top, bool fromDriver) {
     } else {
         ActivateOther(top);
     }
+}
+
+void HideTopLevelForFocus(Window* top) {
+    if (Window* cap = Live(F().capture); cap != nullptr && InTree(top, cap)) ReleaseCapture();
+    // When no other window can take the activation (an ended modal dialog whose owner is
+    // still disabled), the hidden window keeps it, as on Windows: the framework enables
+    // the owner next and hands the activation over with SetActiveWindow, and the owner's
+    // dialog manager gives the focus back to its control. Dropping it here would leave
+    // no window active, and keys would reach nobody.
+    if (F().active == top->handle && NextToActivate(top) != nullptr) DeactivateTopLevel(top, false);
 }
 
 void ForgetWindowForFocus(Window* w) {

@@ -163,6 +163,8 @@ void KillWindowTimers(HWND hwnd);
 // ---- Focus (focus_activation.cpp) ----------------------------------------------------------
 // The window is going away: move focus, activation and capture off it and its children.
 void ForgetWindowForFocus(Window* w);
+// A top-level window was hidden: the activation moves on if another window can take it.
+void HideTopLevelForFocus(Window* top);
 // Activates a top-level window (from ShowWindow, SetActiveWindow or the driver).
 void ActivateTopLevel(Window* top, bool fromDriver, WORD how);
 void DeactivateTopLevel(Window* top, bool fromDriver);

@@ -116,7 +116,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         SendToWindow(w, WM_SHOWWINDOW, FALSE, 0);
         if (w->destroyed) return wasVisible;
         SetWindowPosImpl(w, nullptr, 0, 0, 0, 0, kShowFlags | SWP_HIDEWINDOW | SWP_NOACTIVATE, false);
-        if (!w->destroyed && w->top) ForgetWindowForFocus(w);
+        if (!w->destroyed && w->top) HideTopLevelForFocus(w);
         return wasVisible;
     }
     if (nCmdShow < 0 || nCmdShow > SW_MAX) {
