@@ -5,6 +5,7 @@
 // prefers the class of the given instance and otherwise takes any class of that name,
 // as Windows does for global classes.
 #include "core/class_registry.h"
+#include "core/dialog_info.h"
 #include "core/window_impl.h"
 
 #include <algorithm>
@@ -14,6 +15,15 @@ namespace {
 
 std::vector<std::shared_ptr<WindowClass>>& Classes() {
     static std::vector<std::shared_ptr<WindowClass>> classes;
+    // The dialog class and the standard controls exist from the first use of the
+    // registry on, as they do from process start on Windows, so that a "Button" can be
+    // created before any dialog and with or without a driver. The flag is set first:
+    // registering them comes back here.
+    static bool systemClasses = false;
+    if (!systemClasses) {
+        systemClasses = true;
+        RegisterDialogClasses();
+    }
     return classes;
 }
 

@@ -56,8 +56,9 @@ void UpdateDefaultButton(HWND dialog, HWND newFocus);
 // otherwise.
 [[nodiscard]] HWND DialogOfControl(HWND control);
 
-// Registers "#32770", "Button" and "Static" once; later calls do nothing. Core calls
-// it at start-up, and every dialog creation makes sure of it as well.
+// Registers "#32770", "Button" and "Static" once; later calls do nothing. The class
+// registry calls it on its first use, so they exist before any window or dialog (with
+// or without a driver); every dialog creation makes sure of it as well.
 void RegisterDialogClasses();
 
 }  // namespace winapi
