@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real mirel binary on an X server with no window manager: after the About box,
+# opened from the system menu (right click in the client area, then its "A" item) and
+# closed again, Escape still reaches the main window and ends the program. Closing the
+# box once left no window active, and the key went nowhere.
+#   mirel_about_focus.sh PATH/TO/mirel
+set -uo pipefail
+
+mirel="${1:?usage: mirel_about_focus.sh PATH/TO/mirel}"
+say() { printf 'mirel_about_focus: %s\n' "$*" >&2; }
+fail() { say "FAIL: $*"; exit 1; }
+
+for tool in xdotool xdpyinfo Xvfb; do
+  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
+done
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# Always an Xvfb of our own: the point is a server with no window manager on it.
+for n in $(seq $((700 + $$ % 200)) 999); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { say "SKIP: could not start Xvfb"; exit 77; }
+
+# Each way of closing the box: Escape, and Return (its default OK button); the X focus
+# left to the pointer, and set on the main window as a user's tool would.
+run_case() {
+  local close_key="$1" focus="$2"
+  local log
+  log="$(mktemp)"
+  "$mirel" 2>"$log" &
+  app_pid=$!
+  local wid=""
+  for _ in $(seq 100); do
+    wid="$(xdotool search --onlyvisible --name '^Mirel$' 2>/dev/null | head -n1)"
+    [ -n "$wid" ] && break
+    kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel exited before showing its window"; }
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no visible window titled Mirel within 10 s"
+  [ "$focus" = main ] && xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool mousemove --window "$wid" 200 150 click 3 || fail "xdotool could not right-click"
+  sleep 0.4
+  xdotool key a
+  local about=""
+  for _ in $(seq 30); do
+    about="$(xdotool search --onlyvisible --name '关于' 2>/dev/null | head -n1)"
+    [ -n "$about" ] && break
+    sleep 0.1
+  done
+  [ -n "$about" ] || fail "($close_key, $focus) the About box did not open"
+  xdotool key "$close_key"
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name '关于' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '关于' >/dev/null 2>&1 && fail "($close_key, $focus) $close_key did not close the About box"
+  kill -0 "$app_pid" 2>/dev/null || fail "($close_key, $focus) mirel ended with the About box"
+  sleep 0.2
+  xdotool key Escape
+  local status=""
+  for _ in $(seq 50); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "($close_key, $focus) Escape after the About box did not end mirel within 5 s"
+  app_pid=""
+  [ "$status" -eq 0 ] || { cat "$log" >&2; fail "($close_key, $focus) mirel exited with status $status"; }
+  rm -f "$log"
+}
+
+run_case Escape pointer
+run_case Return pointer
+run_case Escape main
+say "ok"
