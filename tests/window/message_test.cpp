@@ -214,6 +214,10 @@ TEST_F(Messages_, ForgedTimerMessageDoesNotCallAnUnknownProcedure) {
     m.message = WM_TIMER;
     m.wParam = 1;
     m.lParam = 0x1234;  // not a timer procedure
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Wine drops a WM_TIMER whose lParam is no registered timer procedure; our layer hands "
+                        "it to the window procedure.";
+    }
     Log().clear();
     DispatchMessageW(&m);
     EXPECT_TRUE(Received(m_top, WM_TIMER));  // it goes to the window instead

@@ -78,6 +78,11 @@ TEST_F(Paint, InvalidateRectFollowsTheDefaultRule) {
 }
 
 TEST_F(Paint, UpdateNowPaintsParentThenChildrenBeforeReturning) {
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Wine's RDW_UPDATENOW sends WM_PAINT first and erases from inside BeginPaint, and "
+                        "leaves the children to be painted later; our layer erases before WM_PAINT and paints "
+                        "the children before RedrawWindow returns.";
+    }
     Build(0);
     RedrawWindow(m_top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     std::vector<std::pair<HWND, UINT>> order;
@@ -112,6 +117,10 @@ TEST_F(Paint, ValidateAndNoErase) {
     DrainMessages();
     EXPECT_EQ(Count(m_top, WM_PAINT), 0);
 
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Wine keeps a pending erase through RedrawWindow(RDW_NOERASE); Windows documents that "
+                        "flag as suppressing pending WM_ERASEBKGND messages.";
+    }
     InvalidateRect(m_top, nullptr, TRUE);
     RedrawWindow(m_top, nullptr, nullptr, RDW_NOERASE);
     DrainMessages();
@@ -170,16 +179,17 @@ TEST_F(Paint, BeginPaintReportsUpdateRectAndEraseState) {
             }
             return false;
         });
-        const RECT r{20, 30, 40, 50};
+        // Clear of both children: with WS_CLIPCHILDREN a child's area is no part of the parent's update.
+        const RECT r{20, 50, 40, 70};
         InvalidateRect(m_top, &r, c.invalidateErase);
         DrainMessages();
         EXPECT_TRUE(painted) << c.name;
         EXPECT_EQ(Count(m_top, WM_ERASEBKGND), c.erasures) << c.name;
         EXPECT_EQ(ps.fErase, c.fErase) << c.name;
         EXPECT_EQ(ps.rcPaint.left, 20) << c.name;
-        EXPECT_EQ(ps.rcPaint.top, 30) << c.name;
+        EXPECT_EQ(ps.rcPaint.top, 50) << c.name;
         EXPECT_EQ(ps.rcPaint.right, 40) << c.name;
-        EXPECT_EQ(ps.rcPaint.bottom, 50) << c.name;
+        EXPECT_EQ(ps.rcPaint.bottom, 70) << c.name;
         EXPECT_FALSE(Dirty(m_top)) << c.name;
         SetOverride(nullptr);
         ResetEnvironment();

@@ -13,5 +13,8 @@ void ResetEnvironment();
 void DrainMessages();
 // Lets `ms` milliseconds pass while dispatching messages (virtual time on Linux).
 void PumpFor(DWORD ms);
+// True when the tests run on Wine rather than on Windows or our own layer: a few cases
+// check behaviour where Wine is known to differ, and skip there with the reason.
+bool RunningOnWine();
 
 }  // namespace wintest

@@ -45,4 +45,6 @@ void PumpFor(DWORD ms) {
     DrainMessages();
 }
 
+bool RunningOnWine() { return false; }
+
 }  // namespace wintest

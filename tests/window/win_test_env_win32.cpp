@@ -40,4 +40,10 @@ void PumpFor(DWORD ms) {
     DrainMessages();
 }
 
+bool RunningOnWine() {
+    // Wine's ntdll exports its version query; Windows' never does.
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace wintest

@@ -58,6 +58,10 @@ TEST_F(WindowClass, RegisterLookupAndUnregister) {
     EXPECT_TRUE(UnregisterClassW(TEXT("ClassTest"), GetModuleHandleW(nullptr)));
     EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), TEXT("ClassTest"), &info));
     EXPECT_EQ(Make(), nullptr);
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Wine fails CreateWindowEx for an unknown class with ERROR_CLASS_DOES_NOT_EXIST instead "
+                        "of Windows' ERROR_CANNOT_FIND_WND_CLASS.";
+    }
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
@@ -66,6 +70,10 @@ TEST_F(WindowClass, ClassRegisteredByAtomIsFoundByItsNumberName) {
     wc.lpfnWndProc = PlainProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = MAKEINTRESOURCEW(0xC7F0);
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Wine refuses to register a class named by an integer atom that no earlier "
+                        "registration created; our layer registers it under that atom.";
+    }
     ASSERT_EQ(RegisterClassW(&wc), 0xC7F0);
     HWND h = CreateWindowExW(0, TEXT("#51184"), TEXT("t"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
