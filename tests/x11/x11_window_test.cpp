@@ -223,6 +223,53 @@ TEST_F(X11WindowTest, KeysAndButtonsFromXTestBecomeDriverEvents) {
     EXPECT_EQ(e.wheelDelta, WHEEL_DELTA);
 }
 
+// Core takes FocusIn/FocusOut as the window manager moving the activation. The keyboard
+// grab a popup menu holds, and its release, move the X focus too (modes NotifyGrab and
+// NotifyUngrab) without being such a change, and must not reach core; nor must the
+// popup's unmapping. A real change afterwards still comes through.
+TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
+    auto& main = Create(MainDialog());
+    MapAndWait(main);
+    DriverWindowParams popupParams;
+    popupParams.x = 80;
+    popupParams.y = 60;
+    popupParams.width = 100;
+    popupParams.height = 80;
+    popupParams.popup = true;
+    auto& popup = Create(popupParams);
+    // The window the real change goes to, mapped before anything is read below.
+    auto otherParams = MainDialog();
+    otherParams.x = 420;
+    auto& other = Create(otherParams);
+    MapAndWait(other);
+    Display* dpy = m_conn.Dpy();
+    XSetInputFocus(dpy, main.Xid(), RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    ASSERT_TRUE(WaitFor([&](const DriverEvent& e) { return e.type == DriverEventType::FocusIn && e.window == main.Xid(); }));
+
+    popup.Show(true);
+    XSync(dpy, False);
+    popup.SetGrab(true);
+    XSync(dpy, False);
+    popup.SetGrab(false);
+    popup.Show(false);
+    XSync(dpy, False);
+    // The real change: main loses the focus and other gets it.
+    XSetInputFocus(dpy, other.Xid(), RevertToParent, CurrentTime);
+    XSync(dpy, False);
+
+    std::vector<std::pair<DriverEventType, Window>> focus;
+    ASSERT_TRUE(WaitFor([&](const DriverEvent& e) {
+        if (e.type == DriverEventType::FocusIn || e.type == DriverEventType::FocusOut) {
+            focus.emplace_back(e.type, static_cast<Window>(e.window));
+        }
+        return e.type == DriverEventType::FocusIn && e.window == other.Xid();
+    })) << "the real change of focus never arrived";
+    const std::vector<std::pair<DriverEventType, Window>> expected{{DriverEventType::FocusOut, main.Xid()},
+                                                                   {DriverEventType::FocusIn, other.Xid()}};
+    EXPECT_EQ(focus, expected) << "the grab's focus events reached core (" << focus.size() << " events)";
+}
+
 TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     auto& w = Create(MainDialog());
     MapAndWait(w);
