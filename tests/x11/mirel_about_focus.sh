@@ -36,7 +36,7 @@ done
 [ -n "$xvfb_pid" ] || { say "SKIP: could not start Xvfb"; exit 77; }
 
 # Each way of closing the box: Escape, and Return (its default OK button); the X focus
-# left to the pointer, and set on the main window as a user's tool would.
+# left to the pointer, set on the main window as a user's tool would, or on the box.
 run_case() {
   local close_key="$1" focus="$2"
   local log
@@ -62,7 +62,14 @@ run_case() {
     sleep 0.1
   done
   [ -n "$about" ] || fail "($close_key, $focus) the About box did not open"
+  # The X focus on the box itself, and the pointer away from every window of ours once
+  # the box is gone: the focus falls back to the root, and only the program can give
+  # it to the main window again.
+  if [ "$focus" = about ]; then
+    xdotool windowfocus --sync "$about" 2>/dev/null
+  fi
   xdotool key "$close_key"
+  [ "$focus" = about ] && xdotool mousemove 1000 700
   for _ in $(seq 30); do
     xdotool search --onlyvisible --name '关于' >/dev/null 2>&1 || break
     sleep 0.1
@@ -89,4 +96,5 @@ run_case() {
 run_case Escape pointer
 run_case Return pointer
 run_case Escape main
+run_case Return about
 say "ok"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace winapi::x11 {
@@ -280,7 +281,22 @@ void X11Window::Activate() {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_conn.Dpy(), m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XRaiseWindow(m_conn.Dpy(), m_window);
+    // With no window manager nobody answers that request and the X focus stays where it
+    // was: on the root once the window that had it is gone, where keys reach the program
+    // only while the pointer happens to be over one of its windows. Then the program
+    // gives itself the focus, as a window manager would; with one running, it is left to
+    // it. A window that is not viewable yet refuses (BadMatch), which is no fault.
+    if (!m_popup && !WindowManagerRunning()) {
+        (void)m_conn.Trap([&] { XSetInputFocus(m_conn.Dpy(), m_window, RevertToParent, CurrentTime); });
+    }
     XFlush(m_conn.Dpy());
+}
+
+bool X11Window::WindowManagerRunning() const {
+    // A window manager owns the WM_Sn selection of the screen it manages.
+    const std::string name = "WM_S" + std::to_string(m_conn.ScreenNumber());
+    const Atom selection = XInternAtom(m_conn.Dpy(), name.c_str(), False);
+    return XGetSelectionOwner(m_conn.Dpy(), selection) != None;
 }
 
 void X11Window::MoveResize(int x, int y, int width, int height) {

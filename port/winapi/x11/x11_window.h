@@ -47,6 +47,8 @@ public:
     DriverMapState& State() noexcept { return m_state; }
 
 private:
+    // Whether a window manager manages this screen.
+    [[nodiscard]] bool WindowManagerRunning() const;
     void SetSizeHints(int x, int y, int width, int height);
     void SetMotifHints();
     void SetWindowType();
