@@ -15,6 +15,8 @@
 // blocking on the next call.
 #include <shellapi.h>
 
+#include "utf8.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -30,6 +32,8 @@
 extern char** environ;
 
 namespace {
+
+using winapi::AppendUtf8;
 
 // INTERNET_MAX_URL_LENGTH without its terminating zero.
 constexpr std::size_t kMaxUrlLength = 2083;
@@ -65,23 +69,6 @@ std::size_t BoundedLength(LPCWSTR s, std::size_t limit) {
     return n;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // UTF-8 form of the address, or false if it holds control characters or unpaired
 // surrogates.
