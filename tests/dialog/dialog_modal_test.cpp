@@ -139,8 +139,8 @@ TEST_F(ModalTest, EndDialogDuringInitDialogNeverShowsTheDialog) {
 // The framework runs its modal dialogs as modeless ones in a loop of its own: it disables
 // the owner, and when the dialog has ended (and EndDialog hid it) enables the owner
 // again, hands it the activation if the hidden dialog still holds it, and only then
-// destroys the dialog. The owner has to come back active, with the keyboard focus on one
-// of its controls, or keys such as Escape would reach nobody.
+// destroys the dialog. The owner has to come back active, with the keyboard focus on the
+// control that had it, or keys such as Escape would reach nobody.
 class FrameworkModalTest : public DialogTest {};
 
 TEST_F(FrameworkModalTest, OwnerDialogIsActiveWithItsFocusAfterTheDialogEnds) {
@@ -172,7 +172,7 @@ TEST_F(FrameworkModalTest, OwnerDialogIsActiveWithItsFocusAfterTheDialogEnds) {
     DestroyWindow(inner);
 
     EXPECT_EQ(GetActiveWindow(), owner);
-    EXPECT_TRUE(IsChild(owner, GetFocus())) << "the owner's controls should have the focus again";
+    EXPECT_EQ(GetFocus(), GetDlgItem(owner, 11)) << "the control that had the focus should have it again";
 }
 
 }  // namespace

@@ -177,9 +177,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
         SendToWindow(w, WM_CANCELMODE, 0, 0);
         if (w->destroyed) return wasDisabled;
         w->style |= WS_DISABLED;
-        // A disabled window cannot keep the keyboard focus.
-        HWND focus = GetFocus();
-        if (focus == hWnd || IsChild(hWnd, focus)) SetFocus(nullptr);
+        // A disabled window cannot keep the keyboard focus. A control of it that has the
+        // focus keeps it until the activation moves on (the owner of a modal dialog is
+        // disabled first): the dialog manager saves it then, and gives it back later.
+        if (GetFocus() == hWnd) SetFocus(nullptr);
         if (w->destroyed) return wasDisabled;
         SendToWindow(w, WM_ENABLE, FALSE, 0);
     }
