@@ -2,6 +2,7 @@
 // conversions both understand alike (ASCII only, so that narrow and wide text compare),
 // and then raw code units as a run-time format with random arguments, which must never
 // crash or run away, whatever they hold.
+#include "fuzz_input.h"
 #include "cstring.h"
 
 #include <cstddef>
@@ -25,24 +26,7 @@ using afx_detail::ArgKind;
 using afx_detail::FormatArg;
 using Text = std::basic_string<WCHAR>;
 
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    std::uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    std::uint64_t Wide() {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) {
-            v = (v << 8) | Byte();
-        }
-        return v;
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::Input;
 
 const char* const kWords[] = {"", "a", "hello", "tab\there", "0123456789abcdef"};
 // The same words as UTF-16, kept alive for the arguments that point at them.

@@ -2,6 +2,7 @@
 // state must be after each one: the colour map's rules, the trail's growth and points,
 // the exact info text and the redraw rule. Also runs as a deterministic test (see
 // fuzz_driver.cpp).
+#include "fuzz_input.h"
 #include "touch_batch.h"
 
 #include <array>
@@ -27,25 +28,7 @@ using Text = std::basic_string<WCHAR>;
         }                                                                                   \
     } while (0)
 
-// Reads the input; past its end every read answers zero, so any input is a whole run.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    std::uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    std::uint32_t Word() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v = (v << 8) | Byte();
-        }
-        return v;
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::Input;
 
 DWORD PickId(Input& in) {
     const std::uint8_t b = in.Byte();
