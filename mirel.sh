@@ -21,6 +21,14 @@ linux_packages=(
   binutils-mingw-w64-i686 fonts-wqy-microhei
   xvfb xdotool imagemagick x11-utils
 )
+# The real-server tests: Xorg with its dummy video and evdev input drivers, a window
+# manager, Xwayland under a headless weston, and the XI tools that inspect them.
+realx_packages=(
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-input-evdev openbox xinput
+  weston xwayland
+)
+# Packaging and desktop-integration checks.
+package_packages=(dpkg-dev file desktop-file-utils appstream)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 icoutils)
 # The Windows build's tests run under Wine (64-bit: these machines run no 32-bit programs).
 wine_packages=(wine wine64)
@@ -94,7 +102,8 @@ run_fuzzers() {
 }
 
 cmd_test() {
-  install_packages "${linux_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+  install_packages "${linux_packages[@]}" "${realx_packages[@]}" "${package_packages[@]}" \
+    "${windows_packages[@]}" "${wine_packages[@]}"
   configure_and_build
   run_fuzzers
   [ -n "${DISPLAY:-}" ] || start_xvfb
