@@ -377,19 +377,20 @@ TEST_F(TrackMenuTest, EndMenuCancelsAndASecondMenuIsRefused) {
 // ---- The system menu ---------------------------------------------------------------
 
 void AltSpace(TestScreen& screen) {
-    winapi::DriverEvent ev;
-    ev.type = winapi::DriverEventType::KeyDown;
-    ev.vk = VK_MENU;
-    screen.events.push_back(ev);
-    ev.vk = VK_SPACE;
-    ev.modifiers = winapi::kModAlt;
-    ev.text = u" ";
-    screen.events.push_back(ev);
-    ev.type = winapi::DriverEventType::KeyUp;
-    ev.text.clear();
-    screen.events.push_back(ev);
-    ev.vk = VK_MENU;
-    screen.events.push_back(ev);
+    // Each event is built whole; reassigning one event's text in place trips a false
+    // -Wrestrict alarm in GCC 12's inlined string copy.
+    auto push = [&screen](winapi::DriverEventType type, UINT vk, unsigned modifiers, std::u16string text) {
+        winapi::DriverEvent ev;
+        ev.type = type;
+        ev.vk = vk;
+        ev.modifiers = modifiers;
+        ev.text = std::move(text);
+        screen.events.push_back(std::move(ev));
+    };
+    push(winapi::DriverEventType::KeyDown, VK_MENU, 0, {});
+    push(winapi::DriverEventType::KeyDown, VK_SPACE, winapi::kModAlt, u" ");
+    push(winapi::DriverEventType::KeyUp, VK_SPACE, winapi::kModAlt, {});
+    push(winapi::DriverEventType::KeyUp, VK_MENU, winapi::kModAlt, {});
 }
 
 std::vector<MSG> SysCommands() {
