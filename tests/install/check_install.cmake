@@ -7,7 +7,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-set(expected bin/mirel share/applications/mirel.desktop)
+set(app_id org.mirel_touch.Mirel)
+set(expected bin/mirel share/applications/${app_id}.desktop share/metainfo/${app_id}.metainfo.xml
+    share/doc/mirel/copyright share/mirel/screenshots/hint.png share/mirel/screenshots/ten-fingers.png)
 foreach(size 16 24 32 48 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/mirel.png)
 endforeach()
@@ -18,11 +20,23 @@ foreach(f ${expected})
 endforeach()
 
 # The menu entry must start the installed program by name and use the themed icon.
-file(STRINGS ${PREFIX}/share/applications/mirel.desktop entry ENCODING UTF-8)
+file(STRINGS ${PREFIX}/share/applications/${app_id}.desktop entry ENCODING UTF-8)
 foreach(line "Exec=mirel" "Icon=mirel" "Type=Application" "Name=Mirel")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "mirel.desktop lacks the line ${line}")
+    message(FATAL_ERROR "${app_id}.desktop lacks the line ${line}")
+  endif()
+endforeach()
+
+# The software-centre entry names the same desktop entry, the installed binary, and
+# screenshots by the file names that are installed; its version is the project's.
+file(READ ${PREFIX}/share/metainfo/${app_id}.metainfo.xml metainfo)
+foreach(part "<id>${app_id}</id>" "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>"
+        "<binary>mirel</binary>" "/screenshots/hint.png</image>" "/screenshots/ten-fingers.png</image>"
+        "<release version=\"${VERSION}\"")
+  string(FIND "${metainfo}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the metainfo lacks ${part}")
   endif()
 endforeach()
 
