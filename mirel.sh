@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Mirel's one entry point for people and CI.
-#   ./mirel.sh          install what is missing, build, start Mirel
-#                       (with no display: on a virtual one, saving a screenshot)
-#   ./mirel.sh test     install, build, run the whole test suite
+#   ./mirel.sh          install what is missing, build the program alone, start Mirel
+#                       (with no display: on a virtual one, printing a screenshot's path)
+#   ./mirel.sh test     install, build everything in the same build/, run the whole suite
+#                       (warnings are errors there when CI is set or build/ is new)
+#   ./mirel.sh package  build mirel_<version>_<arch>.deb in build/
 #   ./mirel.sh windows  build the 32-bit Windows Mirel.exe
 set -euo pipefail
 
@@ -38,7 +40,10 @@ install_packages() {
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ ${#missing[@]} -eq 0 ]; then
+    say "packages: all $# in place"
+    return 0
+  fi
   say "installing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -46,31 +51,74 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-configure_and_build() {
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# configure [CMAKE_ARGS...]: configures the build folder once (again when given
+# arguments). `run`, `package` and `test` share it, so each builds only what the one
+# before has not. The compiler cache is used when it is installed, never required.
+configure() {
+  local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  if command -v ccache >/dev/null 2>&1; then
+    [ -n "${CMAKE_C_COMPILER_LAUNCHER:-}" ] || args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] || args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake --build "$build_dir" -j "$jobs"
+  [ ! -f "$build_dir/build.ninja" ] || [ $# -gt 0 ] || return 0
+  say "configuring $build_dir"
+  mkdir -p "$build_dir"
+  cmake -S "$here" -B "$build_dir" "${args[@]}" "$@" >"$build_dir/configure.log" 2>&1 || {
+    cat "$build_dir/configure.log" >&2
+    say "configuring failed (log: $build_dir/configure.log)"
+    return 1
+  }
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY; the caller stops it.
+# build [TARGET...]: builds the targets (all of them when none is named). On a terminal
+# Ninja keeps its progress on one line; elsewhere its output goes to a log that is shown
+# only when the build fails.
+build() {
+  local targets=() t
+  for t in "$@"; do targets+=(--target "$t"); done
+  say "building ${*:-everything} in $build_dir"
+  if [ -t 2 ]; then
+    cmake --build "$build_dir" -j "$jobs" "${targets[@]}" >&2
+    return
+  fi
+  cmake --build "$build_dir" -j "$jobs" "${targets[@]}" >"$build_dir/build.log" 2>&1 || {
+    tail -n 80 "$build_dir/build.log" >&2
+    say "building failed (log: $build_dir/build.log)"
+    return 1
+  }
+}
+
+# The suite's build makes compiler warnings errors wherever nobody's build is at stake:
+# in CI, and in a build folder this command creates. A folder that `./mirel.sh` made
+# keeps its settings, so that the test run builds on it instead of starting over.
+test_configure_args() {
+  if { [ -n "${CI:-}" ] && [ "${CI}" != false ]; } || [ ! -f "$build_dir/build.ninja" ]; then
+    echo -DMIREL_WERROR=ON
+  fi
+}
+
+# Starts Xvfb on a display number the server picks itself (-displayfd: it writes the
+# number once it is ready) and exports DISPLAY; the caller stops it.
 xvfb_pid=""
 start_xvfb() {
-  local n
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null || true
+  local fd_file
+  fd_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^[0-9]' "$fd_file" && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
-  say "could not start Xvfb"
-  return 1
+  if ! grep -q '^[0-9]' "$fd_file"; then
+    rm -f "$fd_file"
+    stop_xvfb
+    say "could not start Xvfb"
+    return 1
+  fi
+  DISPLAY=":$(head -n1 "$fd_file")"
+  export DISPLAY
+  rm -f "$fd_file"
 }
 stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then
@@ -104,7 +152,9 @@ run_fuzzers() {
 cmd_test() {
   install_packages "${linux_packages[@]}" "${realx_packages[@]}" "${package_packages[@]}" \
     "${windows_packages[@]}" "${wine_packages[@]}"
-  configure_and_build
+  # shellcheck disable=SC2046  # one word or none
+  configure $(test_configure_args)
+  build
   run_fuzzers
   [ -n "${DISPLAY:-}" ] || start_xvfb
   local windows_rc=0
@@ -115,24 +165,63 @@ cmd_test() {
 
 cmd_run() {
   install_packages "${linux_packages[@]}"
-  configure_and_build
+  configure
+  build mirel
   local exe="$build_dir/app/mirel"
-  if [ ! -x "$exe" ]; then
-    say "built; the Mirel window is not part of this build yet"
-    return 0
-  fi
   if [ -n "${DISPLAY:-}" ]; then
+    say "starting $exe on $DISPLAY"
     exec "$exe"
   fi
+  say "starting Mirel on a virtual display (there is no DISPLAY)"
   start_xvfb
-  local shot="$build_dir/mirel-screenshot.png"
-  "$exe" &
+  local log="$build_dir/mirel-headless.log"
+  "$exe" 2>"$log" &
   local pid=$!
-  sleep 3
-  import -window root "$shot"
+  local wid
+  wid="$(wait_for_window "$pid")" || {
+    cat "$log" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  }
+  local shot="$build_dir/mirel-screenshot.png"
+  import -window "$wid" "$shot"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   echo "$shot"
+}
+
+# wait_for_window PID: waits until the window titled "Mirel" is mapped and its first
+# frame is on the screen, and prints its id. Its background is left to the program (no
+# default colour), so the first frame has arrived when a point of the client area far
+# from the button and the text is white.
+wait_for_window() {
+  local pid="$1" wid=""
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || { say "mirel ended before it showed its window"; return 1; }
+    wid="$(xdotool search --onlyvisible --name '^Mirel$' 2>/dev/null | head -n1)" || true
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { say "no window titled Mirel within 20 s"; return 1; }
+  for _ in $(seq 100); do
+    case "$(import -window "$wid" -crop 1x1+300+250 txt:- 2>/dev/null | tail -n1)" in
+      *"#FFFFFF"*) echo "$wid"; return 0 ;;
+    esac
+    sleep 0.1
+  done
+  say "the Mirel window was not drawn within 10 s"
+  return 1
+}
+
+cmd_package() {
+  install_packages "${linux_packages[@]}" "${package_packages[@]}"
+  configure
+  build mirel mirel_screenshots
+  say "packaging with cpack"
+  local out
+  out="$(cd "$build_dir" && cpack -G DEB 2>&1)" || { printf '%s\n' "$out" >&2; say "cpack failed"; return 1; }
+  # cpack names the file it made on its last "package: ... generated." line.
+  printf '%s\n' "$out" | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' | tail -n1
 }
 
 cmd_windows() {
@@ -171,6 +260,7 @@ windows_tests() {
 case "${1:-run}" in
   run) cmd_run ;;
   test) cmd_test ;;
+  package) cmd_package ;;
   windows) cmd_windows ;;
-  *) say "usage: ./mirel.sh [test|windows]"; exit 2 ;;
+  *) say "usage: ./mirel.sh [run|test|package|windows]"; exit 2 ;;
 esac
