@@ -1,0 +1,67 @@
+// Writes the events of a multitouch panel (protocol B, with slots) into the FIFO that
+// the preloaded fake panel library makes Xorg's evdev driver read as a touch screen.
+// A frame collects the changes of any number of slots; Frame() sends them, with
+// BTN_TOUCH and the single-touch ABS_X/ABS_Y of the first contact, as one SYN_REPORT,
+// in one write, so the server reads the whole frame at once as it does from a kernel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <linux/input.h>
+
+namespace realx {
+
+class PanelWriter {
+public:
+    static constexpr int kSlots = 10;
+
+    PanelWriter() = default;
+    ~PanelWriter();
+    PanelWriter(const PanelWriter&) = delete;
+    PanelWriter& operator=(const PanelWriter&) = delete;
+
+    // Opens the FIFO for writing; an empty string means success, else the reason.
+    std::string Open(const std::string& fifo);
+    void Close();
+
+    // Queue changes for the next frame. A slot out of range, a down on a slot that is
+    // down, or a move or up on one that is not, is a mistake of the caller: it is
+    // reported by Frame() and nothing of that frame is written.
+    void Down(int slot, int x, int y);
+    void Move(int slot, int x, int y);
+    void Up(int slot);
+    // Sends the queued changes as one frame. Empty string on success, else the reason.
+    std::string Frame();
+
+    // The events of the frame that Frame() would send now, for checking the encoding.
+    std::vector<input_event> Pending() const;
+    bool IsDown(int slot) const;
+
+private:
+    struct Slot {
+        int trackingId = -1;
+        int x = 0;
+        int y = 0;
+    };
+    struct Change {
+        int slot;
+        enum Kind { kDown, kMove, kUp } kind;
+        int x;
+        int y;
+    };
+    std::optional<std::string> Validate() const;
+    // Turns changes into events, applying them to `slots` and `nextId`.
+    static std::vector<input_event> Encode(std::array<Slot, kSlots>& slots, int& nextId,
+                                           const std::vector<Change>& changes);
+
+    int m_fd = -1;
+    int m_nextTrackingId = 1;
+    std::array<Slot, kSlots> m_slots{};
+    std::vector<Change> m_changes;
+};
+
+}  // namespace realx

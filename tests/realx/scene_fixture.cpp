@@ -1,0 +1,211 @@
+#include "scene_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace realx {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Hex(std::uint32_t rgb) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06X", rgb);
+    return buf;
+}
+
+}  // namespace
+
+std::u16string HeaderLine(int records) {
+    std::u16string line = u"共 ";
+    for (char c : std::to_string(records)) {
+        line += static_cast<char16_t>(c);
+    }
+    return line + u" 点 ";
+}
+
+void SceneTest::SetUp() {
+    bool skip = false;
+    const std::string error = m_server.Start(ManagerOfScene(), skip);
+    if (!error.empty()) {
+        if (skip) {
+            GTEST_SKIP() << error;
+        }
+        FAIL() << error;
+    }
+    ASSERT_EQ(m_panel.Open(m_server.Fifo()), "");
+    m_mirelLog = m_server.Dir() + "/mirel.log";
+    ASSERT_EQ(m_mirel.Start({REALX_MIREL}, {"DISPLAY=" + m_server.Name()}, m_mirelLog), "");
+    ASSERT_TRUE(WaitWindow("Mirel", true, &m_main));
+    // The first frame is up once the hint shows below the button.
+    ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
+}
+
+void SceneTest::TearDown() {
+    if (HasFailure() && m_server.Dpy() != nullptr) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string path = std::string("realx-") + info->test_suite_name() + "-" + info->name() + ".ppm";
+        for (char& c : path) {
+            c = c == '/' ? '_' : c;
+        }
+        if (m_server.Shoot().Save(path)) {
+            std::fprintf(stderr, "the screen at the failure: %s\n", path.c_str());
+        }
+        std::fprintf(stderr, "mirel's output:\n%s\n", ReadAll(m_mirelLog).c_str());
+    }
+    m_mirel.Stop();
+}
+
+Point SceneTest::Origin() const {
+    const Geometry g = m_server.GeometryOf(m_main);
+    return {g.x, g.y};
+}
+
+Point SceneTest::Screen(Point client) const {
+    const Point o = Origin();
+    return {o.x + client.x, o.y + client.y};
+}
+
+void SceneTest::Down(int slot, Point client) {
+    const Point s = Screen(client);
+    m_panel.Down(slot, s.x, s.y);
+}
+
+void SceneTest::Move(int slot, Point client) {
+    const Point s = Screen(client);
+    m_panel.Move(slot, s.x, s.y);
+}
+
+void SceneTest::Up(int slot) { m_panel.Up(slot); }
+
+void SceneTest::Frame() { ASSERT_EQ(m_panel.Frame(), ""); }
+
+void SceneTest::Tap(Point screen) {
+    m_panel.Down(0, screen.x, screen.y);
+    ASSERT_EQ(m_panel.Frame(), "");
+    m_panel.Up(0);
+    ASSERT_EQ(m_panel.Frame(), "");
+}
+
+std::string SceneTest::Describe(Point screen) const {
+    const Screenshot shot = m_server.Shoot();
+    std::string around;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            around += Hex(shot.At(screen.x + dx, screen.y + dy)) + (dx == 1 ? "\n" : " ");
+        }
+    }
+    return around;
+}
+
+::testing::AssertionResult SceneTest::WaitPixel(Point screen, std::uint32_t rgb, milliseconds limit) {
+    if (WaitUntil([&] { return m_server.Shoot().At(screen.x, screen.y) == rgb; }, limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the screen at (" << screen.x << ", " << screen.y << ") did not become "
+                                         << Hex(rgb) << " within " << limit.count() << " ms; around it:\n"
+                                         << Describe(screen);
+}
+
+bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const {
+    const DialogLayout& layout = MainLayout();
+    const Point o = Origin();
+    for (int y = 0; y < layout.lineHeight; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (shot.At(o.x + x, o.y + layout.textTop + y) !=
+                expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+::testing::AssertionResult SceneTest::WaitFirstLine(const std::u16string& line, milliseconds limit) {
+    // Wide enough for the longest first line (the hint), narrow enough to stay clear
+    // of the dots the scenes draw further right and lower.
+    const int width = 260;
+    const std::vector<std::uint32_t> expected = DrawLine(line, width);
+    if (WaitUntil([&] { return FirstLineIs(m_server.Shoot(), expected, width); }, limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    // Say which of the likely lines it shows instead.
+    std::string shown = "something else";
+    const Screenshot shot = m_server.Shoot();
+    if (FirstLineIs(shot, DrawLine(kHintFirstLine, width), width)) {
+        shown = "the hint";
+    }
+    for (int n = 0; n <= 10; ++n) {
+        if (FirstLineIs(shot, DrawLine(HeaderLine(n), width), width)) {
+            shown = "the header of a batch of " + std::to_string(n);
+        }
+    }
+    return ::testing::AssertionFailure() << "the first line below the button did not become the expected one within "
+                                         << limit.count() << " ms; it shows " << shown;
+}
+
+::testing::AssertionResult SceneTest::WaitWindow(const std::string& title, bool shown, Window* found,
+                                                 milliseconds limit) {
+    Window w = 0;
+    const bool ok = WaitUntil(
+        [&] {
+            w = m_server.FindWindow(title);
+            return (w != 0) == shown;
+        },
+        limit);
+    if (found != nullptr) {
+        *found = w;
+    }
+    if (ok) {
+        return ::testing::AssertionSuccess();
+    }
+    if (!m_mirel.Running()) {
+        return ::testing::AssertionFailure() << "mirel ended (status " << m_mirel.ExitStatus() << "): "
+                                             << ReadAll(m_mirelLog);
+    }
+    return ::testing::AssertionFailure() << "no window titled \"" << title << "\" " << (shown ? "appeared" : "went away")
+                                         << " within " << limit.count() << " ms; the windows are:\n"
+                                         << m_server.Run({"xwininfo", "-root", "-tree"});
+}
+
+void SceneTest::Key(const std::string& keys) {
+    int status = 0;
+    const std::string out = m_server.Run({"xdotool", "key", "--clearmodifiers", keys}, &status);
+    ASSERT_EQ(status, 0) << "xdotool key " << keys << ": " << out;
+}
+
+::testing::AssertionResult SceneTest::OpenSystemMenu(Geometry& popup) {
+    const std::vector<Window> before = m_server.MappedTopLevels();
+    const std::set<Window> known(before.begin(), before.end());
+    int status = 0;
+    const std::string out = m_server.Run({"xdotool", "key", "--clearmodifiers", "alt+space"}, &status);
+    if (status != 0) {
+        return ::testing::AssertionFailure() << "xdotool key alt+space: " << out;
+    }
+    Window menu = 0;
+    const bool shown = WaitUntil(
+        [&] {
+            for (Window w : m_server.MappedTopLevels()) {
+                if (known.count(w) == 0) {
+                    menu = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        milliseconds(5000));
+    if (!shown) {
+        return ::testing::AssertionFailure() << "Alt+Space showed no popup menu within 5000 ms";
+    }
+    popup = m_server.GeometryOf(menu);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace realx

@@ -1,0 +1,85 @@
+// One scene: a fresh real Xorg (with or without openbox), the scripted panel, and the
+// real mirel binary on it, with helpers that touch the window at client positions and
+// judge the screen by pixels. Every wait has a limit and says what it waited for.
+#pragma once
+
+#include "expected_text.h"
+#include "panel_writer.h"
+#include "real_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace realx {
+
+// Contact colours (COLORREF, 0x00BBGGRR) in the order new secondary contacts get them.
+inline constexpr std::uint32_t kPalette[10] = {0x000000FF, 0x00007C7C, 0x00867C00, 0x0000FF00, 0x00FF0000,
+                                                0x00FFFF00, 0x0000DEDE, 0x00DE00DE, 0x002D16DC, 0x00000000};
+inline constexpr std::uint32_t kBlack = 0x000000;
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;
+inline constexpr char16_t kHintFirstLine[] = u"请触摸屏幕，这里会显示触摸点信息";
+
+// The first line of the info text for a batch of `records` records.
+std::u16string HeaderLine(int records);
+
+// A COLORREF as a screenshot pixel (0x00RRGGBB).
+constexpr std::uint32_t Pixel(std::uint32_t colorref) {
+    return ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
+}
+
+struct Point {
+    int x;
+    int y;
+};
+
+// Parameterised by the window manager the scene runs under.
+class SceneTest : public ::testing::TestWithParam<RealServer::Manager> {
+protected:
+    virtual RealServer::Manager ManagerOfScene() const { return GetParam(); }
+    void SetUp() override;
+    void TearDown() override;
+
+    // The main window's client origin on the screen, as the server has it now.
+    Point Origin() const;
+    Point Screen(Point client) const;
+
+    // Panel changes at client positions of the main window; Frame() sends them.
+    void Down(int slot, Point client);
+    void Move(int slot, Point client);
+    void Up(int slot);
+    void Frame();
+    // Down, then up, of slot 0 at a screen point.
+    void Tap(Point screen);
+
+    // Waits until the pixel at a screen point has `rgb`.
+    ::testing::AssertionResult WaitPixel(Point screen, std::uint32_t rgb, milliseconds limit = milliseconds(5000));
+    // Waits until the first line below the button shows exactly `line`.
+    ::testing::AssertionResult WaitFirstLine(const std::u16string& line, milliseconds limit = milliseconds(5000));
+    // Waits for a viewable window titled `title` (true) or for there being none.
+    ::testing::AssertionResult WaitWindow(const std::string& title, bool shown, Window* found = nullptr,
+                                          milliseconds limit = milliseconds(8000));
+    // Opens the system menu with Alt+Space and waits for the popup; its geometry.
+    ::testing::AssertionResult OpenSystemMenu(Geometry& popup);
+    void Key(const std::string& keys);
+
+    RealServer m_server;
+    PanelWriter m_panel;
+    Child m_mirel;
+    Window m_main = 0;
+
+private:
+    bool FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const;
+    std::string Describe(Point screen) const;
+
+    std::string m_mirelLog;
+};
+
+// Scenes that only a window manager makes meaningful.
+class OpenboxScene : public SceneTest {
+protected:
+    RealServer::Manager ManagerOfScene() const override { return RealServer::Manager::kOpenbox; }
+};
+
+}  // namespace realx

@@ -1,0 +1,120 @@
+// The touch scenes of a technician at a real panel: Xorg's own evdev driver reads the
+// scripted panel, the server's touch and pointer-emulation code delivers the touches,
+// and the real mirel binary draws; each scene is judged on the server's screen.
+#include "scene_fixture.h"
+
+#include <vector>
+
+namespace realx {
+namespace {
+
+using Manager = RealServer::Manager;
+
+// The centre of the clear button, client pixels.
+Point ButtonCentre() {
+    const DialogLayout& l = MainLayout();
+    return {l.buttonRight / 2, l.buttonBottom / 2};
+}
+
+// Ten contacts in a row across the lower half of the window, clear of the text.
+Point RowPoint(int i) { return {40 + 50 * i, 250}; }
+
+// Two fingers slide side by side: every dot of the primary contact is black, every dot
+// of the second contact red, each at the position it was reported.
+TEST_P(SceneTest, TwoFingersSlideLeaveBlackAndRedTrails) {
+    std::vector<Point> first;
+    std::vector<Point> second;
+    for (int step = 0; step < 4; ++step) {
+        first.push_back({200 + 25 * step, 150});
+        second.push_back({200 + 25 * step, 230});
+    }
+    Down(0, first[0]);
+    Down(1, second[0]);
+    Frame();
+    for (std::size_t i = 1; i < first.size(); ++i) {
+        Move(0, first[i]);
+        Move(1, second[i]);
+        Frame();
+    }
+    Up(0);
+    Up(1);
+    Frame();
+    ASSERT_TRUE(WaitPixel(Screen(second.back()), Pixel(kPalette[0])));
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_TRUE(WaitPixel(Screen(first[i]), kBlack)) << "primary dot " << i;
+        EXPECT_TRUE(WaitPixel(Screen(second[i]), Pixel(kPalette[0]))) << "second dot " << i;
+    }
+}
+
+// Ten fingers land in one report: the primary is black, the others take the first nine
+// colours in the order they were reported.
+TEST_P(SceneTest, TenFingersTakeThePaletteInOrder) {
+    for (int i = 0; i < 10; ++i) {
+        Down(i, RowPoint(i));
+    }
+    Frame();
+    EXPECT_TRUE(WaitPixel(Screen(RowPoint(0)), kBlack));
+    for (int i = 1; i < 10; ++i) {
+        EXPECT_TRUE(WaitPixel(Screen(RowPoint(i)), Pixel(kPalette[i - 1]))) << "finger " << i;
+    }
+    for (int i = 0; i < 10; ++i) {
+        Up(i);
+    }
+    Frame();
+}
+
+// A finger that lands in the client area and slides over the button stays the main
+// window's: it keeps drawing, and lifting it over the button does not press it.
+TEST_P(SceneTest, SlideOverButtonKeepsDrawing) {
+    const DialogLayout& l = MainLayout();
+    const Point start{150, 80};
+    const Point onButton = ButtonCentre();
+    const Point pastButton{l.buttonRight + 40, onButton.y};
+    Down(0, start);
+    Frame();
+    Move(0, onButton);
+    Frame();
+    Move(0, pastButton);
+    Frame();
+    Move(0, onButton);
+    Frame();
+    Up(0);
+    Frame();
+    EXPECT_TRUE(WaitPixel(Screen(start), kBlack));
+    EXPECT_TRUE(WaitPixel(Screen(pastButton), kBlack)) << "no dot after the finger crossed the button";
+}
+
+// The system menu from the keyboard, then its About item and the About box's "确定",
+// both by finger.
+TEST_P(SceneTest, AboutItemAndOkByFinger) {
+    Geometry menu;
+    ASSERT_TRUE(OpenSystemMenu(menu));
+    // The About item is the menu's last; tap the middle of its row.
+    Tap({menu.x + menu.width / 2, menu.y + menu.height - 12});
+    Window about = 0;
+    ASSERT_TRUE(WaitWindow("关于Mirel", true, &about)) << "tapping the About item did not open the About box";
+    const Geometry box = m_server.GeometryOf(about);
+    const std::vector<int> ok = AboutUnitsToPixels(122, 70, 50, 14);
+    Tap({box.x + ok[0] + ok[2] / 2, box.y + ok[1] + ok[3] / 2});
+    EXPECT_TRUE(WaitWindow("关于Mirel", false)) << "tapping 确定 did not close the About box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, Manager::kOpenbox),
+                         [](const ::testing::TestParamInfo<Manager>& p) {
+                             return p.param == Manager::kNone ? std::string("NoWindowManager")
+                                                                 : std::string("Openbox");
+                         });
+
+// After maximising, a finger leaves its dot where it touches.
+TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterMaximise) {
+    m_server.Maximise(m_main);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GeometryOf(m_main).width > 1000; }, milliseconds(5000)))
+        << "openbox did not maximise the window";
+    ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
+    const Point finger{900, 600};
+    Tap(finger);
+    EXPECT_TRUE(WaitPixel(finger, kBlack)) << "the dot is not under the finger";
+}
+
+}  // namespace
+}  // namespace realx
