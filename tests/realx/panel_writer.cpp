@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -29,6 +30,7 @@ PanelWriter::~PanelWriter() { Close(); }
 
 std::string PanelWriter::Open(const std::string& fifo) {
     Close();
+    std::signal(SIGPIPE, SIG_IGN);
     // The server holds the FIFO open for reading and writing, so opening it for
     // writing does not wait for a reader.
     m_fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
@@ -43,6 +45,11 @@ void PanelWriter::Close() {
         close(m_fd);
         m_fd = -1;
     }
+}
+
+void PanelWriter::Forget() {
+    m_slots = {};
+    m_changes.clear();
 }
 
 void PanelWriter::Down(int slot, int x, int y) { m_changes.push_back({slot, Change::kDown, x, y}); }

@@ -25,6 +25,8 @@ public:
     PanelWriter& operator=(const PanelWriter&) = delete;
 
     // Opens the FIFO for writing; an empty string means success, else the reason.
+    // Writing with no reader (the server closed the device) then fails with EPIPE
+    // instead of ending the process: SIGPIPE is ignored from here on.
     std::string Open(const std::string& fifo);
     void Close();
 
@@ -34,6 +36,9 @@ public:
     void Down(int slot, int x, int y);
     void Move(int slot, int x, int y);
     void Up(int slot);
+    // Forgets every contact and queued change without sending anything, as a panel
+    // that was unplugged with fingers on it and comes back empty.
+    void Forget();
     // Sends the queued changes as one frame. Empty string on success, else the reason.
     std::string Frame();
 

@@ -42,10 +42,20 @@ void SceneTest::SetUp() {
     }
     ASSERT_EQ(m_panel.Open(m_server.Fifo()), "");
     m_mirelLog = m_server.Dir() + "/mirel.log";
+    StartMirel();
+}
+
+void SceneTest::StartMirel() {
     ASSERT_EQ(m_mirel.Start({REALX_MIREL}, {"DISPLAY=" + m_server.Name()}, m_mirelLog), "");
     ASSERT_TRUE(WaitWindow("Mirel", true, &m_main));
     // The first frame is up once the hint shows below the button.
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
+}
+
+void SceneTest::RestartMirel() {
+    m_mirel.Stop();
+    ASSERT_TRUE(WaitWindow("Mirel", false)) << "the old window stayed";
+    StartMirel();
 }
 
 void SceneTest::TearDown() {

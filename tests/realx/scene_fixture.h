@@ -41,6 +41,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Ends mirel and starts it again with a fresh state, waiting for its first frame.
+    void RestartMirel();
+
     // The main window's client origin on the screen, as the server has it now.
     Point Origin() const;
     Point Screen(Point client) const;
@@ -70,6 +73,7 @@ protected:
     Window m_main = 0;
 
 private:
+    void StartMirel();
     bool FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const;
     std::string Describe(Point screen) const;
 

@@ -3,6 +3,8 @@
 // and the real mirel binary draws; each scene is judged on the server's screen.
 #include "scene_fixture.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace realx {
@@ -99,10 +101,69 @@ TEST_P(SceneTest, AboutItemAndOkByFinger) {
     EXPECT_TRUE(WaitWindow("关于Mirel", false)) << "tapping 确定 did not close the About box";
 }
 
+// When the first contact of a run is a tap on the button, the system menu's items still
+// work by finger afterwards.
+TEST_P(SceneTest, MenuItemByFingerAfterAFirstTapOnTheButton) {
+    Tap(Screen(ButtonCentre()));
+    ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
+    Geometry menu;
+    ASSERT_TRUE(OpenSystemMenu(menu));
+    Tap({menu.x + menu.width / 2, menu.y + menu.height - 12});
+    EXPECT_TRUE(WaitWindow("关于Mirel", true)) << "tapping the About item did not open the About box";
+}
+
+// However two fingers' contact ends, their colours are released: the next pair's
+// second finger is red again.
+TEST_P(SceneTest, EveryLiftReleasesItsColour) {
+    struct Case {
+        const char* how;
+        std::function<void()> lift;
+    };
+    const Case cases[] = {
+        {"lifted outside the window",
+         [this] {
+             Move(0, {700, 200});
+             Move(1, {800, 200});
+             Frame();
+             Up(0);
+             Up(1);
+             Frame();
+         }},
+        {"ended by disabling the panel",
+         [this] {
+             int status = 0;
+             const std::string out = m_server.Run({"xinput", "disable", "touchpanel"}, &status);
+             EXPECT_EQ(status, 0) << out;
+             m_panel.Forget();  // as a panel unplugged with fingers on it
+             m_server.Run({"xinput", "enable", "touchpanel"}, &status);
+             EXPECT_EQ(status, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_NO_FATAL_FAILURE(RestartMirel());
+        // Clear of where the system menu opens, so that no finger is under i
+        Down(0, {300, 200});
+        Down(1, {400, 200});
+        Frame();
+        ASSERT_TRUE(WaitPixel(Screen({400, 200}), Pixel(kPalette[0])));
+        // A step that fails leaves the fingers lifted, so the next case starts clean.
+        c.lift();
+        Down(0, {300, 280});
+        Down(1, {400, 280});
+        Frame();
+        EXPECT_TRUE(WaitPixel(Screen({300, 280}), kBlack));
+        EXPECT_TRUE(WaitPixel(Screen({400, 280}), Pixel(kPalette[0]))) << "the second finger's colour was not released";
+        Up(0);
+        Up(1);
+        Frame();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, Manager::kOpenbox),
                          [](const ::testing::TestParamInfo<Manager>& p) {
                              return p.param == Manager::kNone ? std::string("NoWindowManager")
-                                                                 : std::string("Openbox");
+                                                              : std::string("Openbox");
                          });
 
 // After maximising, a finger leaves its dot where it touches.
