@@ -187,8 +187,15 @@ TEST_F(TouchInputTest, BuffersShorterOrLongerThanTheBatch) {
     EXPECT_EQ(shortBuffer[1].dwID, 2u);
     EXPECT_EQ(shortBuffer[2].dwID, 0xABCDu) << "written past the count it was given";
 
+    // Asking for more records than the batch holds is refused, and nothing is written:
+    // the caller must not take the tail of its buffer for records.
     std::vector<TOUCHINPUT> longBuffer(8, sentinel);
-    ASSERT_TRUE(GetTouchInputInfo(input, 8, longBuffer.data(), sizeof(TOUCHINPUT)));
+    SetLastError(0);
+    EXPECT_FALSE(GetTouchInputInfo(input, 6, longBuffer.data(), sizeof(TOUCHINPUT)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    for (const TOUCHINPUT& r : longBuffer) EXPECT_EQ(r.dwID, 0xABCDu);
+    // The exact count is fine, and the failed call left the handle open.
+    ASSERT_TRUE(GetTouchInputInfo(input, 5, longBuffer.data(), sizeof(TOUCHINPUT)));
     EXPECT_EQ(longBuffer[4].dwID, 5u);
     EXPECT_EQ(longBuffer[5].dwID, 0xABCDu);
     EXPECT_TRUE(CloseTouchInputHandle(input));
@@ -297,6 +304,55 @@ TEST_F(TouchInputTest, DestroyingTheWindowReleasesItsHandlesAndRegistration) {
     EXPECT_FALSE(IsTouchWindow(m_hwnd, nullptr));
     EXPECT_FALSE(CloseTouchInputHandle(kept));
     EXPECT_FALSE(winapi::DeliverTouchBatch(m_hwnd, {Record(1, 1, 1, TOUCHEVENTF_MOVE)}));
+}
+
+// A window procedure that keeps every handle: the window never has more than the bound
+// open, what comes meanwhile is held and merged, and once handles are closed the held
+// records arrive as one batch that still carries the landing and the lift of every
+// contact the window saw.
+TEST_F(TouchInputTest, AWindowAtTheHandleBoundLosesNoLandingOrLift) {
+    ASSERT_TRUE(RegisterTouchWindow(m_hwnd, 0));
+    const std::size_t bound = winapi::kMaxOpenTouchHandlesPerWindow;
+    ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(1, 0, 0, TOUCHEVENTF_DOWN)}));
+    for (std::size_t i = 1; i < bound + 500; ++i) {
+        ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(1, static_cast<LONG>(i), 0, TOUCHEVENTF_MOVE)}));
+    }
+    // Contact 2 lands and moves while held; contact 3 lands and lifts while held; the
+    // window's contact 1 lifts.
+    ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(2, 50, 50, TOUCHEVENTF_DOWN), Record(3, 7, 7, TOUCHEVENTF_DOWN)}));
+    ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(2, 60, 60, TOUCHEVENTF_MOVE), Record(3, 7, 7, TOUCHEVENTF_UP)}));
+    ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(1, 999, 9, TOUCHEVENTF_UP)}));
+    // A caller that invents a flood of contacts cannot make the held records grow
+    // without bound either.
+    for (DWORD id = 100; id < 100 + 3 * winapi::kMaxHeldTouchRecords; ++id) {
+        ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(id, 1, 1, TOUCHEVENTF_MOVE)}));
+    }
+    DrainMessages();
+    EXPECT_EQ(winapi::OpenTouchHandleCount(), m_base + bound);
+    ASSERT_EQ(g_seen.size(), bound);
+
+    for (const Seen& s : g_seen) ASSERT_TRUE(CloseTouchInputHandle(s.input));
+    g_seen.clear();
+    EXPECT_TRUE(winapi::FlushHeldTouchBatches());
+    DrainMessages();
+    ASSERT_EQ(g_seen.size(), 1u);
+    const UINT count = LOWORD(g_seen[0].wParam);
+    EXPECT_LE(count, winapi::kMaxHeldTouchRecords);
+    std::vector<TOUCHINPUT> held(count);
+    ASSERT_TRUE(GetTouchInputInfo(g_seen[0].input, count, held.data(), sizeof(TOUCHINPUT)));
+    std::vector<TOUCHINPUT> mine;
+    for (const TOUCHINPUT& r : held) {
+        if (r.dwID < 100) mine.push_back(r);
+    }
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(mine[0].dwID, 1u);
+    EXPECT_EQ(mine[0].dwFlags, static_cast<DWORD>(TOUCHEVENTF_UP));
+    EXPECT_EQ(mine[0].x, 999);
+    EXPECT_EQ(mine[1].dwID, 2u);
+    EXPECT_EQ(mine[1].dwFlags, static_cast<DWORD>(TOUCHEVENTF_DOWN)) << "the landing of contact 2 was lost";
+    EXPECT_EQ(mine[1].x, 60) << "the held landing should be at the contact's latest position";
+    EXPECT_TRUE(CloseTouchInputHandle(g_seen[0].input));
+    EXPECT_FALSE(winapi::FlushHeldTouchBatches()) << "nothing is left to flush";
 }
 
 TEST_F(TouchInputTest, EmptyAndHugeBatches) {

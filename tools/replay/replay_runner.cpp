@@ -128,14 +128,8 @@ void RunSnapshot(Runner& runner, const Step& step) {
 }
 
 void RunTouch(Runner&, const Step& step) {
-    if (step.touches.empty()) return;
-    // Touches go to the window under the first contact, as the X server sends them.
-    const TOUCHINPUT& first = step.touches.front();
-    const winapi::DriverWindow w = nd::WindowAt(first.x / 100, first.y / 100);
-    if (w == 0) return;
-    std::vector<TOUCHINPUT> records = step.touches;
-    for (TOUCHINPUT& r : records) r.dwTime = static_cast<DWORD>(nd::Now());
-    nd::Touch(w, std::move(records));
+    // Each contact goes to the window it lands on, as the X server sends touches.
+    nd::TouchFrame(step.touches);
 }
 
 int RunScriptText(const std::string& text, const std::string& name, const std::function<int()>& program,

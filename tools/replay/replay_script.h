@@ -9,8 +9,8 @@
 //   resize-window W H    the window manager resizes it
 //   snapshot FILE.png    the whole virtual screen, written as a PNG
 //   touch ID X Y FLAGS [ID X Y FLAGS ...]
-//                        one touch report (X, Y in hundredths of a screen pixel) for
-//                        the window under its first contact
+//                        one touch report (X, Y in hundredths of a screen pixel):
+//                        each contact goes to the window it landed on
 //   # ...                a comment; blank lines are ignored too
 //
 // Commands are a table (CommandEntry): a new command is one more entry.

@@ -4,12 +4,16 @@
 // Keys go to the focus window (or the active window when nothing has the focus);
 // mouse events go to the capture window, or else to the deepest visible and enabled
 // window under the pointer. A disabled top-level window (the owner of a modal dialog)
-// gets no input at all.
+// gets no new input; only the touch contacts it already has still reach it, so that it
+// sees them lift (touch_route.h).
 #include "core/touch_input.h"
+#include "core/touch_route.h"
 #include "core/window_impl.h"
 
 #include <array>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace winapi {
 namespace {
@@ -94,29 +98,39 @@ void OnKey(const DriverEvent& ev, bool down) {
     QueueInputMessage(Make(target, message, vk, lParam, ev.time), down ? ev.text : std::u16string());
 }
 
+}  // namespace
+
 // The deepest visible, enabled window of `top` at surface point `pos` that does not
 // answer WM_NCHITTEST with HTTRANSPARENT (static controls let clicks through to their
-// parent, as on Windows).
-Window* HitTest(Window* top, POINT pos, POINT root) {
-    Window* w = top;
+// parent, as on Windows). The handlers of WM_NCHITTEST may create or destroy windows,
+// so the children are walked from a copy that keeps each of them alive.
+WindowRef HitTestWindow(Window* top, POINT pos, POINT root) {
+    WindowRef w = RefWindow(top->handle);
+    if (!w) return nullptr;
     POINT p = pos;
     for (;;) {
-        Window* next = nullptr;
-        for (Window* c : w->children) {
+        std::vector<WindowRef> children;
+        children.reserve(w->children.size());
+        for (Window* c : w->children) children.push_back(RefWindow(c->handle));
+        WindowRef next;
+        for (const WindowRef& c : children) {
+            if (!c || c->destroyed) continue;
             if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
             if (!PtInRect(&c->rect, p)) continue;
-            const LRESULT hit = SendToWindow(c, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(root.x),
-                                                                             static_cast<SHORT>(root.y)));
+            const LRESULT hit = SendToWindow(c.get(), WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(root.x),
+                                                                                   static_cast<SHORT>(root.y)));
             if (c->destroyed || hit == HTTRANSPARENT) continue;
             next = c;
             break;
         }
-        if (next == nullptr) return w;
+        if (!next) return w;
         p.x -= next->rect.left;
         p.y -= next->rect.top;
-        w = next;
+        w = std::move(next);
     }
 }
+
+namespace {
 
 UINT ButtonMessage(int button, bool down) {
     switch (button) {
@@ -127,35 +141,19 @@ UINT ButtonMessage(int button, bool down) {
     }
 }
 
-void OnPointer(const DriverEvent& ev, Window* top) {
-    S().cursor = ev.root;
-    S().pointerWindow = ev.window;
-    if (ev.type == DriverEventType::ButtonDown || ev.type == DriverEventType::ButtonUp) {
-        const bool down = ev.type == DriverEventType::ButtonDown;
-        SyncModifiers(ev.modifiers);
-        const UINT vk = ev.button == 1 ? VK_LBUTTON : ev.button == 2 ? VK_MBUTTON : VK_RBUTTON;
-        SetKey(vk, down);
-    } else {
-        SyncModifiers(ev.modifiers);
-    }
-    Window* target = FindWindowObject(GetCapture(), false);
-    POINT client{};
-    if (target != nullptr) {
-        const POINT o = ClientOriginOnScreen(target);
-        client = POINT{ev.root.x - o.x, ev.root.y - o.y};
-    } else {
-        if (top == nullptr || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE)) return;
-        target = HitTest(top, ev.pos, ev.root);
-        const POINT o = ClientOriginOnSurface(target);
-        client = POINT{ev.pos.x - o.x, ev.pos.y - o.y};
-    }
+// Queues the mouse message of `ev` for `target`, at `client` (target's client
+// coordinates): activation on a press, the cursor, double clicks. Real pointer events
+// and the primary touch contact both come this way.
+void DeliverMouse(const DriverEvent& ev, Window* target, POINT client) {
     WindowRef keep = RefWindow(target->handle);
+    if (!keep) return;
     const LPARAM where = MAKELPARAM(static_cast<SHORT>(client.x), static_cast<SHORT>(client.y));
     if (ev.type == DriverEventType::Motion) {
         if (GetCapture() == nullptr) {
             SendToWindow(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle),
                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         }
+        if (target->destroyed) return;
         QueueInputMessage(Make(target->handle, WM_MOUSEMOVE, MouseKeys(), where, ev.time));
         return;
     }
@@ -201,6 +199,34 @@ void OnPointer(const DriverEvent& ev, Window* top) {
     QueueInputMessage(Make(target->handle, message, MouseKeys(), where, ev.time));
 }
 
+// The client point of screen point `root` in `w`.
+POINT ClientPointOf(const Window* w, POINT root) {
+    const POINT o = ClientOriginOnScreen(w);
+    return POINT{root.x - o.x, root.y - o.y};
+}
+
+void OnPointer(const DriverEvent& ev, Window* top) {
+    S().cursor = ev.root;
+    S().pointerWindow = ev.window;
+    if (ev.type == DriverEventType::ButtonDown || ev.type == DriverEventType::ButtonUp) {
+        const bool down = ev.type == DriverEventType::ButtonDown;
+        SyncModifiers(ev.modifiers);
+        const UINT vk = ev.button == 1 ? VK_LBUTTON : ev.button == 2 ? VK_MBUTTON : VK_RBUTTON;
+        SetKey(vk, down);
+    } else {
+        SyncModifiers(ev.modifiers);
+    }
+    if (Window* capture = FindWindowObject(GetCapture(), false)) {
+        DeliverMouse(ev, capture, ClientPointOf(capture, ev.root));
+        return;
+    }
+    if (top == nullptr || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE)) return;
+    const WindowRef target = HitTestWindow(top, ev.pos, ev.root);
+    if (!target || target->destroyed) return;
+    const POINT o = ClientOriginOnSurface(target.get());
+    DeliverMouse(ev, target.get(), POINT{ev.pos.x - o.x, ev.pos.y - o.y});
+}
+
 void Handle(DriverEvent& ev) {
     Window* top = FindTopLevelByDriverWindow(ev.window);
     WindowRef keep = top != nullptr ? RefWindow(top->handle) : nullptr;
@@ -240,28 +266,66 @@ void Handle(DriverEvent& ev) {
         if (top != nullptr) DeactivateTopLevel(top, true);
         break;
     case DriverEventType::Touch:
-        if (top != nullptr && !(top->style & WS_DISABLED)) DeliverTouchBatch(top->handle, std::move(ev.touches));
+        // Routing decides per contact; a lift reaches its window even when `top` is
+        // disabled or gone.
+        RouteTouchFrame(top, std::move(ev.touches));
         break;
     }
 }
 
 }  // namespace
 
+// Events handled by one pump at most. The message loop pumps only when its queue is
+// empty; a display that floods us (a touch panel gone wild, a hostile client) would
+// otherwise keep it in here, or refill the queue before painting and timers, which come
+// after input, ever got their turn.
+constexpr int kMaxEventsPerPump = 32;
+
 bool PumpDriverEvents() {
     const Driver* d = CurrentDriver();
     if (d == nullptr) return false;
-    bool any = false;
+    // Touch records held back while a window had too many handles open go out first,
+    // now that it may have closed some.
+    bool any = FlushHeldTouchBatches();
+    // A pump that stopped at the bound lets the next one pass, so that the caller looks
+    // at painting and timers before taking more input.
+    static bool yieldOnce = false;
+    if (yieldOnce) {
+        yieldOnce = false;
+        return any;
+    }
+    int handled = 0;
     DriverEvent ev;
-    while (d->nextEvent(ev)) {
+    while (handled < kMaxEventsPerPump && d->nextEvent(ev)) {
         Handle(ev);
         ev = DriverEvent{};
-        any = true;
+        ++handled;
     }
-    return any;
+    yieldOnce = handled == kMaxEventsPerPump;
+    return any || handled > 0;
+}
+
+void PointerFromTouch(DriverEventType type, POINT root, DWORD time, Window* landing) {
+    S().cursor = root;
+    if (type == DriverEventType::ButtonDown || type == DriverEventType::ButtonUp) {
+        SetKey(VK_LBUTTON, type == DriverEventType::ButtonDown);
+    }
+    DriverEvent ev;
+    ev.type = type;
+    ev.time = time;
+    ev.button = 1;
+    ev.root = root;
+    // Like the real mouse, the emulated one goes to the capture window if there is one;
+    // otherwise the contact stays with the window it landed in, wherever it moves.
+    Window* target = FindWindowObject(GetCapture(), false);
+    if (target == nullptr) target = landing;
+    if (target == nullptr || target->destroyed) return;
+    DeliverMouse(ev, target, ClientPointOf(target, root));
 }
 
 void ForgetWindowForInput(Window* w) {
     if (S().lastClickWindow == w->handle) S().lastClickWindow = nullptr;
+    ForgetWindowForTouch(w->handle);
     ReleaseTouchHandlesFor(w->handle);
 }
 

@@ -43,6 +43,10 @@ struct PopupState {
 [[nodiscard]] PopupOutcome RunPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner, bool systemMenu,
                                         bool byKeyboard);
 
+// The window of the popup menu being tracked, or null. While it is open it holds the
+// pointer of the whole display, and touch contacts that land go to it.
+[[nodiscard]] HWND TrackedPopupWindow() noexcept;
+
 // Opens the system menu of `top` at `screen`; chosen items are posted to it as
 // WM_SYSCOMMAND. The target of DefWindowProcW's system-menu hook.
 void OpenSystemMenu(HWND top, POINT screen, bool byKeyboard);

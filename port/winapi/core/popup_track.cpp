@@ -209,6 +209,11 @@ bool Prepare(PopupState& s, const Menu& menu, POINT at) {
 
 }  // namespace
 
+HWND TrackedPopupWindow() noexcept {
+    return g_active != nullptr && g_active->window != nullptr && IsWindow(g_active->window) ? g_active->window
+                                                                                           : nullptr;
+}
+
 PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool systemMenu, bool byKeyboard) {
     if (g_active) {
         SetLastError(ERROR_POPUP_ALREADY_ACTIVE);

@@ -15,12 +15,32 @@
 
 namespace winapi {
 
+// The most touch handles one window has open at once. A window procedure that handles
+// WM_TOUCH closes each handle before it takes the next message, so a window holds one
+// or two; the rest of the bound absorbs a burst of frames queued faster than they are
+// handled (64 frames are half a second of a 120 Hz panel) and a procedure that keeps a
+// few for later. Past it, new records are held (below) instead of growing the table.
+inline constexpr std::size_t kMaxOpenTouchHandlesPerWindow = 64;
+// The most records held for one window while it is at that bound. Routing keeps at most
+// a few hundred contacts, each with at most two records held, so only a caller that
+// invents contacts ever reaches it.
+inline constexpr std::size_t kMaxHeldTouchRecords = 1024;
+
 // Posts WM_TOUCH to `top` if it is registered for touch: the record count in the low
 // word of wParam, a new HTOUCHINPUT in lParam. A batch of more than 65535 records (the
 // most a word can count) is posted as several messages in order. Returns false, and
 // keeps nothing, when the window is not registered, is gone, or the post fails; an
 // empty batch posts nothing and returns true.
+//
+// While the window has kMaxOpenTouchHandlesPerWindow handles open, records are held
+// instead and go out as one batch once it has closed some (FlushHeldTouchBatches).
+// Held records are merged per contact: its steps in between may be lost, never its
+// landing or its lift.
 bool DeliverTouchBatch(HWND top, std::vector<TOUCHINPUT> records);
+
+// Posts the held records of every window that has room again. Returns whether anything
+// was posted. The event pump calls it.
+bool FlushHeldTouchBatches();
 
 // For DefWindowProcW(WM_TOUCH): closes the handle in lParam if it is still open.
 void ReleaseTouchHandle(HTOUCHINPUT input) noexcept;

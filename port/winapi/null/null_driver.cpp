@@ -103,6 +103,8 @@ void DestroyWindowFn(DriverWindow id) {
     if (S().focus == id) S().focus = 0;
     auto& r = S().restore;
     r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
+    auto& t = S().touches;
+    t.erase(std::remove_if(t.begin(), t.end(), [id](const State::TouchContact& c) { return c.window == id; }), t.end());
     // Events for a window that is gone are dropped, as the X server would stop sending.
     auto& q = S().ready;
     q.erase(std::remove_if(q.begin(), q.end(), [id](const DriverEvent& e) { return e.window == id; }), q.end());

@@ -55,7 +55,17 @@ void Key(UINT vk, bool down, unsigned modifiers = 0, std::u16string text = {});
 void RequestClose(DriverWindow window);
 void WindowManagerMove(DriverWindow window, int x, int y);
 void WindowManagerResize(DriverWindow window, int width, int height);
-// A batch of touch records for a window.
+// One frame of the touch panel (x, y in hundredths of a screen pixel), delivered as the
+// X server does: every record of a contact goes to the window its first record landed
+// on (the topmost visible window under that point, popups included, whether or not it
+// asked for touch), and the records of one window form one event, in order. Records of
+// a contact that landed on the desktop, or whose window is gone, reach nobody; a record
+// with TOUCHEVENTF_UP ends the contact.
+void TouchFrame(std::vector<TOUCHINPUT> records);
+// The panel is unplugged: every contact still down gets an UP record at its last
+// position, as the X11 driver reports when a device goes away.
+void TouchDeviceGone();
+// A batch of touch records for a window, as is.
 void Touch(DriverWindow window, std::vector<TOUCHINPUT> records);
 // Any event, as is.
 void PostEvent(DriverEvent event);
@@ -91,6 +101,8 @@ struct WindowInfo {
 [[nodiscard]] std::vector<std::uint32_t> Snapshot();
 // How many present calls and presented rectangles there were (for tests).
 [[nodiscard]] int PresentCount();
+// How many events wait for core to take them.
+[[nodiscard]] std::size_t PendingEventCount();
 
 // The desktop colour, RGB(0, 128, 128), as a pixel.
 constexpr std::uint32_t kDesktopPixel = 0x00008080u;

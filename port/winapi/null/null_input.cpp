@@ -122,6 +122,58 @@ void Touch(DriverWindow window, std::vector<TOUCHINPUT> records) {
     Push(std::move(ev));
 }
 
+namespace {
+
+// Adds a record to the event of its window in `events` (one event per window, in the
+// order the windows first appear).
+void AddRecord(std::vector<DriverEvent>& events, DriverWindow window, const TOUCHINPUT& record) {
+    for (DriverEvent& e : events) {
+        if (e.window == window) {
+            e.touches.push_back(record);
+            return;
+        }
+    }
+    DriverEvent ev;
+    ev.type = DriverEventType::Touch;
+    ev.window = window;
+    ev.touches.push_back(record);
+    events.push_back(std::move(ev));
+}
+
+}  // namespace
+
+void TouchFrame(std::vector<TOUCHINPUT> records) {
+    auto& contacts = S().touches;
+    std::vector<DriverEvent> events;
+    for (TOUCHINPUT r : records) {
+        r.dwTime = static_cast<DWORD>(S().now);
+        auto it = std::find_if(contacts.begin(), contacts.end(), [&](const State::TouchContact& c) {
+            return c.last.dwID == r.dwID && c.last.hSource == r.hSource;
+        });
+        if (it == contacts.end()) {
+            if (r.dwFlags & TOUCHEVENTF_UP) continue;
+            const DriverWindow w = WindowAt(r.x / 100, r.y / 100);
+            if (w == 0) continue;
+            contacts.push_back(State::TouchContact{w, r});
+            it = contacts.end() - 1;
+        }
+        it->last = r;
+        AddRecord(events, it->window, r);
+        if (r.dwFlags & TOUCHEVENTF_UP) contacts.erase(it);
+    }
+    for (DriverEvent& e : events) Push(std::move(e));
+}
+
+void TouchDeviceGone() {
+    std::vector<TOUCHINPUT> ups;
+    for (const State::TouchContact& c : S().touches) {
+        TOUCHINPUT r = c.last;
+        r.dwFlags = (r.dwFlags & (TOUCHEVENTF_PRIMARY | TOUCHEVENTF_PALM)) | TOUCHEVENTF_UP;
+        ups.push_back(r);
+    }
+    TouchFrame(std::move(ups));
+}
+
 void PostEvent(DriverEvent event) { Push(std::move(event)); }
 
 std::vector<WindowInfo> Windows() { return S().windows; }
@@ -133,6 +185,8 @@ DriverWindow FocusWindow() { return S().focus; }
 SIZE ScreenSize() { return SIZE{S().screenWidth, S().screenHeight}; }
 
 int PresentCount() { return S().presents; }
+
+std::size_t PendingEventCount() { return S().ready.size(); }
 
 std::vector<std::uint32_t> Snapshot() {
     const int sw = S().screenWidth;

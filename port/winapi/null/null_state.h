@@ -38,6 +38,12 @@ struct State {
         int x, y, width, height;
     };
     std::vector<Saved> restore;
+    // Touch contacts that are down: the window each landed on, and its last record.
+    struct TouchContact {
+        DriverWindow window;
+        TOUCHINPUT last;
+    };
+    std::vector<TouchContact> touches;
 };
 
 State& S();

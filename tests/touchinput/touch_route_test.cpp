@@ -1,0 +1,305 @@
+// Where touch contacts go: a touch-registered window with a push button and an
+// unregistered child, on the null driver, which sends every record of a contact to the
+// top-level window it landed on, as the X server does. Each case is a short sequence of
+// panel frames (and things that happen in between); what the windows got is written as
+// short strings.
+#include <windows.h>
+
+#include "core/driver.h"
+#include "core/touch_input.h"
+#include "core/touch_route.h"
+#include "msg_log.h"
+#include "null/null_driver.h"
+#include "win_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nd = winapi::null;
+
+namespace {
+
+// Screen layout: the registered window at (100, 100), 300 × 200; its button at its
+// client (0, 0), 60 × 25; its unregistered child at client (200, 100), 80 × 60.
+constexpr POINT kClient{250, 250};   // the registered window's own client area
+constexpr POINT kClient2{150, 200};  // another spot of it
+constexpr POINT kButton{120, 110};
+constexpr POINT kPlain{330, 230};   // the unregistered child
+constexpr POINT kOutside{700, 700};  // the desktop
+
+constexpr int kButtonId = 1001;
+
+TOUCHINPUT Rec(DWORD id, POINT at, DWORD flags) {
+    TOUCHINPUT r{};
+    r.dwID = id;
+    r.x = at.x * 100;
+    r.y = at.y * 100;
+    r.dwFlags = flags;
+    return r;
+}
+constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
+constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
+constexpr DWORD kUp = TOUCHEVENTF_UP;
+constexpr DWORD kPrimary = TOUCHEVENTF_PRIMARY;
+
+// "3D" for a record of contact 3 with TOUCHEVENTF_DOWN, M for a move, U for a lift.
+std::string Describe(const TOUCHINPUT& r) {
+    const char kind = (r.dwFlags & TOUCHEVENTF_UP) ? 'U' : (r.dwFlags & TOUCHEVENTF_DOWN) ? 'D' : 'M';
+    return std::to_string(r.dwID) + kind;
+}
+
+class TouchRouting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wintest::ResetEnvironment();
+        m_main = CreateWindowExW(0, wintest::LogClass(), u"touch", WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100,
+                                 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_button = CreateWindowExW(0, u"Button", u"清屏", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 25,
+                                   m_main, reinterpret_cast<HMENU>(kButtonId), GetModuleHandleW(nullptr), nullptr);
+        m_plain = CreateWindowExW(0, wintest::LogClass(), u"plain", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, m_main,
+                                  reinterpret_cast<HMENU>(2), GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(m_main, nullptr);
+        ASSERT_NE(m_button, nullptr);
+        ASSERT_NE(m_plain, nullptr);
+        ASSERT_TRUE(RegisterTouchWindow(m_main, 0));
+        // The registered window reads every batch it gets, as the program does.
+        wintest::SetOverride([this](HWND h, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            if (msg != WM_TOUCH) return false;
+            const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
+            std::vector<TOUCHINPUT> records(LOWORD(wParam));
+            EXPECT_TRUE(GetTouchInputInfo(input, LOWORD(wParam), records.data(), sizeof(TOUCHINPUT)));
+            std::string batch;
+            for (const TOUCHINPUT& r : records) batch += (batch.empty() ? "" : " ") + Describe(r);
+            (h == m_main ? m_mainBatches : m_otherBatches).push_back(batch);
+            CloseTouchInputHandle(input);
+            result = 0;
+            return true;
+        });
+        wintest::DrainMessages();
+        wintest::Log().clear();
+    }
+    void TearDown() override {
+        wintest::SetOverride(nullptr);
+        wintest::ResetEnvironment();
+        EXPECT_EQ(winapi::LiveTouchContactCount(), 0u) << "a contact outlived its lift";
+        EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0) << "the emulated button stayed down";
+    }
+
+    void Frame(std::vector<TOUCHINPUT> records) {
+        nd::TouchFrame(std::move(records));
+        wintest::DrainMessages();
+    }
+
+    // The batches of the registered window, "|" between batches.
+    std::string MainBatches() const {
+        std::string out;
+        for (const std::string& b : m_mainBatches) out += (out.empty() ? "" : "|") + b;
+        return out;
+    }
+    // The mouse messages a window got: D press, M move, U release.
+    static std::string MouseOf(HWND h) {
+        std::string out;
+        for (UINT m : wintest::Messages(h, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_LBUTTONUP})) {
+            out += m == WM_MOUSEMOVE ? 'M' : m == WM_LBUTTONUP ? 'U' : 'D';
+        }
+        return out;
+    }
+    int Clicks() const {
+        int n = 0;
+        for (const wintest::Logged& l : wintest::Log()) {
+            n += l.hwnd == m_main && l.msg == WM_COMMAND && LOWORD(l.wParam) == kButtonId &&
+                 HIWORD(l.wParam) == BN_CLICKED;
+        }
+        return n;
+    }
+
+    HWND m_main = nullptr;
+    HWND m_button = nullptr;
+    HWND m_plain = nullptr;
+    std::vector<std::string> m_mainBatches;
+    std::vector<std::string> m_otherBatches;
+};
+
+// One thing that happens: a frame of the panel, or something done to the windows.
+struct Step {
+    std::vector<TOUCHINPUT> frame;
+    std::function<void(TouchRouting&, HWND main, HWND plain)> action;
+};
+Step F(std::vector<TOUCHINPUT> frame) { return Step{std::move(frame), nullptr}; }
+Step Do(std::function<void(TouchRouting&, HWND, HWND)> action) { return Step{{}, std::move(action)}; }
+
+struct RouteCase {
+    const char* what;
+    std::vector<Step> steps;
+    const char* mainBatches;  // WM_TOUCH of the registered window
+    int clicks;               // BN_CLICKED of the button
+    const char* plainMouse;   // mouse messages of the unregistered child
+};
+
+TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
+    const RouteCase cases[] = {
+        {"a tap on the button clicks it once and draws nothing",
+         {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kButton, kUp | kPrimary)})}, "", 1, ""},
+        {"a press that slides off the button before lifting does not click",
+         {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary)}),
+          F({Rec(1, kClient, kUp | kPrimary)})},
+         "", 0, ""},
+        {"a finger from the client area over the button keeps drawing",
+         {F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kButton, kMove | kPrimary)}),
+          F({Rec(1, kButton, kUp | kPrimary)})},
+         "1D|1M|1U", 0, ""},
+        {"a second finger on the button while the first draws goes to the drawing window",
+         {F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary), Rec(2, kButton, kDown)}),
+          F({Rec(1, kClient, kUp | kPrimary), Rec(2, kButton, kUp)})},
+         "1D|1M 2D|1U 2U", 0, ""},
+        {"a finger on the unregistered child is its mouse; a second finger is dropped",
+         {F({Rec(1, kPlain, kDown | kPrimary)}), F({Rec(1, kPlain, kMove | kPrimary), Rec(2, kClient, kDown)}),
+          F({Rec(2, kClient, kUp)}), F({Rec(1, kPlain, kUp | kPrimary)})},
+         "", 0, "DMU"},
+        {"a contact that is not the primary one on the button is dropped",
+         {F({Rec(4, kButton, kDown)}), F({Rec(4, kButton, kUp)})}, "", 0, ""},
+        {"a contact that lifts outside the window still lifts in it",
+         {F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kOutside, kMove | kPrimary)}),
+          F({Rec(1, kOutside, kUp | kPrimary)})},
+         "1D|1M|1U", 0, ""},
+        {"the unregistered child keeps its contact when it leaves it",
+         {F({Rec(1, kPlain, kDown | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary)}),
+          F({Rec(1, kOutside, kUp | kPrimary)})},
+         "", 0, "DMU"},
+        {"a lift while the window is disabled by a modal dialog reaches it; a new contact does not",
+         {F({Rec(1, kClient, kDown | kPrimary)}), Do([](TouchRouting&, HWND main, HWND) { EnableWindow(main, FALSE); }),
+          F({Rec(1, kClient, kMove | kPrimary), Rec(2, kClient2, kDown)}),
+          F({Rec(1, kClient, kUp | kPrimary), Rec(2, kClient2, kUp)}),
+          F({Rec(3, kClient2, kDown | kPrimary)}), F({Rec(3, kClient2, kUp | kPrimary)}),
+          Do([](TouchRouting&, HWND main, HWND) { EnableWindow(main, TRUE); })},
+         "1D|1M|1U", 0, ""},
+        {"the device goes away: every contact down gets its lift",
+         {F({Rec(1, kClient, kDown | kPrimary), Rec(2, kClient2, kDown)}),
+          Do([](TouchRouting&, HWND, HWND) { nd::TouchDeviceGone(); })},
+         "1D 2D|1U 2U", 0, ""},
+        {"the unregistered child destroyed under its contact: the rest reaches nobody",
+         {F({Rec(1, kPlain, kDown | kPrimary)}), Do([](TouchRouting&, HWND, HWND plain) { DestroyWindow(plain); }),
+          F({Rec(1, kPlain, kMove | kPrimary)}), F({Rec(1, kPlain, kUp | kPrimary)}),
+          F({Rec(2, kClient, kDown | kPrimary)}), F({Rec(2, kClient, kUp | kPrimary)})},
+         "2D|2U", 0, "D"},
+        {"a lift the window never saw land goes nowhere",
+         {F({Rec(9, kClient, kUp)})}, "", 0, ""},
+        {"an ID that lands again after its lift is a new contact, routed afresh",
+         {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kButton, kUp | kPrimary)}),
+          F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kClient, kUp | kPrimary)})},
+         "1D|1U", 1, ""},
+    };
+    for (const RouteCase& c : cases) {
+        SetUp();
+        for (const Step& s : c.steps) {
+            if (s.action) {
+                s.action(*this, m_main, m_plain);
+                wintest::DrainMessages();
+            } else {
+                Frame(s.frame);
+            }
+        }
+        EXPECT_EQ(MainBatches(), c.mainBatches) << c.what;
+        EXPECT_EQ(Clicks(), c.clicks) << c.what;
+        EXPECT_EQ(MouseOf(m_plain), c.plainMouse) << c.what;
+        EXPECT_TRUE(m_otherBatches.empty()) << c.what;
+        EXPECT_EQ(winapi::LiveTouchContactCount(), 0u) << c.what;
+        EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0) << c.what;
+        m_mainBatches.clear();
+        m_otherBatches.clear();
+    }
+}
+
+// A window procedure that destroys the window being hit-tested, or creates siblings,
+// while a contact lands: the walk over the children must not touch freed memory.
+TEST_F(TouchRouting, HitTestSurvivesHandlersThatChangeTheChildren) {
+    std::vector<HWND> made;
+    wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+        if (msg != WM_NCHITTEST || h != m_plain) return false;
+        DestroyWindow(m_plain);
+        for (int i = 0; i < 50; ++i) {
+            made.push_back(CreateWindowExW(0, wintest::LogClass(), u"new", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60,
+                                           m_main, nullptr, GetModuleHandleW(nullptr), nullptr));
+        }
+        r = HTCLIENT;
+        return true;
+    });
+    Frame({Rec(1, kPlain, kDown | kPrimary)});
+    Frame({Rec(1, kPlain, kUp | kPrimary)});
+    EXPECT_FALSE(IsWindow(m_plain));
+    EXPECT_EQ(made.size(), 50u);
+    // The same with the real mouse.
+    wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+        if (msg != WM_NCHITTEST || std::find(made.begin(), made.end(), h) == made.end()) return false;
+        for (HWND w : made) DestroyWindow(w);
+        r = HTCLIENT;
+        return true;
+    });
+    nd::PointerButton(kPlain.x, kPlain.y, 1, true);
+    nd::PointerButton(kPlain.x, kPlain.y, 1, false);
+    wintest::DrainMessages();
+    EXPECT_FALSE(IsWindow(made.front()));
+}
+
+// Opens a popup menu of one item on the registered window and runs `during` (frames at
+// virtual times) while it is tracked. Returns what TrackPopupMenuEx returned.
+class TouchOnPopup : public TouchRouting {
+protected:
+    static constexpr UINT kItem = 0x77;
+
+    BOOL Track(const std::function<void()>& during) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, kItem, u"关于 Mirel(&A)...");
+        nd::Schedule(nd::Now() + 50, during);
+        // Whatever happened, the menu is gone a while later.
+        nd::Schedule(nd::Now() + 500, [] { EndMenu(); });
+        const BOOL r = TrackPopupMenuEx(menu, TPM_RETURNCMD, 500, 400, m_main, nullptr);
+        m_closedAt = nd::Now();
+        DestroyMenu(menu);
+        // The frames still scheduled come too.
+        wintest::PumpFor(100);
+        return r;
+    }
+    std::uint64_t m_closedAt = 0;
+    // The centre of the popup's window on the screen.
+    static POINT PopupCentre() {
+        for (const nd::WindowInfo& w : nd::Windows()) {
+            if (w.params.popup && w.visible) return POINT{w.x + w.width / 2, w.y + w.height / 2};
+        }
+        ADD_FAILURE() << "no popup window is shown";
+        return POINT{};
+    }
+};
+
+TEST_F(TouchOnPopup, AFingerChoosesAnItem) {
+    const BOOL chosen = Track([] {
+        const POINT at = PopupCentre();
+        nd::TouchFrame({Rec(1, at, kDown | kPrimary)});
+        nd::Schedule(nd::Now() + 20, [at] { nd::TouchFrame({Rec(1, at, kUp | kPrimary)}); });
+    });
+    EXPECT_EQ(chosen, static_cast<BOOL>(kItem));
+    EXPECT_EQ(MainBatches(), "");
+}
+
+TEST_F(TouchOnPopup, ATapOutsideClosesTheMenuAndDrawsNothing) {
+    const std::uint64_t start = nd::Now();
+    const BOOL chosen = Track([] {
+        nd::TouchFrame({Rec(1, kClient, kDown | kPrimary)});
+        nd::Schedule(nd::Now() + 20, [] { nd::TouchFrame({Rec(1, kClient, kUp | kPrimary)}); });
+    });
+    EXPECT_EQ(chosen, 0);
+    EXPECT_LT(m_closedAt - start, 400u) << "the menu stayed open until it was ended";
+    EXPECT_EQ(MainBatches(), "");
+}
+
+TEST_F(TouchOnPopup, AContactThatWasDownLiftsInItsWindowWhileTheMenuIsOpen) {
+    Frame({Rec(1, kClient, kDown | kPrimary), Rec(2, kClient2, kDown)});
+    Track([] { nd::TouchFrame({Rec(1, kClient, kUp | kPrimary), Rec(2, kClient2, kUp)}); });
+    EXPECT_EQ(MainBatches(), "1D 2D|1U 2U");
+}
+
+}  // namespace
