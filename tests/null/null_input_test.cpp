@@ -190,6 +190,43 @@ TEST_F(InputRouting, IconifyFromTheWindowManagerIsSeenAsMinimised) {
     EXPECT_FALSE(IsIconic(m_top));
 }
 
+// A display that floods us with events must not keep the message loop from painting and
+// from its timers: both come while most of the flood still waits in the driver.
+TEST_F(InputRouting, AFloodOfEventsLetsPaintingAndTimersThrough) {
+    constexpr int kFlood = 5000;
+    ASSERT_NE(SetTimer(m_top, 7, 10, nullptr), 0u);
+    nd::Schedule(nd::Now() + 10, [&] {
+        for (int i = 0; i < kFlood; ++i) nd::PointerMove(150 + i % 50, 150);
+        InvalidateRect(m_top, nullptr, FALSE);
+    });
+    bool timer = false;
+    bool paint = false;
+    std::size_t waitingAtTimer = 0;
+    std::size_t waitingAtPaint = 0;
+    for (int guard = 0; guard < 2 * kFlood && !(timer && paint); ++guard) {
+        MSG msg{};
+        ASSERT_GT(GetMessageW(&msg, nullptr, 0, 0), 0);
+        if (msg.message == WM_TIMER && msg.hwnd == m_top && msg.wParam == 7 && !timer) {
+            timer = true;
+            waitingAtTimer = nd::PendingEventCount();
+        }
+        if (msg.message == WM_PAINT && msg.hwnd == m_top && !paint) {
+            paint = true;
+            waitingAtPaint = nd::PendingEventCount();
+        }
+        DispatchMessageW(&msg);
+    }
+    KillTimer(m_top, 7);
+    EXPECT_TRUE(timer);
+    EXPECT_TRUE(paint);
+    EXPECT_GT(waitingAtTimer, static_cast<std::size_t>(kFlood / 2)) << "the timer waited for the whole flood";
+    EXPECT_GT(waitingAtPaint, static_cast<std::size_t>(kFlood / 2)) << "painting waited for the whole flood";
+    // One look at the queue may come back empty-handed between two pumps; a few more
+    // take the rest.
+    for (int round = 0; round < kFlood && nd::PendingEventCount() > 0; ++round) wintest::DrainMessages();
+    EXPECT_EQ(nd::PendingEventCount(), 0u) << "the rest of the flood is still taken";
+}
+
 TEST_F(InputRouting, TitleAndInteractiveMoveGoThroughTheDriver) {
     SetWindowTextW(m_top, TEXT("关于Mirel"));
     const nd::WindowInfo* info = nd::FindWindowInfo(TopDriverWindow());
