@@ -265,6 +265,14 @@ protected:
         return r;
     }
     std::uint64_t m_closedAt = 0;
+    // Whether the shown popup holds the display's pointer.
+    static bool PopupGrabbed() {
+        for (const nd::WindowInfo& w : nd::Windows()) {
+            if (w.params.popup && w.visible) return w.grabbed;
+        }
+        ADD_FAILURE() << "no popup window is shown";
+        return false;
+    }
     // The centre of the popup's window on the screen.
     static POINT PopupCentre() {
         for (const nd::WindowInfo& w : nd::Windows()) {
@@ -276,13 +284,16 @@ protected:
 };
 
 TEST_F(TouchOnPopup, AFingerChoosesAnItem) {
-    const BOOL chosen = Track([] {
+    bool grabbed = false;
+    const BOOL chosen = Track([&] {
+        grabbed = PopupGrabbed();
         const POINT at = PopupCentre();
         nd::TouchFrame({Rec(1, at, kDown | kPrimary)});
         nd::Schedule(nd::Now() + 20, [at] { nd::TouchFrame({Rec(1, at, kUp | kPrimary)}); });
     });
     EXPECT_EQ(chosen, static_cast<BOOL>(kItem));
     EXPECT_EQ(MainBatches(), "");
+    EXPECT_TRUE(grabbed) << "with no finger down the menu holds the display";
 }
 
 TEST_F(TouchOnPopup, ATapOutsideClosesTheMenuAndDrawsNothing) {
@@ -298,8 +309,14 @@ TEST_F(TouchOnPopup, ATapOutsideClosesTheMenuAndDrawsNothing) {
 
 TEST_F(TouchOnPopup, AContactThatWasDownLiftsInItsWindowWhileTheMenuIsOpen) {
     Frame({Rec(1, kClient, kDown | kPrimary), Rec(2, kClient2, kDown)});
-    Track([] { nd::TouchFrame({Rec(1, kClient, kUp | kPrimary), Rec(2, kClient2, kUp)}); });
+    bool grabbed = true;
+    Track([&] {
+        grabbed = PopupGrabbed();
+        nd::TouchFrame({Rec(1, kClient, kUp | kPrimary), Rec(2, kClient2, kUp)});
+    });
     EXPECT_EQ(MainBatches(), "1D 2D|1U 2U");
+    // On X a pointer grab would take these touches away from their window.
+    EXPECT_FALSE(grabbed) << "the menu grabbed the display while fingers were down";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/driver.h"
 #include "core/gdi_dpi.h"
 #include "core/menu_system.h"
+#include "core/touch_route.h"
 #include "core/window_impl.h"
 
 namespace winapi {
@@ -245,7 +246,11 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
         ShowWindow(s.window, SW_SHOWNOACTIVATE);
         UpdateWindow(s.window);
         SetCapture(s.window);
-        GrabDisplay(s.window, true);
+        // Not while fingers are down: on X a pointer grab takes the touches that began
+        // before it away from their window, whose lifts would then never come. Without
+        // the grab the menu still closes on any press in our own windows.
+        const bool grabbed = LiveTouchContactCount() == 0;
+        if (grabbed) GrabDisplay(s.window, true);
         if (byKeyboard) {
             int first = NextHighlightable(*menu, -1, 1);
             for (int i = first; i >= 0;) {
@@ -259,7 +264,7 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
             SetHot(s, *menu, first, false);
         }
         Loop(s);
-        GrabDisplay(s.window, false);
+        if (grabbed) GrabDisplay(s.window, false);
         if (GetCapture() == s.window) ReleaseCapture();
     }
     if (s.window) DestroyWindow(s.window);
