@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "core/touch_input.h"
+#include "dialog_like_proc.h"
 #include "touch_batch.h"
 #include "x11/touch_translate.h"
 #include "x11/x11_event_queue.h"
@@ -19,21 +20,7 @@ namespace {
 
 constexpr std::size_t kTrailLimit = 4096;
 
-TouchState g_state;
-
-LRESULT CALLBACK DialogLikeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != WM_TOUCH) {
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    const UINT count = LOWORD(wParam);
-    const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
-    std::vector<TOUCHINPUT> records(count);
-    const bool ok = count != 0 && GetTouchInputInfo(input, count, records.data(), sizeof(TOUCHINPUT));
-    ProcessTouchBatch(g_state, ok ? records.data() : nullptr, ok ? count : 0,
-                      [hwnd](POINT& p) { ScreenToClient(hwnd, &p); });
-    CloseTouchInputHandle(input);
-    return 0;
-}
+TouchState& g_state = touchbench::DialogTouchState();
 
 XIDeviceEvent MakeEvent(int evtype, int touchId, double x, double y, bool emulating) {
     XIDeviceEvent e{};
@@ -51,7 +38,7 @@ XIDeviceEvent MakeEvent(int evtype, int touchId, double x, double y, bool emulat
 void BM_TouchPath(benchmark::State& bench) {
     const int contacts = static_cast<int>(bench.range(0));
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DialogLikeProc;
+    wc.lpfnWndProc = touchbench::DialogLikeProc;
     wc.lpszClassName = u"MirelBenchTouch";
     RegisterClassW(&wc);
     HWND hwnd = CreateWindowExW(0, u"MirelBenchTouch", u"bench", WS_POPUP, 100, 80, 640, 400, nullptr, nullptr,
