@@ -57,16 +57,20 @@ void BM_TouchPath(benchmark::State& bench) {
     }
     winapi::DriverEvent event;
     MSG msg{};
+    // Each iteration is one report of the panel (one server time); popping "later"
+    // hands the batch over without waiting for the rest of its frame.
+    std::uint64_t frame = 0;
+    constexpr std::uint64_t kLater = std::uint64_t{1} << 62;
     for (auto _ : bench) {
-        queue.BeginRead();
+        ++frame;
         for (int i = 0; i < contacts; ++i) {
             double& x = xs[static_cast<std::size_t>(i)];
             x += 1.0;
             if (const auto record = translator.Translate(MakeEvent(XI_TouchUpdate, i + 1, x, 200.25, i == 0))) {
-                queue.AddTouch(window, 0, *record);
+                queue.AddTouch(window, 11, frame, 0, *record);
             }
         }
-        while (queue.Pop(event)) {
+        while (queue.Pop(event, kLater)) {
             winapi::DeliverTouchBatch(hwnd, std::move(event.touches));
         }
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -112,9 +112,39 @@ TEST(TouchTranslator, FlagsOfASingleContact) {
     RunFlagSteps({
         {XI_TouchBegin, 1, 0, kDown},
         {XI_TouchUpdate, 1, 0, kMove},
-        {XI_TouchUpdate, 1, XITouchPendingEnd, kMove},
         {XI_TouchEnd, 1, 0, kUp},
     });
+}
+
+// While another client holds a touch, X tells of the lift with a pending end and sends
+// the TouchEnd once the ownership is settled: one UP, at the pending end.
+TEST(TouchTranslator, APendingEndIsTheLiftAndTheLateEndMakesNoRecord) {
+    TouchTranslator t;
+    (void)Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 5, 5, kEmu)));
+    (void)Must(t.Translate(MakeEvent(XI_TouchBegin, 2, 6, 6)));
+    const auto lift = Must(t.Translate(MakeEvent(XI_TouchUpdate, 1, 7, 8, kEmu | XITouchPendingEnd)));
+    EXPECT_EQ(lift.dwFlags, kUp | kP);
+    EXPECT_EQ(lift.x, 700);
+    EXPECT_EQ(t.LiveContacts(), 1u);
+    EXPECT_FALSE(t.Translate(MakeEvent(XI_TouchEnd, 1, 7, 8, kEmu)).has_value());
+    // The touch ID may come back later as a new contact; it is reported again.
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 1, 1))).dwFlags, kDown);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 1, 1))).dwFlags, kUp);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 2, 6, 6))).dwFlags, kUp);
+    EXPECT_EQ(t.LiveContacts(), 0u);
+}
+
+TEST(TouchTranslator, AnIgnoredSequenceMakesNoRecordsUntilItsIdBeginsAgain) {
+    TouchTranslator t;
+    const auto begin = MakeEvent(XI_TouchBegin, 3, 0, 0, kEmu);
+    t.Ignore(begin);
+    for (int evtype : {XI_TouchUpdate, XI_TouchUpdate, XI_TouchEnd}) {
+        EXPECT_FALSE(t.Translate(MakeEvent(evtype, 3, 0, 0, kEmu)).has_value()) << evtype;
+    }
+    EXPECT_EQ(t.LiveContacts(), 0u);
+    // The primary role was not taken by the ignored touch.
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 4, 0, 0, 0))).dwFlags, kDown);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 3, 0, 0, kEmu))).dwFlags, kDown | kP);
 }
 
 TEST(TouchTranslator, PrimaryIsKeptUntilTheContactLifts) {
@@ -191,11 +221,33 @@ TEST(TouchTranslator, UnseenSequencesStillReportAndLeaveNothingBehind) {
     EXPECT_EQ(t.LiveContacts(), 0u);
 }
 
-TEST(TouchTranslator, ForgettingADeviceReleasesItsContactsAndThePrimary) {
+TEST(TouchTranslator, ForgettingADeviceLiftsItsContactsAtTheirLastPositions) {
     TouchTranslator t;
-    (void)t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 11));
+    auto begin = MakeEvent(XI_TouchBegin, 1, 1, 2, kEmu, 11);
+    begin.event = 0x500;
+    const auto down = Must(t.Translate(begin));
+    auto second = MakeEvent(XI_TouchBegin, 5, 3, 4, 0, 11);
+    second.event = 0x600;
+    (void)t.Translate(second);
+    auto move = MakeEvent(XI_TouchUpdate, 1, 30.5, 40, kEmu, 11);
+    move.event = 0x500;
+    (void)t.Translate(move);
     (void)t.Translate(MakeEvent(XI_TouchBegin, 2, 0, 0, 0, 12));
-    t.ForgetDevice(11);
+    const auto lifts = t.ForgetDevice(11, 4242);
+    ASSERT_EQ(lifts.size(), 2u);
+    EXPECT_EQ(lifts[0].window, 0x500u);
+    EXPECT_EQ(lifts[0].record.dwID, down.dwID);
+    EXPECT_EQ(lifts[0].record.dwFlags, kUp | kP);
+    EXPECT_EQ(lifts[0].record.x, 3050);
+    EXPECT_EQ(lifts[0].record.y, 4000);
+    EXPECT_EQ(lifts[0].record.dwTime, 4242u);
+    EXPECT_EQ(lifts[0].record.hSource, TouchSourceHandle(11));
+    EXPECT_EQ(lifts[1].window, 0x600u);
+    EXPECT_EQ(lifts[1].record.dwFlags, kUp);
+    EXPECT_EQ(lifts[1].record.x, 300);
+    EXPECT_TRUE(t.ForgetDevice(11, 4243).empty()) << "each contact is lifted once";
+    // An end the server still sends for a lifted contact makes no second UP.
+    EXPECT_FALSE(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 11)).has_value());
     EXPECT_EQ(t.LiveContacts(), 1u);
     // The role is free for the next touch that emulates, even an update.
     EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 2, 0, 0, kEmu, 12))).dwFlags, kMove | kP);

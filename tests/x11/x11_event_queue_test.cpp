@@ -6,6 +6,7 @@
 #include "x11/x11_event_queue.h"
 #include "x11/x11_keymap.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -28,81 +29,121 @@ DriverEvent Plain(DriverEventType type, winapi::DriverWindow window) {
     return e;
 }
 
-std::vector<DriverEvent> Drain(X11EventQueue& q) {
+// Far enough in the future that no batch is still waiting.
+constexpr std::uint64_t kLater = 1'000'000;
+
+std::vector<DriverEvent> Drain(X11EventQueue& q, std::uint64_t now = kLater) {
     std::vector<DriverEvent> out;
     DriverEvent e;
-    while (q.Pop(e)) {
+    while (q.Pop(e, now)) {
         out.push_back(e);
     }
     return out;
 }
 
-TEST(X11EventQueue, OneBatchPerWindowPerReadInArrivalOrder) {
+// The x of each record of a batch, to compare batches at a glance.
+std::vector<LONG> Xs(const DriverEvent& e) {
+    std::vector<LONG> xs;
+    for (const auto& r : e.touches) {
+        xs.push_back(r.x);
+    }
+    return xs;
+}
+
+TEST(X11EventQueue, OneBatchPerWindowDeviceAndFrameInArrivalOrder) {
     X11EventQueue q;
-    q.BeginRead();
     q.Push(Plain(DriverEventType::Expose, 1));
-    q.AddTouch(1, 5, Rec(10, 100));
-    q.AddTouch(2, 5, Rec(20, 200));
+    q.AddTouch(1, 9, 5, 100, Rec(10, 100));
+    q.AddTouch(2, 9, 5, 100, Rec(20, 200));  // the same report, another window
     q.Push(Plain(DriverEventType::Configure, 1));
-    q.AddTouch(1, 6, Rec(11, 101));
-    q.AddTouch(1, 6, Rec(10, 102));  // the same contact again: after its first record
-    q.AddTouch(2, 6, Rec(20, 201));
+    q.AddTouch(1, 9, 5, 100, Rec(11, 101));
+    q.AddTouch(1, 9, 5, 100, Rec(10, 102));  // the same contact again: after its first record
+    q.AddTouch(1, 7, 5, 100, Rec(30, 300));  // another device at the same time
+    q.AddTouch(2, 9, 5, 100, Rec(20, 201));
     const auto events = Drain(q);
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].type, DriverEventType::Expose);
     ASSERT_EQ(events[1].type, DriverEventType::Touch);
     EXPECT_EQ(events[1].window, 1u);
-    ASSERT_EQ(events[1].touches.size(), 3u);
-    EXPECT_EQ(events[1].touches[0].x, 100);
-    EXPECT_EQ(events[1].touches[1].x, 101);
-    EXPECT_EQ(events[1].touches[2].x, 102);
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{100, 101, 102}));
+    EXPECT_EQ(events[1].time, 100u);
     ASSERT_EQ(events[2].type, DriverEventType::Touch);
     EXPECT_EQ(events[2].window, 2u);
-    ASSERT_EQ(events[2].touches.size(), 2u);
-    EXPECT_EQ(events[2].touches[1].x, 201);
+    EXPECT_EQ(Xs(events[2]), (std::vector<LONG>{200, 201}));
     EXPECT_EQ(events[3].type, DriverEventType::Configure);
+    EXPECT_EQ(Xs(events[4]), (std::vector<LONG>{300}));
 }
 
-TEST(X11EventQueue, ANewReadStartsNewBatches) {
+TEST(X11EventQueue, AFrameSplitAcrossReadsIsOneBatch) {
     X11EventQueue q;
-    q.BeginRead();
-    q.AddTouch(1, 0, Rec(1, 1));
-    q.BeginRead();
-    q.AddTouch(1, 0, Rec(1, 2));
-    const auto events = Drain(q);
+    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    DriverEvent e;
+    EXPECT_FALSE(q.Pop(e, 101)) << "the rest of the report may still be on its way";
+    q.AddTouch(1, 9, 5, 101, Rec(2, 2));  // the next read, same server time
+    const auto events = Drain(q, 102);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2}));
+}
+
+TEST(X11EventQueue, ABatchWaitsAtMostTheFrameWait) {
+    X11EventQueue q;
+    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.Push(Plain(DriverEventType::Expose, 1));  // waits behind it, so the order stays
+    EXPECT_FALSE(q.Ready(100));
+    EXPECT_EQ(q.DueIn(100), X11EventQueue::kFrameWaitMs);
+    EXPECT_EQ(q.DueIn(101), X11EventQueue::kFrameWaitMs - 1);
+    EXPECT_TRUE(q.Ready(100 + X11EventQueue::kFrameWaitMs));
+    EXPECT_FALSE(q.DueIn(100 + X11EventQueue::kFrameWaitMs).has_value());
+    const auto events = Drain(q, 100 + X11EventQueue::kFrameWaitMs);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].touches.size(), 1u);
-    EXPECT_EQ(events[1].touches.size(), 1u);
-    EXPECT_EQ(events[1].touches[0].x, 2);
+    EXPECT_EQ(events[0].type, DriverEventType::Touch);
+    EXPECT_EQ(events[1].type, DriverEventType::Expose);
+}
+
+TEST(X11EventQueue, TheNextFrameOfTheDeviceCompletesItsBatchesAtOnce) {
+    X11EventQueue q;
+    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.AddTouch(2, 9, 5, 100, Rec(2, 2));
+    q.AddTouch(3, 7, 5, 100, Rec(3, 3));  // another device: its frame stays open
+    q.AddTouch(1, 9, 6, 100, Rec(1, 4));
+    DriverEvent e;
+    ASSERT_TRUE(q.Pop(e, 100));
+    EXPECT_EQ(Xs(e), (std::vector<LONG>{1}));
+    ASSERT_TRUE(q.Pop(e, 100));
+    EXPECT_EQ(Xs(e), (std::vector<LONG>{2}));
+    EXPECT_FALSE(q.Pop(e, 100));
+    q.AddTouch(3, 7, 5, 101, Rec(3, 5));
+    const auto rest = Drain(q);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(Xs(rest[0]), (std::vector<LONG>{3, 5}));
+    EXPECT_EQ(Xs(rest[1]), (std::vector<LONG>{4}));
 }
 
 TEST(X11EventQueue, ABatchAlreadyTakenIsNotWrittenTo) {
     X11EventQueue q;
-    q.BeginRead();
-    q.AddTouch(1, 0, Rec(1, 1));
+    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
     DriverEvent first;
-    ASSERT_TRUE(q.Pop(first));
-    q.AddTouch(1, 0, Rec(1, 2));  // must not land in the moved-out event, nor be lost
+    ASSERT_TRUE(q.Pop(first, 200));
+    q.AddTouch(1, 9, 5, 200, Rec(1, 2));  // too late for it: must not be lost either
     const auto rest = Drain(q);
     ASSERT_EQ(rest.size(), 1u);
-    ASSERT_EQ(rest[0].touches.size(), 1u);
-    EXPECT_EQ(rest[0].touches[0].x, 2);
+    EXPECT_EQ(Xs(rest[0]), (std::vector<LONG>{2}));
 }
 
-TEST(X11EventQueue, DroppingAWindowKeepsTheOthers) {
+TEST(X11EventQueue, DroppingAWindowKeepsTheOthersAndTheirOpenBatches) {
     X11EventQueue q;
-    q.BeginRead();
-    q.AddTouch(1, 0, Rec(1, 1));
-    q.AddTouch(2, 0, Rec(2, 2));
+    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.Push(Plain(DriverEventType::Expose, 1));
+    q.AddTouch(2, 9, 5, 100, Rec(2, 2));
     q.DropWindow(1);
-    q.AddTouch(2, 0, Rec(2, 3));
-    q.AddTouch(1, 0, Rec(1, 4));
+    q.AddTouch(2, 9, 5, 100, Rec(2, 3));
+    q.AddTouch(1, 9, 5, 100, Rec(1, 4));
     const auto events = Drain(q);
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].window, 2u);
-    EXPECT_EQ(events[1].window, 2u);  // positions moved, so a fresh batch is safer than a guess
-    EXPECT_EQ(events[2].window, 1u);
-    EXPECT_EQ(events[2].touches[0].x, 4);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{2, 3}));
+    EXPECT_EQ(events[1].window, 1u);
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{4}));
 }
 
 struct KeyCase {

@@ -44,7 +44,7 @@ TEST_F(X11WindowTest, MainDialogCarriesTitleClassPidAndHints) {
     EXPECT_TRUE(hints.flags & USPosition);
     EXPECT_TRUE(hints.flags & PPosition);
     EXPECT_TRUE(hints.flags & PWinGravity);
-    EXPECT_EQ(hints.win_gravity, StaticGravity);
+    EXPECT_EQ(hints.win_gravity, NorthWestGravity) << "the position is the frame's, as on Windows";
     EXPECT_EQ(hints.x, 40);
     EXPECT_EQ(hints.y, 30);
     EXPECT_FALSE(hints.flags & PMaxSize) << "the main dialog is resizable";
@@ -301,23 +301,33 @@ TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     }));
 }
 
-TEST_F(X11WindowTest, TouchSelectionAsksForXiTouchEvents) {
+TEST_F(X11WindowTest, EveryWindowAsksForTouchAndOwnershipEvents) {
     if (!m_conn.HasTouch()) {
         GTEST_SKIP() << "the X server has no XInput 2.2";
     }
+    auto popup = MainDialog();
+    popup.popup = true;
+    auto dialog = MainDialog();
+    dialog.resizable = false;
+    const std::pair<const char*, DriverWindowParams> kinds[] = {
+        {"main", MainDialog()}, {"popup", popup}, {"dialog", dialog}};
+    for (const auto& [name, params] : kinds) {
+        auto& w = Create(params);
+        int count = 0;
+        XIEventMask* masks = XIGetSelectedEvents(m_conn.Dpy(), w.Xid(), &count);
+        ASSERT_NE(masks, nullptr) << name;
+        ASSERT_EQ(count, 1) << name;
+        EXPECT_EQ(masks[0].deviceid, XIAllMasterDevices) << name;
+        for (int evtype : {XI_TouchBegin, XI_TouchUpdate, XI_TouchEnd, XI_TouchOwnership, XI_ButtonPress,
+                           XI_ButtonRelease, XI_Motion}) {
+            EXPECT_TRUE(evtype < masks[0].mask_len * 8 && XIMaskIsSet(masks[0].mask, evtype)) << name << " " << evtype;
+        }
+        XFree(masks);
+    }
     auto& w = Create(MainDialog());
-    w.SelectTouch(true);
+    w.SelectTouch(false);
     int count = 0;
     XIEventMask* masks = XIGetSelectedEvents(m_conn.Dpy(), w.Xid(), &count);
-    ASSERT_NE(masks, nullptr);
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(masks[0].deviceid, XIAllMasterDevices);
-    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchBegin));
-    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchUpdate));
-    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchEnd));
-    XFree(masks);
-    w.SelectTouch(false);
-    masks = XIGetSelectedEvents(m_conn.Dpy(), w.Xid(), &count);
     EXPECT_EQ(count, 0);
     if (masks != nullptr) {
         XFree(masks);

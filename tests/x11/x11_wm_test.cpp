@@ -115,77 +115,232 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
 
 // No virtual X server can make touch events, so they are fed to the reader as the
 // queue would hand them over.
-TEST_F(X11WindowTest, XiTouchEventsFormOneBatchPerWindowAndEmulatedClicksAreDropped) {
-    auto& touchWindow = Create(MainDialog());
-    auto params = MainDialog();
-    params.x = 400;
-    auto& plainWindow = Create(params);
-    touchWindow.SelectTouch(true);
-    // SelectTouch does nothing without XI 2.2; the reader's rules are tested all the same.
-    if (!touchWindow.TouchSelected()) {
-        GTEST_SKIP() << "the X server has no XInput 2.2";
-    }
-    auto xi = [](int evtype, Window window, int detail, double x, double y, int flags) {
-        XIDeviceEvent e{};
-        e.type = GenericEvent;
-        e.evtype = evtype;
-        e.event = window;
-        e.deviceid = 2;
-        e.sourceid = 9;
-        e.detail = detail;
-        e.root_x = x;
-        e.root_y = y;
-        e.event_x = x - 40;
-        e.event_y = y - 30;
-        e.flags = flags;
-        return e;
-    };
-    const Window t = touchWindow.Xid();
-    const Window p = plainWindow.Xid();
-    const XIDeviceEvent events[] = {
-        xi(XI_TouchBegin, t, 1, 100.5, 200.25, XITouchEmulatingPointer),
-        xi(XI_ButtonPress, t, 1, 100, 200, XIPointerEmulated),  // the click the touch emulates
-        xi(XI_TouchBegin, t, 2, 300, 100, 0),
-        xi(XI_Motion, t, 0, 101, 200, XIPointerEmulated),
-        xi(XI_TouchUpdate, t, 1, 101.5, 200.25, XITouchEmulatingPointer),
-        xi(XI_TouchBegin, p, 3, 500, 100, 0),  // a window that did not ask for touch
-        xi(XI_ButtonPress, t, 1, 60, 70, 0),   // a real mouse click on the touch window
-        xi(XI_TouchEnd, t, 2, 300, 101, 0),
-        xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer),
-    };
-    for (const auto& e : events) {
-        m_reader->OnXiEvent(e.evtype, &e);
-    }
-    std::vector<DriverEvent> out;
-    DriverEvent e;
-    while (m_reader->Next(e)) {
-        if (e.type == DriverEventType::Touch || e.type == DriverEventType::ButtonDown ||
-            e.type == DriverEventType::Motion) {
-            out.push_back(e);
-        }
-    }
-    ASSERT_EQ(out.size(), 2u);
-    ASSERT_EQ(out[0].type, DriverEventType::Touch);
-    EXPECT_EQ(out[0].window, t);
-    const auto& r = out[0].touches;
-    ASSERT_EQ(r.size(), 5u);
-    const DWORD down = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-    const DWORD move = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-    EXPECT_EQ(r[0].dwFlags, down | TOUCHEVENTF_PRIMARY);
-    EXPECT_EQ(r[0].x, 10050);
-    EXPECT_EQ(r[0].y, 20025);
-    EXPECT_EQ(r[1].dwFlags, down);
-    EXPECT_EQ(r[2].dwFlags, move | TOUCHEVENTF_PRIMARY);
-    EXPECT_EQ(r[2].x, 10150);
-    EXPECT_EQ(r[3].dwFlags, static_cast<DWORD>(TOUCHEVENTF_UP));
-    EXPECT_EQ(r[3].dwID, r[1].dwID);
-    EXPECT_EQ(r[4].dwFlags, static_cast<DWORD>(TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY));
-    EXPECT_EQ(r[4].dwID, r[0].dwID);
-    EXPECT_NE(r[0].dwID, r[1].dwID);
-    ASSERT_EQ(out[1].type, DriverEventType::ButtonDown);
-    EXPECT_EQ(out[1].pos.x, 20);
-    EXPECT_EQ(out[1].pos.y, 40);
+XIDeviceEvent Xi(int evtype, Window window, int detail, double x, double y, int flags, Time time = 1000,
+                 int source = 9) {
+    XIDeviceEvent e{};
+    e.type = GenericEvent;
+    e.evtype = evtype;
+    e.event = window;
+    e.deviceid = 2;
+    e.sourceid = source;
+    e.detail = detail;
+    e.root_x = x;
+    e.root_y = y;
+    e.event_x = x - 40;
+    e.event_y = y - 30;
+    e.flags = flags;
+    e.time = time;
+    return e;
 }
 
+class X11TouchReaderTest : public X11WindowTest {
+protected:
+    void SetUp() override {
+        X11WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (!m_conn.HasTouch()) {
+            GTEST_SKIP() << "the X server has no XInput 2.2";
+        }
+    }
+    void Feed(const std::vector<XIDeviceEvent>& events) {
+        for (const auto& e : events) {
+            m_reader->OnXiEvent(e.evtype, &e);
+        }
+    }
+    // The touch batches and pointer events the reader hands over once every frame is
+    // due.
+    std::vector<DriverEvent> Input() {
+        usleep(static_cast<useconds_t>(X11EventQueue::kFrameWaitMs + 1) * 1000);
+        std::vector<DriverEvent> out;
+        DriverEvent e;
+        while (m_reader->Next(e)) {
+            if (e.type == DriverEventType::Touch || e.type == DriverEventType::ButtonDown ||
+                e.type == DriverEventType::ButtonUp || e.type == DriverEventType::Motion ||
+                e.type == DriverEventType::Wheel) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+};
+
+constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
+constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
+constexpr DWORD kUp = TOUCHEVENTF_UP;
+constexpr DWORD kP = TOUCHEVENTF_PRIMARY;
+
+TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreDropped) {
+    auto& main = Create(MainDialog());
+    auto params = MainDialog();
+    params.x = 400;
+    auto& about = Create(params);  // never registered for touch
+    const Window t = main.Xid();
+    const Window p = about.Xid();
+    Feed({
+        Xi(XI_TouchBegin, t, 1, 100.5, 200.25, XITouchEmulatingPointer),
+        Xi(XI_ButtonPress, t, 1, 100, 200, XIPointerEmulated),  // the click the touch emulates
+        Xi(XI_TouchBegin, t, 2, 300, 100, 0),
+        Xi(XI_Motion, t, 0, 101, 200, XIPointerEmulated),
+        Xi(XI_TouchBegin, p, 3, 500, 100, 0),
+        Xi(XI_ButtonPress, p, 1, 500, 100, XIPointerEmulated),
+        Xi(XI_ButtonPress, t, 1, 60, 70, 0),  // a real mouse click
+        Xi(XI_ButtonPress, t, 5, 60, 70, XIPointerEmulated),  // a wheel click made from smooth scrolling
+    });
+    Feed({
+        Xi(XI_TouchUpdate, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1010),
+        Xi(XI_TouchEnd, t, 2, 300, 101, 0, 1010),
+        Xi(XI_TouchEnd, p, 3, 500, 100, 0, 1010),
+    });
+    Feed({Xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1020)});
+    const auto out = Input();
+    ASSERT_EQ(out.size(), 7u);
+    ASSERT_EQ(out[0].type, DriverEventType::Touch);
+    EXPECT_EQ(out[0].window, t);
+    ASSERT_EQ(out[0].touches.size(), 2u);
+    EXPECT_EQ(out[0].touches[0].dwFlags, kDown | kP);
+    EXPECT_EQ(out[0].touches[0].x, 10050);
+    EXPECT_EQ(out[0].touches[0].y, 20025);
+    EXPECT_EQ(out[0].touches[1].dwFlags, kDown);
+    EXPECT_EQ(out[1].window, p);
+    ASSERT_EQ(out[1].touches.size(), 1u);
+    EXPECT_EQ(out[1].touches[0].dwFlags, kDown);
+    ASSERT_EQ(out[2].type, DriverEventType::ButtonDown);
+    EXPECT_EQ(out[2].pos.x, 20);
+    EXPECT_EQ(out[2].pos.y, 40);
+    EXPECT_EQ(out[3].type, DriverEventType::Wheel);
+    EXPECT_EQ(out[3].wheelDelta, -WHEEL_DELTA);
+    ASSERT_EQ(out[4].touches.size(), 2u);
+    EXPECT_EQ(out[4].touches[0].dwFlags, kMove | kP);
+    EXPECT_EQ(out[4].touches[1].dwFlags, kUp);
+    EXPECT_EQ(out[4].touches[1].dwID, out[0].touches[1].dwID);
+    EXPECT_EQ(out[5].window, p);
+    EXPECT_EQ(out[5].touches[0].dwFlags, kUp);
+    ASSERT_EQ(out[6].touches.size(), 1u);
+    EXPECT_EQ(out[6].touches[0].dwFlags, kUp | kP);
+    EXPECT_EQ(out[6].touches[0].dwID, out[0].touches[0].dwID);
+}
+
+// Ten fingers lifted in one report, the primary one held by a window manager's button
+// grab: its lift comes as a pending end among the others, its TouchEnd much later.
+TEST_F(X11TouchReaderTest, ALiftPendingOwnershipJoinsItsReport) {
+    auto& main = Create(MainDialog());
+    const Window t = main.Xid();
+    std::vector<XIDeviceEvent> downs;
+    for (int id = 1; id <= 10; ++id) {
+        downs.push_back(Xi(XI_TouchBegin, t, id, 10.0 * id, 50, id == 1 ? XITouchEmulatingPointer : 0, 1000));
+    }
+    Feed(downs);
+    ASSERT_EQ(Input().size(), 1u);
+    // The report arrives in two reads, the primary's pending end in the second.
+    std::vector<XIDeviceEvent> first;
+    for (int id = 10; id >= 5; --id) {
+        first.push_back(Xi(XI_TouchEnd, t, id, 10.0 * id, 50, 0, 1100));
+    }
+    Feed(first);
+    Feed({Xi(XI_TouchEnd, t, 4, 40, 50, 0, 1100), Xi(XI_TouchEnd, t, 3, 30, 50, 0, 1100),
+          Xi(XI_TouchEnd, t, 2, 20, 50, 0, 1100),
+          Xi(XI_TouchUpdate, t, 1, 10, 50, XITouchEmulatingPointer | XITouchPendingEnd, 1100)});
+    auto out = Input();
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].touches.size(), 10u);
+    for (const auto& r : out[0].touches) {
+        EXPECT_TRUE(r.dwFlags & TOUCHEVENTF_UP) << r.dwID;
+    }
+    EXPECT_EQ(out[0].touches[9].dwFlags, kUp | kP);
+    // The window manager lets go: the end itself adds nothing.
+    Feed({Xi(XI_TouchEnd, t, 1, 10, 50, XITouchEmulatingPointer, 1100)});
+    EXPECT_TRUE(Input().empty());
+}
+
+TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
+    auto& main = Create(MainDialog());
+    auto params = MainDialog();
+    params.x = 400;
+    auto& about = Create(params);
+    Feed({
+        Xi(XI_TouchBegin, main.Xid(), 1, 100, 100, XITouchEmulatingPointer, 1000, 9),
+        Xi(XI_TouchBegin, about.Xid(), 2, 500, 100, 0, 1000, 9),
+        Xi(XI_TouchBegin, main.Xid(), 1, 150, 150, 0, 1000, 12),  // another device stays
+    });
+    Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 120.5, 110, XITouchEmulatingPointer, 1005, 9)});
+    ASSERT_EQ(Input().size(), 4u);
+
+    XIHierarchyInfo info{};
+    info.deviceid = 9;
+    info.flags = XISlaveRemoved;
+    XIHierarchyEvent removed{};
+    removed.evtype = XI_HierarchyChanged;
+    removed.time = 2000;
+    removed.num_info = 1;
+    removed.info = &info;
+    m_reader->OnXiEvent(XI_HierarchyChanged, &removed);
+    const auto out = Input();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].window, main.Xid());
+    ASSERT_EQ(out[0].touches.size(), 1u);
+    EXPECT_EQ(out[0].touches[0].dwFlags, kUp | kP);
+    EXPECT_EQ(out[0].touches[0].x, 12050);
+    EXPECT_EQ(out[0].touches[0].dwTime, 2000u);
+    EXPECT_EQ(out[1].window, about.Xid());
+    EXPECT_EQ(out[1].touches[0].dwFlags, kUp);
+    EXPECT_EQ(out[1].touches[0].x, 50000);
+    // The end the server may still send for them makes no second UP.
+    Feed({Xi(XI_TouchEnd, main.Xid(), 1, 120, 110, 0, 2001, 9)});
+    EXPECT_TRUE(Input().empty());
+
+    // A device that loses its touch class (XIDeviceChange) ends its contacts too; a
+    // master switching slaves does not.
+    XIAnyClassInfo buttons{XIButtonClass, 12};
+    XIAnyClassInfo* classes[] = {&buttons};
+    XIDeviceChangedEvent change{};
+    change.evtype = XI_DeviceChanged;
+    change.sourceid = 12;
+    change.deviceid = 12;
+    change.time = 3000;
+    change.reason = XISlaveSwitch;
+    change.num_classes = 1;
+    change.classes = classes;
+    m_reader->OnXiEvent(XI_DeviceChanged, &change);
+    EXPECT_TRUE(Input().empty());
+    change.reason = XIDeviceChange;
+    m_reader->OnXiEvent(XI_DeviceChanged, &change);
+    const auto changed = Input();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].touches[0].dwFlags, kUp);
+    EXPECT_EQ(changed[0].touches[0].x, 15000);
+}
+
+TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEvents) {
+    auto& main = Create(MainDialog());
+    auto params = MainDialog();
+    params.popup = true;
+    auto& menu = Create(params);
+    MapAndWait(main);
+    menu.Show(true);
+    XSync(m_conn.Dpy(), False);
+    // A finger already down on the main window keeps reporting there.
+    Feed({Xi(XI_TouchBegin, main.Xid(), 1, 100, 100, 0, 1000)});
+    menu.SetGrab(true);
+    Feed({
+        Xi(XI_TouchBegin, main.Xid(), 2, 60, 60, XITouchEmulatingPointer, 1010),
+        Xi(XI_TouchBegin, main.Xid(), 3, 70, 60, 0, 1010),
+    });
+    Feed({
+        Xi(XI_TouchEnd, main.Xid(), 2, 60, 60, XITouchEmulatingPointer, 1020),
+        Xi(XI_TouchEnd, main.Xid(), 3, 70, 60, 0, 1020),
+        Xi(XI_TouchEnd, main.Xid(), 1, 100, 100, 0, 1020),
+    });
+    menu.SetGrab(false);
+    const auto out = Input();
+    std::vector<DWORD> flags;
+    for (const auto& e : out) {
+        for (const auto& r : e.touches) {
+            flags.push_back(r.dwFlags);
+        }
+    }
+    EXPECT_EQ(flags, (std::vector<DWORD>{kDown, kDown, kUp, kUp}));
+}
 
 }  // namespace

@@ -14,8 +14,9 @@
 //
 // Coordinates: "root" means screen pixels with (0, 0) at the top left of the screen;
 // "window" means pixels of a top-level window's client area (the surface). The window
-// manager owns the frame on Linux, so a top-level window's position and size are
-// always those of its client area.
+// manager owns the frame on Linux: positions and sizes a driver reports are those of
+// the client area, and frameExtents tells how far the frame reaches beyond it, so
+// that core can give a window's outer rectangle as Windows does.
 //
 // Every entry must be filled; an entry that has nothing to do on a given display is a
 // function that does nothing.
@@ -37,7 +38,10 @@ using DriverWindow = std::uintptr_t;
 
 // Hints for a new top-level window. The window is created hidden (unmapped).
 struct DriverWindowParams {
-    int x = 0;               // client area, root pixels
+    // The window's outer top-left, root pixels: where the frame's top-left goes when a
+    // window manager frames the window (as a window's position means on Windows), the
+    // client area's when none does.
+    int x = 0;
     int y = 0;
     int width = 1;           // client area, pixels, at least 1
     int height = 1;
@@ -182,6 +186,11 @@ struct Driver {
     // when there is none.
     bool (*waitEvents)(DWORD timeoutMs);
     bool (*nextEvent)(DriverEvent& event);
+
+    // How far the window manager's frame reaches beyond the client area on each side
+    // (left, top, right, bottom: pixels, never negative), as it is now; all 0 when
+    // nothing frames the window.
+    RECT (*frameExtents)(DriverWindow window);
 };
 
 // Installs the driver core uses from now on (a driver's main() does this before

@@ -1,12 +1,17 @@
 // Geometry: client and window rectangles, coordinate mapping, SetWindowPos and
 // MoveWindow, hit testing from a point.
 //
-// On Linux the window manager owns the frame, so a top-level window's window
-// rectangle is its client rectangle in screen coordinates, and AdjustWindowRectEx adds
-// nothing. Child windows have no non-client area either (no WS_BORDER edge).
+// On Linux the window manager owns the frame. A top-level window's rectangle in the
+// tree is its client area in screen coordinates; its window rectangle, as
+// GetWindowRect and SetWindowPos mean it, reaches as far as the frame the driver
+// reports around it (nothing when no window manager frames it), as on Windows. The
+// frame's thickness is known only once a window manager has framed the window, so
+// AdjustWindowRectEx, which knows no window, adds nothing. Child windows have no
+// non-client area either (no WS_BORDER edge).
 #include "core/window_impl.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace winapi {
 namespace {
@@ -61,6 +66,16 @@ Window* HitChild(Window* w, POINT clientPt, bool skipInvisible, bool skipDisable
 }
 
 }  // namespace
+
+RECT FrameExtentsOf(const Window* w) {
+    if (w == nullptr || !w->top || w->top->driverWindow == 0) return RECT{};
+    const Driver* d = CurrentDriver();
+    if (d == nullptr || d->frameExtents == nullptr) return RECT{};
+    const RECT e = d->frameExtents(w->top->driverWindow);
+    // A driver reports thicknesses; anything else would turn rectangles inside out.
+    return RECT{std::max<LONG>(e.left, 0), std::max<LONG>(e.top, 0), std::max<LONG>(e.right, 0),
+                std::max<LONG>(e.bottom, 0)};
+}
 
 POINT ClientOriginOnScreen(const Window* w) {
     POINT p{0, 0};
@@ -197,7 +212,9 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     Window* w = FindWindowObject(hWnd);
     if (w == nullptr) return FALSE;
     const POINT o = ClientOriginOnScreen(w);
-    *lpRect = RECT{o.x, o.y, o.x + w->Width(), o.y + w->Height()};
+    const RECT frame = FrameExtentsOf(w);
+    *lpRect = RECT{o.x - frame.left, o.y - frame.top, o.x + w->Width() + frame.right,
+                   o.y + w->Height() + frame.bottom};
     return TRUE;
 }
 
@@ -247,6 +264,13 @@ int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cP
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
     Window* w = FindWindowObject(hWnd);
     if (w == nullptr) return FALSE;
+    // The caller names the window rectangle; the tree keeps the client area's.
+    const RECT frame = FrameExtentsOf(w);
+    const auto fit = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    X = fit(static_cast<long long>(X) + frame.left);
+    Y = fit(static_cast<long long>(Y) + frame.top);
+    cx = fit(std::max<long long>(0, static_cast<long long>(cx) - frame.left - frame.right));
+    cy = fit(std::max<long long>(0, static_cast<long long>(cy) - frame.top - frame.bottom));
     return SetWindowPosImpl(w, hWndInsertAfter, X, Y, cx, cy, uFlags, false);
 }
 

@@ -6,8 +6,9 @@
 //
 // Geometry: every window stores its rectangle in the client coordinates of its parent
 // (top-level windows: in screen coordinates). On Linux the window manager draws the
-// frame, so no window has a non-client area: the window rectangle and the client
-// rectangle have the same size, and the client origin is the window's top left.
+// frame, so the stored rectangle is always the client area's and its top left is the
+// client origin; a top-level window's frame is added only where Win32 means the
+// window rectangle (GetWindowRect, SetWindowPos).
 #pragma once
 
 #include <windows.h>
@@ -123,6 +124,9 @@ void ForEachInTree(Window* w, F&& f) {
 void ReleaseClassWindow(WindowClass& cls);
 
 // ---- Geometry (window_geometry.cpp) ----------------------------------------------------
+// The thickness of the window manager's frame around a top-level window's client area
+// on each side; all 0 for child windows and unframed windows.
+[[nodiscard]] RECT FrameExtentsOf(const Window* w);
 // The screen position of a window's client origin.
 [[nodiscard]] POINT ClientOriginOnScreen(const Window* w);
 // The position of a window's client origin on its top-level window's surface.

@@ -290,6 +290,9 @@ bool NextEventFn(DriverEvent& event) {
     return true;
 }
 
+// The virtual screen draws no frames.
+RECT FrameExtentsFn(DriverWindow) { return RECT{}; }
+
 const Driver kDriver = {
     .name = "null",
     .screenSize = ScreenSizeFn,
@@ -312,6 +315,7 @@ const Driver kDriver = {
     .selectTouch = SelectTouchFn,
     .waitEvents = WaitEventsFn,
     .nextEvent = NextEventFn,
+    .frameExtents = FrameExtentsFn,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "x11/touch_translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -47,6 +48,33 @@ DWORD TouchTranslator::AllocateId(std::uint32_t wanted) {
     return id;
 }
 
+void TouchTranslator::MarkFinished(Key key) {
+    // Ends that never come (the server lost the touch along with the device) must not
+    // make this set grow without bound; forgetting the oldest marks at worst lets a
+    // stray end through as a lone UP record.
+    constexpr std::size_t kMaxFinished = 4096;
+    if (m_finished.size() >= kMaxFinished) {
+        m_finished.clear();
+    }
+    m_finished.insert(key);
+}
+
+void TouchTranslator::Lift(std::unordered_map<Key, Contact>::iterator it) {
+    if (m_primary == it->first) {
+        m_primary.reset();
+    }
+    m_usedIds.erase(it->second.id);
+    m_live.erase(it);
+}
+
+void TouchTranslator::Ignore(const XIDeviceEvent& begin) {
+    const Key key = MakeKey(begin.sourceid, static_cast<std::uint32_t>(begin.detail));
+    if (auto it = m_live.find(key); it != m_live.end()) {
+        Lift(it);
+    }
+    MarkFinished(key);
+}
+
 std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event) {
     if (event.evtype != XI_TouchBegin && event.evtype != XI_TouchUpdate && event.evtype != XI_TouchEnd) {
         return std::nullopt;
@@ -54,9 +82,18 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
     const auto touchId = static_cast<std::uint32_t>(event.detail);
     const Key key = MakeKey(event.sourceid, touchId);
 
+    if (event.evtype == XI_TouchBegin) {
+        m_finished.erase(key);
+    } else if (m_finished.count(key) != 0) {
+        if (event.evtype == XI_TouchEnd) {
+            m_finished.erase(key);
+        }
+        return std::nullopt;
+    }
+
     auto it = m_live.find(key);
     if (it == m_live.end()) {
-        it = m_live.emplace(key, Contact{AllocateId(touchId)}).first;
+        it = m_live.emplace(key, Contact{AllocateId(touchId), event.event, {}}).first;
     }
     const DWORD id = it->second.id;
 
@@ -71,6 +108,7 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
         m_primary = key;
     }
     const bool primary = m_primary == key;
+    const bool pendingEnd = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
 
     TOUCHINPUT record{};
     record.x = RootToTouchCoord(event.root_x);
@@ -79,40 +117,50 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
     record.dwID = id;
     record.dwTime = static_cast<DWORD>(event.time);
     record.dwMask = 0;
-    switch (event.evtype) {
-    case XI_TouchBegin:
+    if (event.evtype == XI_TouchBegin) {
         record.dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-        break;
-    case XI_TouchUpdate:
+    } else if (event.evtype == XI_TouchUpdate && !pendingEnd) {
         record.dwFlags = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-        break;
-    default:
+    } else {
         record.dwFlags = TOUCHEVENTF_UP;
-        m_usedIds.erase(id);
-        m_live.erase(it);
-        if (primary) {
-            m_primary.reset();
-        }
-        break;
     }
     if (primary) {
         record.dwFlags |= TOUCHEVENTF_PRIMARY;
     }
+    if (record.dwFlags & TOUCHEVENTF_UP) {
+        Lift(it);
+        if (pendingEnd) {
+            MarkFinished(key);
+        }
+    } else {
+        it->second.last = record;
+    }
     return record;
 }
 
-void TouchTranslator::ForgetDevice(int sourceId) {
+std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time time) {
+    std::vector<SynthesizedLift> lifts;
     for (auto it = m_live.begin(); it != m_live.end();) {
-        if (static_cast<std::uint32_t>(it->first >> 32) == static_cast<std::uint32_t>(sourceId)) {
-            m_usedIds.erase(it->second.id);
-            if (m_primary == it->first) {
-                m_primary.reset();
-            }
-            it = m_live.erase(it);
-        } else {
+        if (static_cast<std::uint32_t>(it->first >> 32) != static_cast<std::uint32_t>(sourceId)) {
             ++it;
+            continue;
         }
+        SynthesizedLift lift{it->second.window, it->second.last};
+        lift.record.dwFlags = TOUCHEVENTF_UP | (lift.record.dwFlags & TOUCHEVENTF_PRIMARY);
+        lift.record.dwTime = static_cast<DWORD>(time);
+        lifts.push_back(lift);
+        if (m_primary == it->first) {
+            m_primary.reset();
+        }
+        m_usedIds.erase(it->second.id);
+        MarkFinished(it->first);
+        it = m_live.erase(it);
     }
+    // In the order the contacts were numbered, so that what core sees does not depend
+    // on the hash table.
+    std::sort(lifts.begin(), lifts.end(),
+              [](const SynthesizedLift& a, const SynthesizedLift& b) { return a.record.dwID < b.record.dwID; });
+    return lifts;
 }
 
 }  // namespace winapi::x11

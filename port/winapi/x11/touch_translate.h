@@ -18,6 +18,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace winapi::x11 {
 
@@ -30,30 +31,58 @@ namespace winapi::x11 {
 // same device ID always gives the same handle; different IDs give different handles.
 [[nodiscard]] HANDLE TouchSourceHandle(int deviceId) noexcept;
 
+// A record the driver makes up for a contact whose end will never come from X, with the
+// window that got the contact's events.
+struct SynthesizedLift {
+    Window window = 0;
+    TOUCHINPUT record{};
+};
+
 class TouchTranslator {
 public:
     // The record for one XI_TouchBegin/Update/End event, or nothing for any other
-    // event type. Updates and ends of a touch that was never seen to begin (it began
-    // before the window asked for touch) still produce records with a fresh dwID.
+    // event type and for events of a contact that has already lifted. Updates and ends
+    // of a touch that was never seen to begin (it began before the window asked for
+    // touch) still produce records with a fresh dwID.
+    //
+    // A client that waits for a touch's ownership (another client, such as a window
+    // manager's button grab, is ahead of it) is told of the physical lift by a
+    // TouchUpdate flagged XITouchPendingEnd; the TouchEnd itself follows only once the
+    // ownership is settled, maybe much later. The lift is reported at the pending end,
+    // in the frame the finger left the panel, and the later TouchEnd makes no record.
     [[nodiscard]] std::optional<TOUCHINPUT> Translate(const XIDeviceEvent& event);
 
-    // Drops every live contact of a source device (the device went away, so its ends
-    // will never come).
-    void ForgetDevice(int sourceId);
+    // The touch sequence of this event (a TouchBegin) is not ours to report: every
+    // event of it until the next begin of the same touch ID gives no record.
+    void Ignore(const XIDeviceEvent& begin);
+
+    // Ends every live contact of a source device (the device went away or was
+    // disabled, so its ends will never come): one UP record per contact, at its last
+    // position and with the given server time, for the window that got its events.
+    [[nodiscard]] std::vector<SynthesizedLift> ForgetDevice(int sourceId, Time time);
 
     [[nodiscard]] std::size_t LiveContacts() const noexcept { return m_live.size(); }
 
 private:
     struct Contact {
         DWORD id = 0;
+        Window window = 0;
+        TOUCHINPUT last{};
     };
     // Touch IDs are only unique per device, so a contact is named by both.
     using Key = std::uint64_t;
     [[nodiscard]] static Key MakeKey(int sourceId, std::uint32_t touchId) noexcept;
     [[nodiscard]] DWORD AllocateId(std::uint32_t wanted);
+    // Marks a contact as lifted: its ID is free again and its remaining events are
+    // dropped.
+    void Lift(std::unordered_map<Key, Contact>::iterator it);
+    void MarkFinished(Key key);
 
     std::unordered_map<Key, Contact> m_live;
     std::unordered_set<DWORD> m_usedIds;
+    // Sequences whose lift was already reported (or that are ignored) but whose
+    // TouchEnd has not come yet.
+    std::unordered_set<Key> m_finished;
     std::optional<Key> m_primary;
 };
 

@@ -120,8 +120,8 @@ void X11Connection::InternAtoms() {
         "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID", "_NET_WM_ICON", "_NET_WM_STATE",
         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
         "_NET_WM_MOVERESIZE", "_NET_ACTIVE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-        "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-        "_MOTIF_WM_HINTS", "UTF8_STRING",
+        "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_FRAME_EXTENTS",
+        "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "UTF8_STRING",
     };
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
@@ -132,7 +132,7 @@ void X11Connection::InternAtoms() {
         &m_atoms.netWmState, &m_atoms.netWmStateHidden, &m_atoms.netWmStateMaxVert, &m_atoms.netWmStateMaxHorz,
         &m_atoms.netWmMoveResize, &m_atoms.netActiveWindow, &m_atoms.netWmWindowType,
         &m_atoms.netWmWindowTypeNormal, &m_atoms.netWmWindowTypeDialog, &m_atoms.netWmWindowTypePopupMenu,
-        &m_atoms.motifWmHints, &m_atoms.utf8String,
+        &m_atoms.netFrameExtents, &m_atoms.netRequestFrameExtents, &m_atoms.motifWmHints, &m_atoms.utf8String,
     };
     static_assert(sizeof out / sizeof out[0] == kCount);
     for (int i = 0; i < kCount; ++i) {

@@ -13,7 +13,8 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, wmClientMachine;
     Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmState, netWmStateHidden,
         netWmStateMaxVert, netWmStateMaxHorz, netWmMoveResize, netActiveWindow, netWmWindowType,
-        netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypePopupMenu;
+        netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypePopupMenu, netFrameExtents,
+        netRequestFrameExtents;
     Atom motifWmHints, utf8String, cardinal;
 };
 
@@ -41,6 +42,10 @@ public:
     // MIT-SHM can be tried (it may still fail on a remote display, see X11Image).
     [[nodiscard]] bool HasShm() const noexcept { return m_shm; }
     void DisableShm() noexcept { m_shm = false; }
+
+    // The window of ours that holds an active pointer grab (a popup menu), or 0.
+    [[nodiscard]] Window PointerGrab() const noexcept { return m_pointerGrab; }
+    void SetPointerGrab(Window window) noexcept { m_pointerGrab = window; }
 
     // The root window's size; follows RandR changes reported to the root.
     [[nodiscard]] int RootWidth() const noexcept { return m_rootWidth; }
@@ -82,6 +87,7 @@ private:
     bool m_shm = false;
     int m_rootWidth = 0;
     int m_rootHeight = 0;
+    Window m_pointerGrab = 0;
 };
 
 // Parses an Xft.dpi value ("96", "120.5"); 96 for anything that is not a positive

@@ -155,10 +155,15 @@ void DrvPresent(DriverWindow window, const Surface& surface, const RECT* rects, 
     }
 }
 
-void DrvSelectTouch(DriverWindow window, bool enable) {
+// Every window takes touch events from its creation on (see X11Window), whatever
+// RegisterTouchWindow says; core keeps the registration itself.
+void DrvSelectTouch(DriverWindow, bool) {}
+
+RECT DrvFrameExtents(DriverWindow window) {
     if (auto* w = Find(window)) {
-        w->SelectTouch(enable);
+        return w->FrameExtents();
     }
+    return RECT{};
 }
 
 bool DrvWaitEvents(DWORD timeoutMs) { return g_state && g_state->reader->Wait(timeoutMs); }
@@ -187,6 +192,7 @@ constexpr Driver kDriver = {
     DrvSelectTouch,
     DrvWaitEvents,
     DrvNextEvent,
+    DrvFrameExtents,
 };
 
 }  // namespace

@@ -4,27 +4,61 @@
 
 namespace winapi::x11 {
 
-void X11EventQueue::AddTouch(DriverWindow window, DWORD time, const TOUCHINPUT& record) {
-    const auto found = m_batchIndex.find(window);
-    // The batch may already have been taken by the reader (an event popped between
-    // two parts of a read); the remaining records then open a new batch.
-    if (found != m_batchIndex.end() && found->second >= m_popped) {
-        m_events[found->second - m_popped].touches.push_back(record);
+void X11EventQueue::AddTouch(DriverWindow window, int source, std::uint64_t serverTime, std::uint64_t nowMs,
+                             const TOUCHINPUT& record) {
+    // A record of a later (or earlier) frame of the device means its open frames are
+    // complete, whichever window they are for.
+    std::erase_if(m_open, [&](const OpenBatch& b) { return b.source == source && b.serverTime != serverTime; });
+    const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const OpenBatch& b) {
+        return b.window == window && b.source == source;
+    });
+    if (found != m_open.end()) {
+        m_events[found->position - m_popped].touches.push_back(record);
         return;
     }
     DriverEvent batch;
     batch.type = DriverEventType::Touch;
     batch.window = window;
-    batch.time = time;
+    batch.time = static_cast<DWORD>(nowMs);
     batch.touches.push_back(record);
-    m_batchIndex[window] = m_popped + m_events.size();
+    m_open.push_back(OpenBatch{window, source, serverTime, m_popped + m_events.size(), nowMs + kFrameWaitMs});
     m_events.push_back(std::move(batch));
 }
 
-bool X11EventQueue::Pop(DriverEvent& event) {
+const X11EventQueue::OpenBatch* X11EventQueue::OpenAtHead() const {
+    for (const OpenBatch& b : m_open) {
+        if (b.position == m_popped) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+bool X11EventQueue::Ready(std::uint64_t nowMs) const {
     if (m_events.empty()) {
         return false;
     }
+    const OpenBatch* head = OpenAtHead();
+    return head == nullptr || nowMs >= head->deadline;
+}
+
+std::optional<std::uint64_t> X11EventQueue::DueIn(std::uint64_t nowMs) const {
+    if (m_events.empty()) {
+        return std::nullopt;
+    }
+    const OpenBatch* head = OpenAtHead();
+    if (head == nullptr || nowMs >= head->deadline) {
+        return std::nullopt;
+    }
+    return head->deadline - nowMs;
+}
+
+bool X11EventQueue::Pop(DriverEvent& event, std::uint64_t nowMs) {
+    if (!Ready(nowMs)) {
+        return false;
+    }
+    // A batch that leaves the queue is complete: later records open a new one.
+    std::erase_if(m_open, [this](const OpenBatch& b) { return b.position == m_popped; });
     event = std::move(m_events.front());
     m_events.pop_front();
     ++m_popped;
@@ -32,8 +66,22 @@ bool X11EventQueue::Pop(DriverEvent& event) {
 }
 
 void X11EventQueue::DropWindow(DriverWindow window) {
+    std::erase_if(m_open, [window](const OpenBatch& b) { return b.window == window; });
+    // The open batches of other windows move forward by the events dropped before them.
+    std::vector<std::size_t> dropped;
+    for (std::size_t i = 0; i < m_events.size(); ++i) {
+        if (m_events[i].window == window) {
+            dropped.push_back(m_popped + i);
+        }
+    }
+    if (dropped.empty()) {
+        return;
+    }
+    for (OpenBatch& b : m_open) {
+        const auto before = std::lower_bound(dropped.begin(), dropped.end(), b.position) - dropped.begin();
+        b.position -= static_cast<std::size_t>(before);
+    }
     std::erase_if(m_events, [window](const DriverEvent& e) { return e.window == window; });
-    m_batchIndex.clear();
 }
 
 }  // namespace winapi::x11

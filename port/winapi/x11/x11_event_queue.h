@@ -1,35 +1,66 @@
 // The driver's queue of translated events, with touch records gathered into batches.
 //
-// A read of the X queue starts with BeginRead. The first touch record of a window in
-// a read opens that window's batch at the current end of the queue; later records of
-// the read join it, in arrival order, whatever came in between. So one read gives one
-// WM_TOUCH batch per window and the records of a contact are never reordered.
+// A touch panel reports all its contacts at once, and the X server gives every touch
+// event of one such report the same server time and sends them back to back, but not
+// necessarily in one read of the connection (and a window manager's grab can hold
+// some back for a moment). A batch is therefore one window's records of one source
+// device with one server time: the first such record opens the batch at the current
+// end of the queue; later records of the same device, window and time join it, in
+// arrival order, whatever came in between or however many reads it took.
+//
+// An open batch is held back, and everything queued after it with it, until its frame
+// is known to be complete: a record of the same device with another time arrived, or
+// kFrameWaitMs passed since the batch was opened. So a report is never split, and no
+// batch waits long enough for anyone to notice.
 #pragma once
 
 #include "core/driver.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 namespace winapi::x11 {
 
 class X11EventQueue {
 public:
-    void BeginRead() { m_batchIndex.clear(); }
+    // How long a batch waits for the rest of its frame, in milliseconds of the
+    // driver's clock.
+    static constexpr std::uint64_t kFrameWaitMs = 2;
+
     void Push(DriverEvent event) { m_events.push_back(std::move(event)); }
-    void AddTouch(DriverWindow window, DWORD time, const TOUCHINPUT& record);
-    [[nodiscard]] bool Pop(DriverEvent& event);
+    // A record of source device `source` whose X event has server time `serverTime`,
+    // read at `nowMs` (the driver's clock, which also stamps the batch).
+    void AddTouch(DriverWindow window, int source, std::uint64_t serverTime, std::uint64_t nowMs,
+                  const TOUCHINPUT& record);
+    // Takes the next event, unless the queue is empty or its first event is a batch
+    // still waiting for the rest of its frame at `nowMs`.
+    [[nodiscard]] bool Pop(DriverEvent& event, std::uint64_t nowMs);
+    // Whether Pop would give an event at `nowMs`.
+    [[nodiscard]] bool Ready(std::uint64_t nowMs) const;
+    // Milliseconds from `nowMs` until the waiting first batch is due, or nothing when
+    // the queue is empty or ready now.
+    [[nodiscard]] std::optional<std::uint64_t> DueIn(std::uint64_t nowMs) const;
     [[nodiscard]] bool Empty() const noexcept { return m_events.empty(); }
     [[nodiscard]] std::size_t Size() const noexcept { return m_events.size(); }
-    // Drops everything queued for a window that is going away; ends the current read's
-    // batches, since their positions move.
+    // Drops everything queued for a window that is going away.
     void DropWindow(DriverWindow window);
 
 private:
+    struct OpenBatch {
+        DriverWindow window = 0;
+        int source = 0;
+        std::uint64_t serverTime = 0;
+        std::size_t position = 0;  // counted from the first event ever queued
+        std::uint64_t deadline = 0;
+    };
+    [[nodiscard]] const OpenBatch* OpenAtHead() const;
+
     std::deque<DriverEvent> m_events;
-    std::unordered_map<DriverWindow, std::size_t> m_batchIndex;
-    // Events popped during the current read, so that batch positions stay right.
+    std::vector<OpenBatch> m_open;
+    // Events popped so far, so that positions stay right as the front moves.
     std::size_t m_popped = 0;
 };
 

@@ -33,9 +33,11 @@ X11EventReader::X11EventReader(X11Connection& connection, WindowMap& windows)
     XSetLocaleModifiers("");
     m_im = XOpenIM(m_conn.Dpy(), nullptr, nullptr, nullptr);
     if (m_conn.HasTouch()) {
-        // Devices unplugged in the middle of a touch never send its end.
+        // Devices unplugged, disabled or changed in the middle of a touch never send
+        // its end.
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XISetMask(bits, XI_HierarchyChanged);
+        XISetMask(bits, XI_DeviceChanged);
         XIEventMask mask{XIAllDevices, static_cast<int>(sizeof bits), bits};
         XISelectEvents(m_conn.Dpy(), m_conn.Root(), &mask, 1);
     }
@@ -89,29 +91,35 @@ unsigned X11EventReader::Modifiers(unsigned state) noexcept {
 }
 
 bool X11EventReader::Next(DriverEvent& event) {
-    if (m_queue.Empty()) {
+    if (!m_queue.Ready(NowMs())) {
         ReadAll();
     }
-    return m_queue.Pop(event);
+    return m_queue.Pop(event, NowMs());
 }
 
 bool X11EventReader::Wait(DWORD timeoutMs) {
     const std::uint64_t start = NowMs();
     for (;;) {
-        if (!m_queue.Empty()) {
+        if (m_queue.Ready(NowMs())) {
             return true;
         }
         ReadAll();
-        if (!m_queue.Empty()) {
+        const std::uint64_t now = NowMs();
+        if (m_queue.Ready(now)) {
             return true;
         }
         int waitMs = -1;
         if (timeoutMs != INFINITE) {
-            const std::uint64_t elapsed = NowMs() - start;
+            const std::uint64_t elapsed = now - start;
             if (elapsed >= timeoutMs) {
                 return false;
             }
             waitMs = static_cast<int>(std::min<std::uint64_t>(timeoutMs - elapsed, 1u << 30));
+        }
+        // A batch waiting for the rest of its frame is due soon, whatever comes.
+        if (const auto due = m_queue.DueIn(now)) {
+            const int dueMs = static_cast<int>(std::min<std::uint64_t>(*due, 1u << 30));
+            waitMs = waitMs < 0 ? dueMs : std::min(waitMs, dueMs);
         }
         // A read cut short by the flood limit leaves events in Xlib's own queue, where
         // poll cannot see them.
@@ -129,7 +137,6 @@ bool X11EventReader::Wait(DWORD timeoutMs) {
 
 void X11EventReader::ReadAll() {
     Display* dpy = m_conn.Dpy();
-    m_queue.BeginRead();
     int taken = 0;
     while (taken < kMaxEventsPerRead && XPending(dpy) > 0) {
         XEvent event{};
@@ -177,6 +184,8 @@ void X11EventReader::Translate(XEvent& event) {
         OnConfigure(event.xconfigure);
         break;
     case MapNotify:
+        // The frame may have been set before the window could hear of it changing.
+        window->UpdateFrameExtents();
         window->Mapped() = true;
         UpdateState(*window);
         break;
@@ -187,6 +196,8 @@ void X11EventReader::Translate(XEvent& event) {
     case PropertyNotify:
         if (event.xproperty.atom == m_conn.Atom_().netWmState || event.xproperty.atom == m_conn.Atom_().wmState) {
             UpdateState(*window);
+        } else if (event.xproperty.atom == m_conn.Atom_().netFrameExtents) {
+            window->UpdateFrameExtents();
         }
         break;
     case ClientMessage: {
@@ -395,6 +406,14 @@ void X11EventReader::UpdateState(X11Window& window) {
     Push(std::move(out));
 }
 
+void X11EventReader::QueueLifts(int sourceId, Time time) {
+    for (const SynthesizedLift& lift : m_touch.ForgetDevice(sourceId, time)) {
+        if (Find(lift.window) != nullptr) {
+            m_queue.AddTouch(static_cast<DriverWindow>(lift.window), sourceId, time, NowMs(), lift.record);
+        }
+    }
+}
+
 void X11EventReader::OnXiEvent(int evtype, const void* data) {
     if (data == nullptr) {
         return;
@@ -402,29 +421,63 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
     if (evtype == XI_HierarchyChanged) {
         const auto* change = static_cast<const XIHierarchyEvent*>(data);
         for (int i = 0; i < change->num_info; ++i) {
-            if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled)) {
-                m_touch.ForgetDevice(change->info[i].deviceid);
+            // A device that is detached from its master no longer reaches our windows.
+            if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached)) {
+                QueueLifts(change->info[i].deviceid, change->time);
             }
         }
+        return;
+    }
+    if (evtype == XI_DeviceChanged) {
+        const auto* change = static_cast<const XIDeviceChangedEvent*>(data);
+        if (change->reason != XIDeviceChange) {
+            return;  // a master switching between its slaves ends no touch
+        }
+        bool touch = false;
+        for (int i = 0; i < change->num_classes; ++i) {
+            touch |= change->classes != nullptr && change->classes[i] != nullptr &&
+                     change->classes[i]->type == XITouchClass;
+        }
+        if (!touch) {
+            QueueLifts(change->sourceid, change->time);
+        }
+        return;
+    }
+    if (evtype == XI_TouchOwnership) {
+        // Selected only so that touch events come as they happen while another client
+        // (a window manager's button grab) decides whether it wants the touch; becoming
+        // the owner changes nothing in what is reported.
         return;
     }
     const auto* xi = static_cast<const XIDeviceEvent*>(data);
     X11Window* window = Find(xi->event);
     if (evtype == XI_TouchBegin || evtype == XI_TouchUpdate || evtype == XI_TouchEnd) {
-        // Translated even for a window that is gone, so the contact's state stays right.
-        const auto record = m_touch.Translate(*xi);
-        if (!record || window == nullptr || !window->TouchSelected()) {
+        // While a popup holds the pointer, X gives that grab the touch that emulates the
+        // pointer as pointer events; the same touch still reaches the window under it
+        // as touch events, which must not count a second time.
+        if (evtype == XI_TouchBegin && (xi->flags & XITouchEmulatingPointer) != 0 && m_conn.PointerGrab() != 0) {
+            m_touch.Ignore(*xi);
             return;
         }
-        m_queue.AddTouch(static_cast<DriverWindow>(xi->event), static_cast<DWORD>(NowMs()), *record);
+        // Translated even for a window that is gone, so the contact's state stays right.
+        const auto record = m_touch.Translate(*xi);
+        if (!record || window == nullptr) {
+            return;
+        }
+        m_queue.AddTouch(static_cast<DriverWindow>(xi->event), xi->sourceid, xi->time, NowMs(), *record);
         return;
     }
     if (window == nullptr) {
         return;
     }
-    // The touch that emulates the pointer already arrives as touch records; its
-    // pointer events would click a second time.
-    const bool emulated = (xi->flags & XIPointerEmulated) != 0;
+    // Pointer events that X makes from a touch are dropped: the touch itself arrives
+    // as touch records, and core alone decides what it means for the window under it.
+    // X flags the wheel clicks it makes from a mouse's smooth scrolling the same way;
+    // those are the only wheel a program sees, so they stay.
+    const bool wheel = (evtype == XI_ButtonPress || evtype == XI_ButtonRelease) && xi->detail >= 4;
+    if ((xi->flags & XIPointerEmulated) != 0 && !wheel) {
+        return;
+    }
     DriverEvent out;
     out.window = static_cast<DriverWindow>(xi->event);
     out.time = static_cast<DWORD>(NowMs());
@@ -438,17 +491,11 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
     }
     out.modifiers = Modifiers(state);
     if (evtype == XI_Motion) {
-        if (emulated && window->TouchSelected()) {
-            return;
-        }
         out.type = DriverEventType::Motion;
         Push(std::move(out));
     } else if (evtype == XI_ButtonPress || evtype == XI_ButtonRelease) {
         const int button = xi->detail;
         if (button >= 1 && button <= 3) {
-            if (emulated && window->TouchSelected()) {
-                return;
-            }
             out.type = evtype == XI_ButtonPress ? DriverEventType::ButtonDown : DriverEventType::ButtonUp;
             out.button = button;
             Push(std::move(out));

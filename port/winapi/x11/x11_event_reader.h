@@ -1,8 +1,10 @@
 // Reads the X event queue and turns it into driver events.
 //
-// Everything that is waiting is read in one go (until XPending says the queue is
-// empty). The touch records of one read form one batch per window, placed where the
-// window's first touch event of the read arrived, with the records in arrival order.
+// A bounded number of X events is read at a time; the touch records of one device
+// report (one server time) form one batch per window, however many reads they took
+// (see X11EventQueue). Every contact reported down gets exactly one UP: from its
+// TouchEnd, from the pending end X sends while another client holds the touch, or made
+// up here at its last position when its device goes away.
 #pragma once
 
 #include "core/driver.h"
@@ -29,7 +31,7 @@ public:
     // Blocks until an event is ready or the timeout (INFINITE: none) ran out.
     [[nodiscard]] bool Wait(DWORD timeoutMs);
     [[nodiscard]] bool Next(DriverEvent& event);
-    // Reads everything the server has sent so far.
+    // Reads what the server has sent so far, at most kMaxEventsPerRead events.
     void ReadAll();
 
     // One XInput 2 event (the cookie's evtype and data), as read from the queue. Public
@@ -41,14 +43,17 @@ public:
     void WindowDestroyed(Window window);
 
     // How many events a single read takes at most, so that a flood of input cannot
-    // keep the program from painting; the rest waits for the next read, in order.
-    static constexpr int kMaxEventsPerRead = 8192;
+    // keep the program from painting; the rest waits for the next read, in order. A
+    // panel's report is at most a few dozen events.
+    static constexpr int kMaxEventsPerRead = 256;
 
 private:
     void Translate(XEvent& event);
     void OnKey(XKeyEvent& key, bool down);
     void OnConfigure(const XConfigureEvent& configure);
     void UpdateState(X11Window& window);
+    // UP records for the live contacts of a device whose ends will not come.
+    void QueueLifts(int sourceId, Time time);
     void Push(DriverEvent event) { m_queue.Push(std::move(event)); }
     [[nodiscard]] X11Window* Find(Window window) const;
     [[nodiscard]] static unsigned Modifiers(unsigned state) noexcept;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,11 +102,18 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     SetMotifHints();
     SetWindowType();
     SetTitle(params.title.c_str());
+    // Every window of the program takes touches as touch events, whether or not the
+    // program registered it for touch: core decides what a contact means for the
+    // window under it, as Windows does, instead of X's pointer emulation.
+    SelectTouch(true);
 }
 
 X11Window::~X11Window() {
     if (m_window == 0) {
         return;
+    }
+    if (m_conn.PointerGrab() == m_window) {
+        m_conn.SetPointerGrab(0);
     }
     if (m_gc != nullptr) {
         XFreeGC(m_conn.Dpy(), m_gc);
@@ -120,14 +128,15 @@ void X11Window::SetSizeHints(int x, int y, int width, int height) {
         return;
     }
     // The program places its windows itself; USPosition keeps window managers from
-    // "smart" placement, and StaticGravity makes the position that of the client
-    // area, not of the frame around it.
+    // "smart" placement. NorthWestGravity makes the position that of the frame's
+    // outer top-left, as a window's position is on Windows: a dialog placed at (0, 0)
+    // has its title bar on the screen, not above it.
     hints->flags = USPosition | PPosition | PSize | PWinGravity;
     hints->x = x;
     hints->y = y;
     hints->width = static_cast<int>(ClampSize(width));
     hints->height = static_cast<int>(ClampSize(height));
-    hints->win_gravity = StaticGravity;
+    hints->win_gravity = NorthWestGravity;
     if (!m_params.resizable) {
         hints->flags |= PMinSize | PMaxSize;
         hints->min_width = hints->max_width = hints->width;
@@ -216,9 +225,64 @@ void X11Window::SetIcon(const DriverIconImage* images, std::size_t count) {
                     static_cast<int>(data.size()));
 }
 
+void X11Window::SendToWindowManager(Atom type, std::initializer_list<long> data) {
+    // EWMH requests are client messages about the window, sent to the root where the
+    // window manager listens.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    int i = 0;
+    for (long v : data) {
+        if (i < 5) {
+            event.xclient.data.l[i++] = v;
+        }
+    }
+    XSendEvent(m_conn.Dpy(), m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void X11Window::RequestFrameExtents() {
+    // The window manager answers by setting _NET_FRAME_EXTENTS before the window is
+    // mapped, so its outer rectangle is known from the start.
+    SendToWindowManager(m_conn.Atom_().netRequestFrameExtents, {});
+}
+
+bool X11Window::UpdateFrameExtents() {
+    RECT extents{};
+    if (!m_popup) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_conn.Dpy(), m_window, m_conn.Atom_().netFrameExtents, 0, 4, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data) == Success && data != nullptr) {
+            // Anyone may write the property: a malformed one means no frame, and the
+            // sides are kept to a sane thickness.
+            if (type == XA_CARDINAL && format == 32 && count == 4) {
+                const auto* v = reinterpret_cast<const long*>(data);
+                constexpr long kMaxSide = 4096;
+                extents.left = static_cast<LONG>(std::clamp(v[0], 0L, kMaxSide));
+                extents.right = static_cast<LONG>(std::clamp(v[1], 0L, kMaxSide));
+                extents.top = static_cast<LONG>(std::clamp(v[2], 0L, kMaxSide));
+                extents.bottom = static_cast<LONG>(std::clamp(v[3], 0L, kMaxSide));
+            }
+            XFree(data);
+        }
+    }
+    const bool changed = extents.left != m_extents.left || extents.top != m_extents.top ||
+                         extents.right != m_extents.right || extents.bottom != m_extents.bottom;
+    m_extents = extents;
+    return changed;
+}
+
 void X11Window::Show(bool visible) {
     Display* dpy = m_conn.Dpy();
     if (visible) {
+        if (!m_popup && !m_mapped && WindowManagerRunning()) {
+            RequestFrameExtents();
+        }
         if (m_wantMaximized && !m_popup) {
             // Before mapping, the state is a property the window manager reads.
             const Atoms& a = m_conn.Atom_();
@@ -227,10 +291,14 @@ void X11Window::Show(bool visible) {
                             reinterpret_cast<unsigned char*>(states), 2);
         }
         XMapRaised(dpy, m_window);
+        m_shown = true;
     } else if (m_popup) {
         XUnmapWindow(dpy, m_window);
     } else {
         XWithdrawWindow(dpy, m_window, m_conn.ScreenNumber());
+    }
+    if (!visible) {
+        m_shown = false;
     }
     XFlush(dpy);
 }
@@ -241,22 +309,17 @@ void X11Window::Iconify() {
 }
 
 void X11Window::SendNetWmState(bool add, Atom first, Atom second) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_window;
-    event.xclient.message_type = m_conn.Atom_().netWmState;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = add ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
-    event.xclient.data.l[1] = static_cast<long>(first);
-    event.xclient.data.l[2] = static_cast<long>(second);
-    event.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(m_conn.Dpy(), m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // _NET_WM_STATE_ADD / _REMOVE, the two states, and 1: from an application.
+    SendToWindowManager(m_conn.Atom_().netWmState,
+                        {add ? 1L : 0L, static_cast<long>(first), static_cast<long>(second), 1L});
     XFlush(m_conn.Dpy());
 }
 
 void X11Window::Maximize() {
     m_wantMaximized = true;
-    if (m_mapped) {
+    // Asked to map but not yet seen mapped counts as mapped: the window manager is
+    // taking the window over and reads the request after the map.
+    if (m_mapped || m_shown) {
         SendNetWmState(true, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
     }
 }
@@ -266,20 +329,18 @@ void X11Window::Restore() {
     if (m_state == DriverMapState::Iconic) {
         XMapRaised(m_conn.Dpy(), m_window);
         XFlush(m_conn.Dpy());
-    } else if (m_mapped) {
+    } else if (m_mapped || m_shown) {
+        // A window manager puts a maximised window back where it was by itself. The
+        // move core asks for next would be reckoned with the maximised frame's extents,
+        // which differ from the restored ones, and push the window off by the
+        // difference, so it is left out.
+        m_wmRestoresPlace = m_state == DriverMapState::Maximized && WindowManagerRunning();
         SendNetWmState(false, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
     }
 }
 
 void X11Window::Activate() {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_window;
-    event.xclient.message_type = m_conn.Atom_().netActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // from an application
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_conn.Dpy(), m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendToWindowManager(m_conn.Atom_().netActiveWindow, {1L /* from an application */, CurrentTime});
     XRaiseWindow(m_conn.Dpy(), m_window);
     // With no window manager nobody answers that request and the X focus stays where it
     // was: on the root once the window that had it is gone, where keys reach the program
@@ -300,10 +361,16 @@ bool X11Window::WindowManagerRunning() const {
 }
 
 void X11Window::MoveResize(int x, int y, int width, int height) {
+    if (m_wmRestoresPlace) {
+        m_wmRestoresPlace = false;
+        return;
+    }
     if (!m_params.resizable) {
         SetSizeHints(x, y, width, height);
     }
-    XMoveResizeWindow(m_conn.Dpy(), m_window, x, y, ClampSize(width), ClampSize(height));
+    // The request names the frame's position (NorthWestGravity), core the client's.
+    XMoveResizeWindow(m_conn.Dpy(), m_window, x - m_extents.left, y - m_extents.top, ClampSize(width),
+                      ClampSize(height));
     XFlush(m_conn.Dpy());
 }
 
@@ -311,17 +378,8 @@ void X11Window::BeginMoveResize(DriverMoveResize kind, POINT root, int button) {
     Display* dpy = m_conn.Dpy();
     // The press that started this holds an implicit grab the window manager needs.
     XUngrabPointer(dpy, CurrentTime);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_window;
-    event.xclient.message_type = m_conn.Atom_().netWmMoveResize;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = root.x;
-    event.xclient.data.l[1] = root.y;
-    event.xclient.data.l[2] = MoveResizeDirection(kind);
-    event.xclient.data.l[3] = button;
-    event.xclient.data.l[4] = 1;
-    XSendEvent(dpy, m_conn.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendToWindowManager(m_conn.Atom_().netWmMoveResize,
+                        {root.x, root.y, MoveResizeDirection(kind), button, 1L /* from an application */});
     XFlush(dpy);
 }
 
@@ -336,9 +394,13 @@ void X11Window::SetGrab(bool grab) {
         XGrabPointer(dpy, m_window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                      GrabModeAsync, None, None, CurrentTime);
         XGrabKeyboard(dpy, m_window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        m_conn.SetPointerGrab(m_window);
     } else {
         XUngrabPointer(dpy, CurrentTime);
         XUngrabKeyboard(dpy, CurrentTime);
+        if (m_conn.PointerGrab() == m_window) {
+            m_conn.SetPointerGrab(0);
+        }
     }
     XFlush(dpy);
 }
@@ -357,6 +419,12 @@ void X11Window::SelectTouch(bool enable) {
         XISetMask(bits, XI_TouchBegin);
         XISetMask(bits, XI_TouchUpdate);
         XISetMask(bits, XI_TouchEnd);
+        // With ownership events selected, X sends a touch's events as they happen even
+        // while another client ahead of us (a window manager's button grab for
+        // click-to-focus) still holds the touch. Without them it keeps the events
+        // back and replays them once that client lets go, late and apart from the
+        // other contacts of the same report.
+        XISetMask(bits, XI_TouchOwnership);
         // The pointer events as XI events carry XIPointerEmulated, which tells the
         // clicks a touch makes from those of a mouse.
         XISetMask(bits, XI_ButtonPress);

@@ -5,6 +5,7 @@
 #include "x11/x11_connection.h"
 #include "x11/x11_image.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace winapi::x11 {
@@ -38,6 +39,12 @@ public:
     void SelectTouch(bool enable);
     [[nodiscard]] bool TouchSelected() const noexcept { return m_touch; }
 
+    // The window manager's frame around the client area (left, top, right, bottom
+    // thickness), as _NET_FRAME_EXTENTS last said; all 0 without a frame.
+    [[nodiscard]] const RECT& FrameExtents() const noexcept { return m_extents; }
+    // Reads _NET_FRAME_EXTENTS again (it changed); returns whether the extents moved.
+    bool UpdateFrameExtents();
+
     // What the event reader learns about the window.
     struct Geometry {
         int x = 0, y = 0, width = 0, height = 0;
@@ -53,6 +60,8 @@ private:
     void SetMotifHints();
     void SetWindowType();
     void SendNetWmState(bool add, Atom first, Atom second);
+    void RequestFrameExtents();
+    void SendToWindowManager(Atom type, std::initializer_list<long> data);
 
     X11Connection& m_conn;
     Window m_window = 0;
@@ -63,8 +72,11 @@ private:
     bool m_touch = false;
     bool m_mapped = false;
     bool m_wantMaximized = false;
+    bool m_shown = false;            // mapping asked for (MapNotify may still be on its way)
+    bool m_wmRestoresPlace = false;  // the next MoveResize is core's echo of a restore
     DriverMapState m_state = DriverMapState::Hidden;
     Geometry m_known;
+    RECT m_extents{};
 };
 
 }  // namespace winapi::x11

@@ -1,0 +1,346 @@
+// Core's top-level windows under a real window manager (openbox on an Xvfb of the
+// test's own): the position a program asks for is the frame's, GetWindowRect is the
+// frame's rectangle, and client coordinates stay right when the frame changes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "x11/x11_connection.h"
+#include "x11/x11_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1) {
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    (void)keepFd;  // inherited: the pipe is not close-on-exec
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
+
+void Stop(pid_t& pid) {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+}
+
+// An Xvfb on a display number it chooses itself, and openbox managing it.
+class ManagedServer {
+public:
+    bool Start(std::string& why) {
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) {
+            why = "no pipe";
+            return false;
+        }
+        m_xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                        "tcp", "-noreset"},
+                       fds[1]);
+        close(fds[1]);
+        if (m_xvfb == 0) {
+            close(fds[0]);
+            why = "Xvfb cannot be started";
+            return false;
+        }
+        std::string number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            why = "Xvfb did not say its display";
+            return false;
+        }
+        m_display = ":" + number;
+        m_keepAlive = XOpenDisplay(m_display.c_str());
+        if (m_keepAlive == nullptr) {
+            why = "Xvfb does not answer";
+            return false;
+        }
+        const std::string env = "DISPLAY=" + m_display;
+        std::vector<std::string> args = {"env", env, "openbox", "--sm-disable"};
+        m_wm = Spawn(args);
+        // openbox has taken over once it owns the screen's WM_S0 selection.
+        const Atom selection = XInternAtom(m_keepAlive, "WM_S0", False);
+        for (int i = 0; i < 200 && m_wm != 0; ++i) {
+            if (XGetSelectionOwner(m_keepAlive, selection) != None) {
+                // It sets its properties on the root right after; give it a moment.
+                usleep(200 * 1000);
+                return true;
+            }
+            usleep(25 * 1000);
+        }
+        why = "openbox cannot be started (is it installed?)";
+        return false;
+    }
+    ~ManagedServer() {
+        Stop(m_wm);
+        if (m_keepAlive != nullptr) {
+            XCloseDisplay(m_keepAlive);
+        }
+        Stop(m_xvfb);
+    }
+    [[nodiscard]] const std::string& Name() const { return m_display; }
+
+private:
+    pid_t m_xvfb = 0;
+    pid_t m_wm = 0;
+    Display* m_keepAlive = nullptr;
+    std::string m_display;
+};
+
+ManagedServer* g_server = nullptr;
+std::string g_why;
+
+class X11FrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_server = new ManagedServer;
+        if (!g_server->Start(g_why)) {
+            delete g_server;
+            g_server = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete g_server;
+        g_server = nullptr;
+    }
+    void SetUp() override {
+        if (g_server == nullptr) {
+            GTEST_SKIP() << g_why;
+        }
+        ASSERT_TRUE(winapi::x11::OpenDriver(g_server->Name().c_str()));
+        winapi::SetDriver(&winapi::x11::X11Driver());
+        static const ATOM atom = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.lpszClassName = u"MirelX11FrameTest";
+            return RegisterClassW(&wc);
+        }();
+        ASSERT_NE(atom, 0);
+        m_dpy = winapi::x11::DriverConnection().Dpy();
+    }
+    void TearDown() override {
+        if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
+            DestroyWindow(m_hwnd);
+        }
+        PumpUntil([] { return false; }, 50);
+        winapi::SetDriver(nullptr);
+        winapi::x11::CloseDriver();
+    }
+
+    // Runs the message loop until `done` holds or `ms` pass; returns `done`.
+    static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        MSG msg{};
+        while (std::chrono::steady_clock::now() < end) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&msg);
+            }
+            if (done()) {
+                return true;
+            }
+            (void)winapi::CurrentDriver()->waitEvents(10);
+        }
+        return done();
+    }
+
+    // The X window that holds the client: the window manager's frame (a child of the
+    // root) and our own window inside it.
+    struct XPlacement {
+        RECT frame{};
+        POINT client{};
+    };
+    XPlacement Placement(Window client) {
+        XPlacement p;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window top = client;
+        // Climb to the child of the root.
+        for (;;) {
+            if (!XQueryTree(m_dpy, top, &root, &parent, &children, &count)) {
+                break;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            if (parent == root || parent == 0) {
+                break;
+            }
+            top = parent;
+        }
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        Window r = 0;
+        XGetGeometry(m_dpy, top, &r, &x, &y, &w, &h, &border, &depth);
+        p.frame = RECT{x, y, x + static_cast<int>(w + 2 * border), y + static_cast<int>(h + 2 * border)};
+        Window child = 0;
+        int cx = 0, cy = 0;
+        XTranslateCoordinates(m_dpy, client, root, 0, 0, &cx, &cy, &child);
+        p.client = POINT{cx, cy};
+        return p;
+    }
+
+    Window ClientXid() {
+        // The driver window of a top-level is its X window.
+        Window found = 0;
+        const Atom netName = XInternAtom(m_dpy, "_NET_WM_NAME", False);
+        std::function<void(Window)> walk = [&](Window w) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (found != 0 || !XQueryTree(m_dpy, w, &root, &parent, &children, &count)) {
+                return;
+            }
+            for (unsigned i = 0; i < count && found == 0; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long n = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(m_dpy, children[i], netName, 0, 64, False, AnyPropertyType, &type, &format, &n,
+                                       &after, &data) == Success && data != nullptr) {
+                    if (std::string(reinterpret_cast<char*>(data), n) == "Mirel frame") {
+                        found = children[i];
+                    }
+                    XFree(data);
+                }
+                if (found == 0) {
+                    walk(children[i]);
+                }
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+        };
+        walk(DefaultRootWindow(m_dpy));
+        return found;
+    }
+
+    // Creates the window at (x, y) and waits until the window manager has framed it.
+    Window CreateFramed(int x, int y) {
+        m_hwnd = CreateWindowExW(0, u"MirelX11FrameTest", u"Mirel frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(m_hwnd, nullptr);
+        Window xid = 0;
+        const bool framed = PumpUntil([&] {
+            xid = xid != 0 ? xid : ClientXid();
+            RECT wr{};
+            RECT cr{};
+            GetWindowRect(m_hwnd, &wr);
+            GetClientRect(m_hwnd, &cr);
+            return xid != 0 && wr.bottom - wr.top > cr.bottom && Agrees(xid);
+        });
+        EXPECT_TRUE(framed) << "the window manager did not frame the window";
+        return xid;
+    }
+
+    // Whether core's window rectangle and client origin are where the X server has
+    // the frame and the client.
+    bool Agrees(Window xid) {
+        const XPlacement x = Placement(xid);
+        RECT wr{};
+        POINT origin{0, 0};
+        return GetWindowRect(m_hwnd, &wr) && ClientToScreen(m_hwnd, &origin) && EqualRect(&wr, &x.frame) &&
+               origin.x == x.client.x && origin.y == x.client.y;
+    }
+
+    // What core says agrees with where the X server has the frame and the client.
+    void ExpectAgrees(Window xid, const char* when) {
+        const XPlacement x = Placement(xid);
+        RECT wr{};
+        ASSERT_TRUE(GetWindowRect(m_hwnd, &wr));
+        EXPECT_EQ(wr.left, x.frame.left) << when;
+        EXPECT_EQ(wr.top, x.frame.top) << when;
+        EXPECT_EQ(wr.right, x.frame.right) << when;
+        EXPECT_EQ(wr.bottom, x.frame.bottom) << when;
+        POINT origin{0, 0};
+        ASSERT_TRUE(ClientToScreen(m_hwnd, &origin));
+        EXPECT_EQ(origin.x, x.client.x) << when;
+        EXPECT_EQ(origin.y, x.client.y) << when;
+        POINT p{x.client.x + 7, x.client.y + 9};
+        ASSERT_TRUE(ScreenToClient(m_hwnd, &p));
+        EXPECT_EQ(p.x, 7) << when;
+        EXPECT_EQ(p.y, 9) << when;
+    }
+
+    Display* m_dpy = nullptr;
+    HWND m_hwnd = nullptr;
+};
+
+TEST_F(X11FrameTest, AWindowAtTheOriginHasItsTitleBarOnTheScreen) {
+    const Window xid = CreateFramed(0, 0);
+    ASSERT_NE(xid, 0u);
+    const XPlacement x = Placement(xid);
+    EXPECT_EQ(x.frame.left, 0);
+    EXPECT_EQ(x.frame.top, 0);
+    EXPECT_GT(x.client.y, 0) << "the title bar lies between the frame's top and the client";
+    ExpectAgrees(xid, "placed");
+}
+
+TEST_F(X11FrameTest, MoveWindowNamesTheFramePositionAndKeepsTheSize) {
+    const Window xid = CreateFramed(0, 0);
+    ASSERT_NE(xid, 0u);
+    RECT before{};
+    GetWindowRect(m_hwnd, &before);
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    ASSERT_TRUE(MoveWindow(m_hwnd, 100, 50, before.right - before.left, before.bottom - before.top, TRUE));
+    ASSERT_TRUE(PumpUntil([&] { return Placement(xid).frame.left == 100 && Placement(xid).frame.top == 50; }))
+        << "the frame is at " << Placement(xid).frame.left << "," << Placement(xid).frame.top;
+    PumpUntil([] { return false; }, 100);
+    RECT after{};
+    GetClientRect(m_hwnd, &after);
+    EXPECT_EQ(after.right, client.right);
+    EXPECT_EQ(after.bottom, client.bottom);
+    ExpectAgrees(xid, "moved");
+}
+
+TEST_F(X11FrameTest, ClientCoordinatesFollowMaximiseAndRestore) {
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    ExpectAgrees(xid, "placed");
+    const XPlacement placed = Placement(xid);
+    ShowWindow(m_hwnd, SW_MAXIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return Placement(xid).client.x != placed.client.x && Agrees(xid); }))
+        << "the window manager did not maximise the window";
+    EXPECT_TRUE(IsZoomed(m_hwnd));
+    ExpectAgrees(xid, "maximised");
+    ShowWindow(m_hwnd, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Placement(xid).client.x == placed.client.x && Agrees(xid); }))
+        << "restored to " << Placement(xid).client.x << "," << Placement(xid).client.y << " instead of "
+        << placed.client.x << "," << placed.client.y;
+    // Nothing moves it afterwards.
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(Placement(xid).frame.left, placed.frame.left);
+    EXPECT_EQ(Placement(xid).frame.top, placed.frame.top);
+    ExpectAgrees(xid, "restored");
+}
+
+}  // namespace
