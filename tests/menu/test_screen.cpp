@@ -112,9 +112,13 @@ bool NextEvent(winapi::DriverEvent& ev) {
     return true;
 }
 
+// The test screen draws no frames.
+RECT FrameExtents(winapi::DriverWindow) { return RECT{}; }
+
 const winapi::Driver kDriver = {
     "menu-test", ScreenSize, Dpi, Now, Create, Destroy, SetTitle, SetIcon, Show, Nothing, Nothing, Nothing,
     Nothing, MoveResize, BeginMoveResize, SetCursor, SetGrab, Present, SelectTouch, WaitEvents, NextEvent,
+    FrameExtents,
 };
 
 }  // namespace

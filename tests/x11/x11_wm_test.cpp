@@ -171,11 +171,12 @@ constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
 constexpr DWORD kUp = TOUCHEVENTF_UP;
 constexpr DWORD kP = TOUCHEVENTF_PRIMARY;
 
-TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreDropped) {
+TEST_F(X11TouchReaderTest, TouchWindowsGetTheirTouchesAndEmulatedPointerEventsAreDropped) {
     auto& main = Create(MainDialog());
+    main.SelectTouch(true);
     auto params = MainDialog();
     params.x = 400;
-    auto& about = Create(params);  // never registered for touch
+    auto& about = Create(params);  // never registered for touch: X emulates the pointer there
     const Window t = main.Xid();
     const Window p = about.Xid();
     Feed({
@@ -195,7 +196,7 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     });
     Feed({Xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1020)});
     const auto out = Input();
-    ASSERT_EQ(out.size(), 7u);
+    ASSERT_EQ(out.size(), 6u);
     ASSERT_EQ(out[0].type, DriverEventType::Touch);
     EXPECT_EQ(out[0].window, t);
     ASSERT_EQ(out[0].touches.size(), 2u);
@@ -203,10 +204,10 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     EXPECT_EQ(out[0].touches[0].x, 10050);
     EXPECT_EQ(out[0].touches[0].y, 20025);
     EXPECT_EQ(out[0].touches[1].dwFlags, kDown);
+    ASSERT_EQ(out[1].type, DriverEventType::ButtonDown) << "the click emulated on a window without touch";
     EXPECT_EQ(out[1].window, p);
-    ASSERT_EQ(out[1].touches.size(), 1u);
-    EXPECT_EQ(out[1].touches[0].dwFlags, kDown);
     ASSERT_EQ(out[2].type, DriverEventType::ButtonDown);
+    EXPECT_EQ(out[2].window, t);
     EXPECT_EQ(out[2].pos.x, 20);
     EXPECT_EQ(out[2].pos.y, 40);
     EXPECT_EQ(out[3].type, DriverEventType::Wheel);
@@ -215,17 +216,16 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     EXPECT_EQ(out[4].touches[0].dwFlags, kMove | kP);
     EXPECT_EQ(out[4].touches[1].dwFlags, kUp);
     EXPECT_EQ(out[4].touches[1].dwID, out[0].touches[1].dwID);
-    EXPECT_EQ(out[5].window, p);
-    EXPECT_EQ(out[5].touches[0].dwFlags, kUp);
-    ASSERT_EQ(out[6].touches.size(), 1u);
-    EXPECT_EQ(out[6].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[6].touches[0].dwID, out[0].touches[0].dwID);
+    ASSERT_EQ(out[5].touches.size(), 1u);
+    EXPECT_EQ(out[5].touches[0].dwFlags, kUp | kP);
+    EXPECT_EQ(out[5].touches[0].dwID, out[0].touches[0].dwID);
 }
 
 // Ten fingers lifted in one report, the primary one held by a window manager's button
 // grab: its lift comes as a pending end among the others, its TouchEnd much later.
 TEST_F(X11TouchReaderTest, ALiftPendingOwnershipJoinsItsReport) {
     auto& main = Create(MainDialog());
+    main.SelectTouch(true);
     const Window t = main.Xid();
     std::vector<XIDeviceEvent> downs;
     for (int id = 1; id <= 10; ++id) {
@@ -259,6 +259,8 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     auto params = MainDialog();
     params.x = 400;
     auto& about = Create(params);
+    main.SelectTouch(true);
+    about.SelectTouch(true);
     Feed({
         Xi(XI_TouchBegin, main.Xid(), 1, 100, 100, XITouchEmulatingPointer, 1000, 9),
         Xi(XI_TouchBegin, about.Xid(), 2, 500, 100, 0, 1000, 9),
@@ -317,6 +319,7 @@ TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEve
     auto params = MainDialog();
     params.popup = true;
     auto& menu = Create(params);
+    main.SelectTouch(true);
     MapAndWait(main);
     menu.Show(true);
     XSync(m_conn.Dpy(), False);
