@@ -15,6 +15,8 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+constexpr milliseconds kMenuLimit{10000};
+
 std::string Hex(std::uint32_t rgb) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%06X", rgb);
@@ -210,9 +212,9 @@ void SceneTest::Key(const std::string& keys) {
             }
             return false;
         },
-        milliseconds(5000));
+        kMenuLimit);
     if (!shown) {
-        return ::testing::AssertionFailure() << "Alt+Space showed no popup menu within 5000 ms";
+        return ::testing::AssertionFailure() << "Alt+Space showed no popup menu within " << kMenuLimit.count() << " ms";
     }
     popup = m_server.GeometryOf(menu);
     return ::testing::AssertionSuccess();

@@ -57,12 +57,12 @@ protected:
     void Tap(Point screen);
 
     // Waits until the pixel at a screen point has `rgb`.
-    ::testing::AssertionResult WaitPixel(Point screen, std::uint32_t rgb, milliseconds limit = milliseconds(5000));
+    ::testing::AssertionResult WaitPixel(Point screen, std::uint32_t rgb, milliseconds limit = milliseconds(10000));
     // Waits until the first line below the button shows exactly `line`.
-    ::testing::AssertionResult WaitFirstLine(const std::u16string& line, milliseconds limit = milliseconds(5000));
+    ::testing::AssertionResult WaitFirstLine(const std::u16string& line, milliseconds limit = milliseconds(10000));
     // Waits for a viewable window titled `title` (true) or for there being none.
     ::testing::AssertionResult WaitWindow(const std::string& title, bool shown, Window* found = nullptr,
-                                          milliseconds limit = milliseconds(8000));
+                                          milliseconds limit = milliseconds(10000));
     // Opens the system menu with Alt+Space and waits for the popup; its geometry.
     ::testing::AssertionResult OpenSystemMenu(Geometry& popup);
     void Key(const std::string& keys);

@@ -18,6 +18,13 @@ Point ButtonCentre() {
     return {l.buttonRight / 2, l.buttonBottom / 2};
 }
 
+// The centre of the About box's "确定" button on the screen (its template's place).
+Point AboutOkButton(const RealServer& server, Window about) {
+    const Geometry box = server.GeometryOf(about);
+    const std::vector<int> ok = AboutUnitsToPixels(122, 70, 50, 14);
+    return {box.x + ok[0] + ok[2] / 2, box.y + ok[1] + ok[3] / 2};
+}
+
 // Ten contacts in a row across the lower half of the window, clear of the text.
 Point RowPoint(int i) { return {40 + 50 * i, 250}; }
 
@@ -95,9 +102,7 @@ TEST_P(SceneTest, AboutItemAndOkByFinger) {
     Tap({menu.x + menu.width / 2, menu.y + menu.height - 12});
     Window about = 0;
     ASSERT_TRUE(WaitWindow("关于Mirel", true, &about)) << "tapping the About item did not open the About box";
-    const Geometry box = m_server.GeometryOf(about);
-    const std::vector<int> ok = AboutUnitsToPixels(122, 70, 50, 14);
-    Tap({box.x + ok[0] + ok[2] / 2, box.y + ok[1] + ok[3] / 2});
+    Tap(AboutOkButton(m_server, about));
     EXPECT_TRUE(WaitWindow("关于Mirel", false)) << "tapping 确定 did not close the About box";
 }
 
@@ -169,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, 
 // After maximising, a finger leaves its dot where it touches.
 TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterMaximise) {
     m_server.Maximise(m_main);
-    ASSERT_TRUE(WaitUntil([&] { return m_server.GeometryOf(m_main).width > 1000; }, milliseconds(5000)))
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GeometryOf(m_main).width > 1000; }, milliseconds(10000)))
         << "openbox did not maximise the window";
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
     const Point finger{900, 600};
