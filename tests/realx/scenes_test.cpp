@@ -106,6 +106,25 @@ TEST_P(SceneTest, AboutItemAndOkByFinger) {
     EXPECT_TRUE(WaitWindow("关于Mirel", false)) << "tapping 确定 did not close the About box";
 }
 
+// Fingers lifted in one report of the panel come as one batch: the header counts them
+// all.
+TEST_P(SceneTest, LiftsInOneReportAreOneBatch) {
+    for (int fingers : {2, 10}) {
+        SCOPED_TRACE(std::to_string(fingers) + " fingers");
+        ASSERT_NO_FATAL_FAILURE(RestartMirel());
+        for (int i = 0; i < fingers; ++i) {
+            Down(i, RowPoint(i));
+        }
+        Frame();
+        ASSERT_TRUE(WaitPixel(Screen(RowPoint(fingers - 1)), Pixel(kPalette[fingers - 2])));
+        for (int i = 0; i < fingers; ++i) {
+            Up(i);
+        }
+        Frame();
+        EXPECT_TRUE(WaitFirstLine(HeaderLine(fingers)));
+    }
+}
+
 // When the first contact of a run is a tap on the button, the system menu's items still
 // work by finger afterwards.
 TEST_P(SceneTest, MenuItemByFingerAfterAFirstTapOnTheButton) {
@@ -163,6 +182,16 @@ TEST_P(SceneTest, EveryLiftReleasesItsColour) {
         Up(1);
         Frame();
     }
+}
+
+// The main window is placed at the screen's top left by its frame, as on Windows, so
+// openbox's title bar is on the screen.
+TEST_F(OpenboxScene, TitleBarIsOnTheScreen) {
+    const std::vector<long> extents = m_server.FrameExtents(m_main);
+    ASSERT_GT(extents[2], 0) << "openbox gave the window no title bar";
+    const Point o = Origin();
+    EXPECT_EQ(o.x - extents[0], 0) << "the frame's left edge";
+    EXPECT_EQ(o.y - extents[2], 0) << "the frame's top edge (the title bar starts at y " << o.y - extents[2] << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, Manager::kOpenbox),
