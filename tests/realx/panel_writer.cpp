@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/time.h>
@@ -154,6 +155,11 @@ std::string PanelWriter::Frame() {
     if (bytes > PIPE_BUF) {
         return "a frame of " + std::to_string(bytes) + " bytes does not fit in one FIFO write";
     }
+    const auto due = m_lastFrame + kFrameInterval;
+    if (std::chrono::steady_clock::now() < due) {
+        std::this_thread::sleep_until(due);
+    }
+    m_lastFrame = std::chrono::steady_clock::now();
     const ssize_t n = write(m_fd, events.data(), bytes);
     if (n != static_cast<ssize_t>(bytes)) {
         return std::string("writing a frame to the panel failed: ") + (n < 0 ? std::strerror(errno) : "short write");

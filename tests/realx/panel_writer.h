@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ namespace realx {
 class PanelWriter {
 public:
     static constexpr int kSlots = 10;
+    // The shortest time between two frames, as from a panel that reports 125 times a
+    // second. The server stamps input with millisecond times, and a program that takes
+    // the events of one time as one report would see two frames written within the
+    // same millisecond as one, which no real panel sends.
+    static constexpr std::chrono::milliseconds kFrameInterval{8};
 
     PanelWriter() = default;
     ~PanelWriter();
@@ -40,6 +46,7 @@ public:
     // that was unplugged with fingers on it and comes back empty.
     void Forget();
     // Sends the queued changes as one frame. Empty string on success, else the reason.
+    // Frames leave at most at a real panel's report rate (see kFrameInterval).
     std::string Frame();
 
     // The events of the frame that Frame() would send now, for checking the encoding.
@@ -64,6 +71,7 @@ private:
                                            const std::vector<Change>& changes);
 
     int m_fd = -1;
+    std::chrono::steady_clock::time_point m_lastFrame{};
     int m_nextTrackingId = 1;
     std::array<Slot, kSlots> m_slots{};
     std::vector<Change> m_changes;

@@ -125,6 +125,20 @@ TEST_P(SceneTest, LiftsInOneReportAreOneBatch) {
     }
 }
 
+// A finger on "清屏" presses it: the trail is gone and the hint is back.
+TEST_P(SceneTest, FingerOnClearButtonClears) {
+    const Point dot{300, 200};
+    Down(0, dot);
+    Frame();
+    Up(0);
+    Frame();
+    ASSERT_TRUE(WaitPixel(Screen(dot), kBlack));
+    ASSERT_TRUE(WaitFirstLine(HeaderLine(1)));
+    Tap(Screen(ButtonCentre()));
+    EXPECT_TRUE(WaitPixel(Screen(dot), kWhite)) << "the trail stayed";
+    EXPECT_TRUE(WaitFirstLine(kHintFirstLine));
+}
+
 // When the first contact of a run is a tap on the button, the system menu's items still
 // work by finger afterwards.
 TEST_P(SceneTest, MenuItemByFingerAfterAFirstTapOnTheButton) {
@@ -182,6 +196,32 @@ TEST_P(SceneTest, EveryLiftReleasesItsColour) {
         Up(1);
         Frame();
     }
+}
+
+// While the About box is open the main window is disabled: a finger on it draws
+// nothing, and after the box is closed the window takes fingers again.
+TEST_P(SceneTest, NoNewContactsWhileTheAboutBoxIsOpen) {
+    Geometry menu;
+    ASSERT_TRUE(OpenSystemMenu(menu));
+    Key("a");  // the About item's mnemonic
+    Window about = 0;
+    ASSERT_TRUE(WaitWindow("关于Mirel", true, &about)) << "the keyboard did not open the About box";
+    const Geometry box = m_server.GeometryOf(about);
+    const DialogLayout& l = MainLayout();
+    // The main window's lower right corner, outside the About box.
+    const Point corner = Screen({l.clientWidth - 30, l.clientHeight - 30});
+    ASSERT_FALSE(corner.x >= box.x && corner.x < box.x + box.width && corner.y >= box.y &&
+                 corner.y < box.y + box.height)
+        << "the About box covers the main window's corner";
+    Tap(corner);
+    // Closed by finger too: the server delivers the panel's touches in order, so the
+    // first tap has reached the program before the box goes.
+    Tap(AboutOkButton(m_server, about));
+    ASSERT_TRUE(WaitWindow("关于Mirel", false)) << "tapping 确定 did not close the About box";
+    const Point after = Screen({l.clientWidth - 60, l.clientHeight - 30});
+    Tap(after);
+    ASSERT_TRUE(WaitPixel(after, kBlack)) << "the main window takes no fingers after the About box";
+    EXPECT_EQ(m_server.Shoot().At(corner.x, corner.y), kWhite) << "a finger drew on the disabled window";
 }
 
 // The main window is placed at the screen's top left by its frame, as on Windows, so
