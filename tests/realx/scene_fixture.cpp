@@ -187,19 +187,22 @@ bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint3
                                          << m_server.Run({"xwininfo", "-root", "-tree"});
 }
 
-void SceneTest::Key(const std::string& keys) {
+std::string SceneTest::SendKeys(const std::string& keys) {
+    // Without --clearmodifiers: xdotool counts a held mouse button as a modifier and
+    // would release it (and press it again) around the keys, which for a finger that
+    // is down is a click of xdotool's own.
     int status = 0;
-    const std::string out = m_server.Run({"xdotool", "key", "--clearmodifiers", keys}, &status);
-    ASSERT_EQ(status, 0) << "xdotool key " << keys << ": " << out;
+    const std::string out = m_server.Run({"xdotool", "key", keys}, &status);
+    return status == 0 ? std::string() : "xdotool key " + keys + ": " + out;
 }
+
+void SceneTest::Key(const std::string& keys) { ASSERT_EQ(SendKeys(keys), ""); }
 
 ::testing::AssertionResult SceneTest::OpenSystemMenu(Geometry& popup) {
     const std::vector<Window> before = m_server.MappedTopLevels();
     const std::set<Window> known(before.begin(), before.end());
-    int status = 0;
-    const std::string out = m_server.Run({"xdotool", "key", "--clearmodifiers", "alt+space"}, &status);
-    if (status != 0) {
-        return ::testing::AssertionFailure() << "xdotool key alt+space: " << out;
+    if (const std::string error = SendKeys("alt+space"); !error.empty()) {
+        return ::testing::AssertionFailure() << error;
     }
     Window menu = 0;
     const bool shown = WaitUntil(

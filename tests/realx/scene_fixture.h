@@ -74,6 +74,8 @@ protected:
 
 private:
     void StartMirel();
+    // Types keys with xdotool; empty on success, else what went wrong.
+    std::string SendKeys(const std::string& keys);
     bool FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const;
     std::string Describe(Point screen) const;
 

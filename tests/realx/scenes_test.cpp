@@ -167,6 +167,27 @@ TEST_P(SceneTest, EveryLiftReleasesItsColour) {
              Up(1);
              Frame();
          }},
+        {"lifted while the About box is open",
+         [this] {
+             Geometry menu;
+             EXPECT_TRUE(OpenSystemMenu(menu));
+             Key("a");  // the About item's mnemonic
+             EXPECT_TRUE(WaitWindow("关于Mirel", true)) << "the keyboard did not open the About box";
+             Up(0);
+             Up(1);
+             Frame();
+             Key("Escape");
+             EXPECT_TRUE(WaitWindow("关于Mirel", false)) << "Escape did not close the About box";
+         }},
+        {"lifted while the system menu is open",
+         [this] {
+             Geometry menu;
+             EXPECT_TRUE(OpenSystemMenu(menu));
+             Up(0);
+             Up(1);
+             Frame();
+             Key("Escape");
+         }},
         {"ended by disabling the panel",
          [this] {
              int status = 0;
