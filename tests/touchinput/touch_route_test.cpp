@@ -214,35 +214,49 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
     }
 }
 
-// A window procedure that destroys the window being hit-tested, or creates siblings,
-// while a contact lands: the walk over the children must not touch freed memory.
+// A WM_NCHITTEST handler that destroys the child being hit-tested and creates siblings
+// while a contact lands, then lets the point through: the walk over the children must
+// go on to the child below without touching freed memory, and that child gets the
+// contact.
 TEST_F(TouchRouting, HitTestSurvivesHandlersThatChangeTheChildren) {
+    HWND below = CreateWindowExW(0, wintest::LogClass(), u"below", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, m_main,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(below, nullptr);
+    // The new child is below the unregistered one in z-order.
+    ASSERT_EQ(GetWindow(m_plain, GW_HWNDNEXT), below);
     std::vector<HWND> made;
     wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
         if (msg != WM_NCHITTEST || h != m_plain) return false;
         DestroyWindow(m_plain);
         for (int i = 0; i < 50; ++i) {
-            made.push_back(CreateWindowExW(0, wintest::LogClass(), u"new", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60,
-                                           m_main, nullptr, GetModuleHandleW(nullptr), nullptr));
+            made.push_back(CreateWindowExW(0, wintest::LogClass(), u"new", WS_CHILD, 0, 0, 5, 5, m_main, nullptr,
+                                           GetModuleHandleW(nullptr), nullptr));
         }
-        r = HTCLIENT;
+        r = HTTRANSPARENT;
         return true;
     });
     Frame({Rec(1, kPlain, kDown | kPrimary)});
     Frame({Rec(1, kPlain, kUp | kPrimary)});
     EXPECT_FALSE(IsWindow(m_plain));
     EXPECT_EQ(made.size(), 50u);
-    // The same with the real mouse.
+    EXPECT_EQ(MouseOf(below), "DU");
+    // The same with the real mouse: the handler of the child on top destroys it and
+    // every other child.
+    wintest::Log().clear();
     wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
-        if (msg != WM_NCHITTEST || std::find(made.begin(), made.end(), h) == made.end()) return false;
+        if (msg != WM_NCHITTEST || h != below) return false;
         for (HWND w : made) DestroyWindow(w);
-        r = HTCLIENT;
+        DestroyWindow(below);
+        r = HTTRANSPARENT;
         return true;
     });
+    HWND bottom = CreateWindowExW(0, wintest::LogClass(), u"bottom", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, m_main,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     nd::PointerButton(kPlain.x, kPlain.y, 1, true);
     nd::PointerButton(kPlain.x, kPlain.y, 1, false);
     wintest::DrainMessages();
-    EXPECT_FALSE(IsWindow(made.front()));
+    EXPECT_FALSE(IsWindow(below));
+    EXPECT_EQ(MouseOf(bottom), "MDU");
 }
 
 // Opens a popup menu of one item on the registered window and runs `during` (frames at
