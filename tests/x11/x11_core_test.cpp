@@ -128,18 +128,22 @@ TEST_F(X11CoreTest, TopLevelWindowAppearsWithItsTitleAndTouchSelection) {
     if (!winapi::x11::DriverConnection().HasTouch()) {
         GTEST_SKIP() << "the X server has no XInput 2.2";
     }
+    // Touch events are selected from the start and stay whatever the registration
+    // says: core decides what a contact means for a window that is not registered.
+    const auto selected = [&] {
+        int count = 0;
+        XIEventMask* masks = XIGetSelectedEvents(m_dpy, xid, &count);
+        const bool touch = count == 1 && masks != nullptr && XIMaskIsSet(masks[0].mask, XI_TouchBegin);
+        if (masks != nullptr) {
+            XFree(masks);
+        }
+        return touch;
+    };
+    EXPECT_TRUE(selected());
     ASSERT_TRUE(RegisterTouchWindow(m_hwnd, 0));
-    int count = 0;
-    XIEventMask* masks = XIGetSelectedEvents(m_dpy, xid, &count);
-    ASSERT_EQ(count, 1);
-    EXPECT_TRUE(XIMaskIsSet(masks[0].mask, XI_TouchBegin));
-    XFree(masks);
+    EXPECT_TRUE(selected());
     ASSERT_TRUE(UnregisterTouchWindow(m_hwnd));
-    masks = XIGetSelectedEvents(m_dpy, xid, &count);
-    EXPECT_EQ(count, 0);
-    if (masks != nullptr) {
-        XFree(masks);
-    }
+    EXPECT_TRUE(selected());
 }
 
 TEST_F(X11CoreTest, PaintedPixelsReachTheScreen) {

@@ -57,9 +57,9 @@ TEST(X11EventQueue, OneBatchPerWindowDeviceAndFrameInArrivalOrder) {
     q.AddTouch(2, 9, 5, 100, Rec(20, 200));  // the same report, another window
     q.Push(Plain(DriverEventType::Configure, 1));
     q.AddTouch(1, 9, 5, 100, Rec(11, 101));
-    q.AddTouch(1, 9, 5, 100, Rec(10, 102));  // the same contact again: after its first record
+    q.AddTouch(1, 9, 5, 100, Rec(12, 102));
     q.AddTouch(1, 7, 5, 100, Rec(30, 300));  // another device at the same time
-    q.AddTouch(2, 9, 5, 100, Rec(20, 201));
+    q.AddTouch(2, 9, 5, 100, Rec(21, 201));
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].type, DriverEventType::Expose);
@@ -105,18 +105,56 @@ TEST(X11EventQueue, TheNextFrameOfTheDeviceCompletesItsBatchesAtOnce) {
     q.AddTouch(1, 9, 5, 100, Rec(1, 1));
     q.AddTouch(2, 9, 5, 100, Rec(2, 2));
     q.AddTouch(3, 7, 5, 100, Rec(3, 3));  // another device: its frame stays open
-    q.AddTouch(1, 9, 6, 100, Rec(1, 4));
+    q.AddTouch(1, 9, 9, 100, Rec(1, 4));
     DriverEvent e;
     ASSERT_TRUE(q.Pop(e, 100));
     EXPECT_EQ(Xs(e), (std::vector<LONG>{1}));
     ASSERT_TRUE(q.Pop(e, 100));
     EXPECT_EQ(Xs(e), (std::vector<LONG>{2}));
     EXPECT_FALSE(q.Pop(e, 100));
-    q.AddTouch(3, 7, 5, 101, Rec(3, 5));
+    q.AddTouch(3, 7, 5, 101, Rec(4, 5));
     const auto rest = Drain(q);
     ASSERT_EQ(rest.size(), 2u);
     EXPECT_EQ(Xs(rest[0]), (std::vector<LONG>{3, 5}));
     EXPECT_EQ(Xs(rest[1]), (std::vector<LONG>{4}));
+}
+
+// The server stamps a report's events one by one, so they may straddle a millisecond;
+// a contact seen again, though, is the next report whatever its time.
+TEST(X11EventQueue, AReportMayStraddleAMillisecondButAContactComesOncePerReport) {
+    X11EventQueue q;
+    q.AddTouch(1, 9, 206, 100, Rec(1, 1));
+    q.AddTouch(1, 9, 207, 100, Rec(2, 2));
+    q.AddTouch(1, 9, 207, 100, Rec(3, 3));
+    q.AddTouch(2, 9, 207, 100, Rec(4, 5));  // another window, same report
+    q.AddTouch(1, 9, 207, 100, Rec(3, 4));  // contact 3 again: the next report, for every window
+    q.AddTouch(2, 9, 207, 100, Rec(5, 6));
+    const auto events = Drain(q);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3}));
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{5}));
+    EXPECT_EQ(Xs(events[2]), (std::vector<LONG>{4}));
+    EXPECT_EQ(Xs(events[3]), (std::vector<LONG>{6}));
+}
+
+// The server finishes the pointer's work for the emulating touch before it sends the
+// report's other touches: a batch holding the primary contact waits longer for them.
+TEST(X11EventQueue, ABatchWithThePrimaryContactWaitsLongerForTheRest) {
+    X11EventQueue q;
+    TOUCHINPUT primary = Rec(1, 1);
+    primary.dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY;
+    q.AddTouch(1, 9, 5, 100, primary);
+    EXPECT_FALSE(q.Ready(100 + X11EventQueue::kFrameWaitMs));
+    q.AddTouch(1, 9, 5, 105, Rec(2, 2));
+    EXPECT_FALSE(q.Ready(106));
+    const auto events = Drain(q, 100 + X11EventQueue::kPrimaryFrameWaitMs);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2}));
+    // The same when the primary contact comes after another one.
+    q.AddTouch(1, 9, 50, 200, Rec(2, 3));
+    q.AddTouch(1, 9, 50, 201, primary);
+    EXPECT_FALSE(q.Ready(200 + X11EventQueue::kFrameWaitMs));
+    EXPECT_TRUE(q.Ready(200 + X11EventQueue::kPrimaryFrameWaitMs));
 }
 
 TEST(X11EventQueue, ABatchAlreadyTakenIsNotWrittenTo) {
@@ -136,8 +174,8 @@ TEST(X11EventQueue, DroppingAWindowKeepsTheOthersAndTheirOpenBatches) {
     q.Push(Plain(DriverEventType::Expose, 1));
     q.AddTouch(2, 9, 5, 100, Rec(2, 2));
     q.DropWindow(1);
-    q.AddTouch(2, 9, 5, 100, Rec(2, 3));
-    q.AddTouch(1, 9, 5, 100, Rec(1, 4));
+    q.AddTouch(2, 9, 5, 100, Rec(3, 3));
+    q.AddTouch(1, 9, 5, 100, Rec(4, 4));
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].window, 2u);

@@ -301,7 +301,7 @@ TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     }));
 }
 
-TEST_F(X11WindowTest, TouchSelectionAsksForTouchOwnershipAndPointerEvents) {
+TEST_F(X11WindowTest, EveryWindowAsksForTouchAndOwnershipEvents) {
     if (!m_conn.HasTouch()) {
         GTEST_SKIP() << "the X server has no XInput 2.2";
     }
@@ -313,7 +313,6 @@ TEST_F(X11WindowTest, TouchSelectionAsksForTouchOwnershipAndPointerEvents) {
         {"main", MainDialog()}, {"popup", popup}, {"dialog", dialog}};
     for (const auto& [name, params] : kinds) {
         auto& w = Create(params);
-        w.SelectTouch(true);
         int count = 0;
         XIEventMask* masks = XIGetSelectedEvents(m_conn.Dpy(), w.Xid(), &count);
         ASSERT_NE(masks, nullptr) << name;

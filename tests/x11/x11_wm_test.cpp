@@ -152,7 +152,7 @@ protected:
     // The touch batches and pointer events the reader hands over once every frame is
     // due.
     std::vector<DriverEvent> Input() {
-        usleep(static_cast<useconds_t>(X11EventQueue::kFrameWaitMs + 1) * 1000);
+        usleep(static_cast<useconds_t>(X11EventQueue::kPrimaryFrameWaitMs + 1) * 1000);
         std::vector<DriverEvent> out;
         DriverEvent e;
         while (m_reader->Next(e)) {
@@ -171,12 +171,11 @@ constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
 constexpr DWORD kUp = TOUCHEVENTF_UP;
 constexpr DWORD kP = TOUCHEVENTF_PRIMARY;
 
-TEST_F(X11TouchReaderTest, TouchWindowsGetTheirTouchesAndEmulatedPointerEventsAreDropped) {
+TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreDropped) {
     auto& main = Create(MainDialog());
-    main.SelectTouch(true);
     auto params = MainDialog();
     params.x = 400;
-    auto& about = Create(params);  // never registered for touch: X emulates the pointer there
+    auto& about = Create(params);  // never registered for touch
     const Window t = main.Xid();
     const Window p = about.Xid();
     Feed({
@@ -196,7 +195,7 @@ TEST_F(X11TouchReaderTest, TouchWindowsGetTheirTouchesAndEmulatedPointerEventsAr
     });
     Feed({Xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1020)});
     const auto out = Input();
-    ASSERT_EQ(out.size(), 6u);
+    ASSERT_EQ(out.size(), 7u);
     ASSERT_EQ(out[0].type, DriverEventType::Touch);
     EXPECT_EQ(out[0].window, t);
     ASSERT_EQ(out[0].touches.size(), 2u);
@@ -204,10 +203,10 @@ TEST_F(X11TouchReaderTest, TouchWindowsGetTheirTouchesAndEmulatedPointerEventsAr
     EXPECT_EQ(out[0].touches[0].x, 10050);
     EXPECT_EQ(out[0].touches[0].y, 20025);
     EXPECT_EQ(out[0].touches[1].dwFlags, kDown);
-    ASSERT_EQ(out[1].type, DriverEventType::ButtonDown) << "the click emulated on a window without touch";
     EXPECT_EQ(out[1].window, p);
+    ASSERT_EQ(out[1].touches.size(), 1u);
+    EXPECT_EQ(out[1].touches[0].dwFlags, kDown);
     ASSERT_EQ(out[2].type, DriverEventType::ButtonDown);
-    EXPECT_EQ(out[2].window, t);
     EXPECT_EQ(out[2].pos.x, 20);
     EXPECT_EQ(out[2].pos.y, 40);
     EXPECT_EQ(out[3].type, DriverEventType::Wheel);
@@ -216,16 +215,17 @@ TEST_F(X11TouchReaderTest, TouchWindowsGetTheirTouchesAndEmulatedPointerEventsAr
     EXPECT_EQ(out[4].touches[0].dwFlags, kMove | kP);
     EXPECT_EQ(out[4].touches[1].dwFlags, kUp);
     EXPECT_EQ(out[4].touches[1].dwID, out[0].touches[1].dwID);
-    ASSERT_EQ(out[5].touches.size(), 1u);
-    EXPECT_EQ(out[5].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[5].touches[0].dwID, out[0].touches[0].dwID);
+    EXPECT_EQ(out[5].window, p);
+    EXPECT_EQ(out[5].touches[0].dwFlags, kUp);
+    ASSERT_EQ(out[6].touches.size(), 1u);
+    EXPECT_EQ(out[6].touches[0].dwFlags, kUp | kP);
+    EXPECT_EQ(out[6].touches[0].dwID, out[0].touches[0].dwID);
 }
 
 // Ten fingers lifted in one report, the primary one held by a window manager's button
 // grab: its lift comes as a pending end among the others, its TouchEnd much later.
 TEST_F(X11TouchReaderTest, ALiftPendingOwnershipJoinsItsReport) {
     auto& main = Create(MainDialog());
-    main.SelectTouch(true);
     const Window t = main.Xid();
     std::vector<XIDeviceEvent> downs;
     for (int id = 1; id <= 10; ++id) {
@@ -259,8 +259,6 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     auto params = MainDialog();
     params.x = 400;
     auto& about = Create(params);
-    main.SelectTouch(true);
-    about.SelectTouch(true);
     Feed({
         Xi(XI_TouchBegin, main.Xid(), 1, 100, 100, XITouchEmulatingPointer, 1000, 9),
         Xi(XI_TouchBegin, about.Xid(), 2, 500, 100, 0, 1000, 9),
@@ -319,7 +317,6 @@ TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEve
     auto params = MainDialog();
     params.popup = true;
     auto& menu = Create(params);
-    main.SelectTouch(true);
     MapAndWait(main);
     menu.Show(true);
     XSync(m_conn.Dpy(), False);

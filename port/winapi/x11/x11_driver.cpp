@@ -155,11 +155,9 @@ void DrvPresent(DriverWindow window, const Surface& surface, const RECT* rects, 
     }
 }
 
-void DrvSelectTouch(DriverWindow window, bool enable) {
-    if (auto* w = Find(window)) {
-        w->SelectTouch(enable);
-    }
-}
+// Every window takes touch events from its creation on (see X11Window), whatever
+// RegisterTouchWindow says; core keeps the registration itself.
+void DrvSelectTouch(DriverWindow, bool) {}
 
 RECT DrvFrameExtents(DriverWindow window) {
     if (auto* w = Find(window)) {

@@ -7,13 +7,35 @@ namespace winapi::x11 {
 void X11EventQueue::AddTouch(DriverWindow window, int source, std::uint64_t serverTime, std::uint64_t nowMs,
                              const TOUCHINPUT& record) {
     // A record of a later (or earlier) frame of the device means its open frames are
-    // complete, whichever window they are for.
-    std::erase_if(m_open, [&](const OpenBatch& b) { return b.source == source && b.serverTime != serverTime; });
+    // complete, whichever window they are for. A frame's events are stamped as the
+    // server makes them, so one frame may straddle a millisecond; a contact that is
+    // already in a batch, though, can only be the next frame.
+    const bool nextReport = std::any_of(m_open.begin(), m_open.end(), [&](const OpenBatch& b) {
+        if (b.source != source) {
+            return false;
+        }
+        const std::uint64_t apart = serverTime > b.serverTime ? serverTime - b.serverTime : b.serverTime - serverTime;
+        if (apart > kFrameTimeSpreadMs) {
+            return true;
+        }
+        const auto& touches = m_events[b.position - m_popped].touches;
+        return std::any_of(touches.begin(), touches.end(), [&](const TOUCHINPUT& r) { return r.dwID == record.dwID; });
+    });
+    if (nextReport) {
+        std::erase_if(m_open, [source](const OpenBatch& b) { return b.source == source; });
+    }
+    // The server moves the pointer for the touch that emulates it before it goes on
+    // with the frame's other touches, and that can take several milliseconds (a cursor
+    // drawn in software), so a batch with that contact waits longer for the rest.
+    const bool primary = (record.dwFlags & TOUCHEVENTF_PRIMARY) != 0;
     const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const OpenBatch& b) {
         return b.window == window && b.source == source;
     });
     if (found != m_open.end()) {
         m_events[found->position - m_popped].touches.push_back(record);
+        if (primary) {
+            found->deadline = std::max(found->deadline, found->opened + kPrimaryFrameWaitMs);
+        }
         return;
     }
     DriverEvent batch;
@@ -21,7 +43,8 @@ void X11EventQueue::AddTouch(DriverWindow window, int source, std::uint64_t serv
     batch.window = window;
     batch.time = static_cast<DWORD>(nowMs);
     batch.touches.push_back(record);
-    m_open.push_back(OpenBatch{window, source, serverTime, m_popped + m_events.size(), nowMs + kFrameWaitMs});
+    m_open.push_back(OpenBatch{window, source, serverTime, m_popped + m_events.size(), nowMs,
+                               nowMs + (primary ? kPrimaryFrameWaitMs : kFrameWaitMs)});
     m_events.push_back(std::move(batch));
 }
 

@@ -1,17 +1,20 @@
 // The driver's queue of translated events, with touch records gathered into batches.
 //
-// A touch panel reports all its contacts at once, and the X server gives every touch
-// event of one such report the same server time and sends them back to back, but not
-// necessarily in one read of the connection (and a window manager's grab can hold
-// some back for a moment). A batch is therefore one window's records of one source
-// device with one server time: the first such record opens the batch at the current
-// end of the queue; later records of the same device, window and time join it, in
-// arrival order, whatever came in between or however many reads it took.
+// A touch panel reports all its contacts at once, and the X server sends the touch
+// events of one such report back to back, but not necessarily in one read of the
+// connection, and stamps each as it makes it, so their server times may differ by a
+// millisecond (kFrameTimeSpreadMs). A batch is therefore one window's records of one
+// source device from one report: the first record opens the batch at the current end
+// of the queue; later records of the same device and window join it, in arrival
+// order, whatever came in between or however many reads it took, until a contact
+// already in the batch comes again or a time further off arrives, which starts the
+// device's next report.
 //
 // An open batch is held back, and everything queued after it with it, until its frame
-// is known to be complete: a record of the same device with another time arrived, or
-// kFrameWaitMs passed since the batch was opened. So a report is never split, and no
-// batch waits long enough for anyone to notice.
+// is known to be complete: a record of the device's next report arrived, or
+// kFrameWaitMs passed since the batch was opened (kPrimaryFrameWaitMs when it holds
+// the contact that emulates the pointer, whose report the server finishes later). So
+// a report is not split, and no batch waits long enough for anyone to notice.
 #pragma once
 
 #include "core/driver.h"
@@ -29,6 +32,9 @@ public:
     // How long a batch waits for the rest of its frame, in milliseconds of the
     // driver's clock.
     static constexpr std::uint64_t kFrameWaitMs = 2;
+    static constexpr std::uint64_t kPrimaryFrameWaitMs = 10;
+    // How far apart the server times of one report's events may be.
+    static constexpr std::uint64_t kFrameTimeSpreadMs = 1;
 
     void Push(DriverEvent event) { m_events.push_back(std::move(event)); }
     // A record of source device `source` whose X event has server time `serverTime`,
@@ -54,6 +60,7 @@ private:
         int source = 0;
         std::uint64_t serverTime = 0;
         std::size_t position = 0;  // counted from the first event ever queued
+        std::uint64_t opened = 0;
         std::uint64_t deadline = 0;
     };
     [[nodiscard]] const OpenBatch* OpenAtHead() const;

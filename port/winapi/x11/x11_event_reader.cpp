@@ -461,7 +461,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
         }
         // Translated even for a window that is gone, so the contact's state stays right.
         const auto record = m_touch.Translate(*xi);
-        if (!record || window == nullptr || !window->TouchSelected()) {
+        if (!record || window == nullptr) {
             return;
         }
         m_queue.AddTouch(static_cast<DriverWindow>(xi->event), xi->sourceid, xi->time, NowMs(), *record);
@@ -475,7 +475,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
     // X flags the wheel clicks it makes from a mouse's smooth scrolling the same way;
     // those are the only wheel a program sees, so they stay.
     const bool wheel = (evtype == XI_ButtonPress || evtype == XI_ButtonRelease) && xi->detail >= 4;
-    if ((xi->flags & XIPointerEmulated) != 0 && !wheel && window->TouchSelected()) {
+    if ((xi->flags & XIPointerEmulated) != 0 && !wheel) {
         return;
     }
     DriverEvent out;

@@ -102,6 +102,10 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     SetMotifHints();
     SetWindowType();
     SetTitle(params.title.c_str());
+    // Every window of the program takes touches as touch events, whether or not the
+    // program registered it for touch: core decides what a contact means for the
+    // window under it, as Windows does, instead of X's pointer emulation.
+    SelectTouch(true);
 }
 
 X11Window::~X11Window() {
