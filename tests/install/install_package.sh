@@ -47,8 +47,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"${apt[@]}" install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; fail "apt-get install failed"; }
+# Set before the attempt: a half-done install is cleaned up as well.
 installed=1
+"${apt[@]}" install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; fail "apt-get install failed"; }
 [ "$(state)" = installed ] || fail "after apt-get install mirel is '$(state)'"
 [ "$(dpkg-query -W -f='${Version}' mirel)" = "$version" ] || fail "the installed version is not $version"
 dpkg-query -L mirel >"$scratch/files" || fail "dpkg -L mirel failed"
