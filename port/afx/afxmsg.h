@@ -48,10 +48,12 @@ namespace afx_detail {
 
 }  // namespace afx_detail
 
+// Every class with a map derives from CCmdTarget, which declares the virtual
+// GetMessageMap that starts the chain; here it is always an override.
 #define DECLARE_MESSAGE_MAP()                                   \
 protected:                                                      \
     static const AFX_MSGMAP* GetThisMessageMap();               \
-    virtual const AFX_MSGMAP* GetMessageMap() const; /* NOLINT */ \
+    const AFX_MSGMAP* GetMessageMap() const override;           \
                                                                 \
 private:
 

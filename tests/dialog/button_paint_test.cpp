@@ -14,7 +14,7 @@ namespace {
 // A 32-bit DIB section selected into a memory DC.
 class Canvas {
 public:
-    Canvas(int w, int h) : m_w(w), m_h(h) {
+    Canvas(int w, int h) {
         m_dc = CreateCompatibleDC(nullptr);
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
@@ -51,7 +51,6 @@ public:
     }
 
 private:
-    int m_w, m_h;
     HDC m_dc;
     HBITMAP m_bitmap;
     HGDIOBJ m_old;
