@@ -2,91 +2,21 @@
 // resize cause (a redraw shows as WM_ERASEBKGND, where the frame is drawn, then
 // WM_PAINT), what a touch message that cannot be read does, the system menu's About
 // item, and touch being unregistered before the window goes.
-#include <afxwin.h>
-
-#include "mirel_dlg.h"
-#include "resource.h"
-
-#include <gtest/gtest.h>
+#include "probe_dlg.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-constexpr UINT kRunScript = WM_APP + 50;
-
-class CProbeDlg : public CMirelDlg {
-public:
-    std::function<void(CProbeDlg&)> m_script;  // runs once the dialog is shown
-    std::vector<UINT> m_redrawLog;              // WM_ERASEBKGND and WM_PAINT, in order
-    BOOL m_touchAtInit = FALSE;
-    BOOL m_touchAtDestroy = TRUE;
-
-    TouchState& Touch() { return m_touch; }
-    HICON AppIcon() const { return m_appIcon; }
-    CButton& ClearButton() { return m_btnClear; }
-
-    // Settles the first painting and forgets it.
-    void Settle() {
-        ::UpdateWindow(m_hWnd);
-        m_redrawLog.clear();
-    }
-    // The redraws that one sent message causes.
-    std::vector<UINT> RedrawsOf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        m_redrawLog.clear();
-        SendMessage(message, wParam, lParam);
-        return Redraws();
-    }
-    // The redraws logged so far, WM_PAINT before WM_ERASEBKGND.
-    std::vector<UINT> Redraws() const {
-        std::vector<UINT> sorted = m_redrawLog;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted;
-    }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_ERASEBKGND || message == WM_PAINT) {
-            m_redrawLog.push_back(message);
-        }
-        if (message == kRunScript) {
-            if (m_script) {
-                m_script(*this);
-            }
-            PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-            return 0;
-        }
-        if (message == WM_DESTROY) {
-            m_touchAtDestroy = ::IsTouchWindow(m_hWnd, nullptr);
-        }
-        return CMirelDlg::WindowProc(message, wParam, lParam);
-    }
-
-protected:
-    BOOL OnInitDialog() override {
-        const BOOL result = CMirelDlg::OnInitDialog();
-        m_touchAtInit = ::IsTouchWindow(m_hWnd, nullptr);
-        // The dialog is shown after this returns; the script runs from the queue.
-        PostMessage(kRunScript);
-        return result;
-    }
-};
+using uitest::CProbeDlg;
+using uitest::Text;
 
 // One erase (the frame) and one paint, before the call returns. Windows (as Wine shows)
 // erases from within the paint's BeginPaint, so WM_PAINT comes first there; our Linux
 // layer erases first. The program does not depend on the order, so neither does this.
 const std::vector<UINT> kOneRedraw = {WM_PAINT, WM_ERASEBKGND};
 const std::vector<UINT> kNoRedraw = {};
-
-CString Text(const char16_t* text) {
-    CString s;
-    for (; *text != 0; ++text) {
-        s += static_cast<WCHAR>(*text);
-    }
-    return s;
-}
 
 TEST(MirelDlgRedraw, TimerTickRedrawsOnlyWhenARedrawIsPending) {
     CProbeDlg dialog;
@@ -165,13 +95,14 @@ TEST(MirelDlgTouch, AnUnreadableBatchCountsAsEmpty) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-TEST(MirelDlgWindow, SystemMenuIconAndTouchRegistration) {
+TEST(MirelDlgWindow, SystemMenuAndIcons) {
     CProbeDlg dialog;
     WCHAR item[64] = {};
     UINT lastId = 0;
     UINT separatorState = 0;
     HICON dragIcon = nullptr;
     HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
     dialog.m_script = [&](CProbeDlg& d) {
         const HMENU menu = ::GetSystemMenu(d.m_hWnd, FALSE);
         ASSERT_NE(menu, nullptr);
@@ -182,6 +113,7 @@ TEST(MirelDlgWindow, SystemMenuIconAndTouchRegistration) {
         ::GetMenuStringW(menu, CMD_ABOUT, item, 64, MF_BYCOMMAND);
         dragIcon = reinterpret_cast<HICON>(d.SendMessage(WM_QUERYDRAGICON));
         bigIcon = reinterpret_cast<HICON>(d.SendMessage(WM_GETICON, ICON_BIG));
+        smallIcon = reinterpret_cast<HICON>(d.SendMessage(WM_GETICON, ICON_SMALL));
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(lastId, static_cast<UINT>(CMD_ABOUT));
@@ -190,8 +122,18 @@ TEST(MirelDlgWindow, SystemMenuIconAndTouchRegistration) {
     ASSERT_NE(dialog.AppIcon(), nullptr);
     EXPECT_EQ(dragIcon, dialog.AppIcon());
     EXPECT_EQ(bigIcon, dialog.AppIcon());
+    // The task bar and the window manager show the small one.
+    EXPECT_EQ(smallIcon, dialog.AppIcon());
+}
+
+// Touch input is registered while the dialog runs and unregistered before its window is
+// destroyed. A system without touch input (Wine has none) cannot register a window at
+// all, and then nothing here can be seen.
+TEST(MirelDlgWindow, TouchIsUnregisteredBeforeTheWindowIsDestroyed) {
+    CProbeDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     if (!dialog.m_touchAtInit) {
-        std::printf("note: RegisterTouchWindow failed here (no touch support, as under Wine)\n");
+        GTEST_SKIP() << "RegisterTouchWindow failed: this system has no touch input";
     }
     EXPECT_FALSE(dialog.m_touchAtDestroy);
 }
@@ -201,11 +143,24 @@ TEST(MirelDlgWindow, SystemMenuIconAndTouchRegistration) {
 HWND g_mainWindow = nullptr;
 BOOL g_mainEnabledDuringAbout = TRUE;
 bool g_aboutSeen = false;
+int g_aboutPolls = 0;
+// Two seconds of 20 ms polls: far longer than the box takes to open.
+constexpr int kAboutPollLimit = 100;
 
 void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
     const HWND active = ::GetActiveWindow();
     if (active == nullptr || active == g_mainWindow) {
-        return;  // not open yet
+        if (++g_aboutPolls < kAboutPollLimit) {
+            return;  // not open yet
+        }
+        // It never became active: end whatever modal loop runs, so that the test fails
+        // instead of hanging.
+        ::KillTimer(nullptr, id);
+        ADD_FAILURE() << "the About box did not become the active window within " << kAboutPollLimit << " polls";
+        const CString caption = Text(u"关于Mirel");
+        const HWND about = ::FindWindowW(nullptr, caption);
+        ::PostMessageW(about != nullptr ? about : g_mainWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
     }
     ::KillTimer(nullptr, id);
     g_aboutSeen = ::GetDlgItem(active, LINK_SITE) != nullptr;
@@ -220,6 +175,7 @@ TEST(MirelDlgWindow, AboutItemOpensTheAboutBoxModally) {
     BOOL enabledAfter = FALSE;
     dialog.m_script = [&](CProbeDlg& d) {
         g_mainWindow = d.m_hWnd;
+        g_aboutPolls = 0;
         ::SetTimer(nullptr, 0, 20, &CloseAboutBox);
         d.SendMessage(WM_SYSCOMMAND, CMD_ABOUT | 0x3, 0);  // the low four bits do not count
         enabledAfter = ::IsWindowEnabled(d.m_hWnd);

@@ -8,6 +8,7 @@ namespace gdi {
 namespace {
 
 int g_failBrushes = 0;
+int g_brushesBeforeFailing = 0;
 
 // The colours of a default Windows 10 desktop, as 0xRRGGBB for readability.
 constexpr std::array<std::uint32_t, 31> kSysColours = {
@@ -50,7 +51,9 @@ COLORREF SysColour(int index) {
 }
 
 HBRUSH NewBrush(UINT style, COLORREF colour) {
-    if (g_failBrushes > 0) {
+    if (g_failBrushes > 0 && g_brushesBeforeFailing > 0) {
+        --g_brushesBeforeFailing;
+    } else if (g_failBrushes > 0) {
         --g_failBrushes;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -89,7 +92,10 @@ bool PenColour(const DcData& dc, COLORREF* colour) noexcept {
 
 }  // namespace gdi
 
-void FailNextBrushCreations(int count) noexcept { gdi::g_failBrushes = count < 0 ? 0 : count; }
+void FailNextBrushCreations(int count, int after) noexcept {
+    gdi::g_failBrushes = count < 0 ? 0 : count;
+    gdi::g_brushesBeforeFailing = after < 0 || count <= 0 ? 0 : after;
+}
 
 }  // namespace winapi
 

@@ -200,8 +200,9 @@ inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
 [[nodiscard]] std::size_t LiveGdiObjectCount() noexcept;
 // Live icons and cursors, counted apart as Windows counts user objects apart.
 [[nodiscard]] std::size_t LiveIconCount() noexcept;
-// Makes the next `count` brush creations fail, for tests of the failure paths.
-void FailNextBrushCreations(int count) noexcept;
+// Makes `count` brush creations fail, after the next `after` have succeeded, for tests
+// of the failure paths (a frame whose second dot cannot get its brush, say).
+void FailNextBrushCreations(int count, int after = 0) noexcept;
 // Makes the next `count` CreateCompatibleDC calls fail.
 void FailNextDcCreations(int count) noexcept;
 
