@@ -8,6 +8,8 @@ set -uo pipefail
 
 mirel="${1:?usage: mirel_about_focus.sh PATH/TO/mirel}"
 say() { printf 'mirel_about_focus: %s\n' "$*" >&2; }
+# shellcheck source=wait_for.sh
+. "$(dirname "$0")/wait_for.sh"
 fail() { say "FAIL: $*"; exit 1; }
 
 for tool in xdotool xdpyinfo Xvfb; do
@@ -53,7 +55,8 @@ run_case() {
   [ -n "$wid" ] || fail "no visible window titled Mirel within 10 s"
   [ "$focus" = main ] && xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool mousemove --window "$wid" 200 150 click 3 || fail "xdotool could not right-click"
-  sleep 0.4
+  # The system menu is a window of its own, shown next to the main window.
+  wait_for 50 shows_windows "$app_pid" 2 || fail "($close_key, $focus) the right click showed no system menu"
   xdotool key a
   local about=""
   for _ in $(seq 30); do
@@ -76,7 +79,8 @@ run_case() {
   done
   xdotool search --onlyvisible --name '关于' >/dev/null 2>&1 && fail "($close_key, $focus) $close_key did not close the About box"
   kill -0 "$app_pid" 2>/dev/null || fail "($close_key, $focus) mirel ended with the About box"
-  sleep 0.2
+  # The program gives the main window the X focus back; the key goes wherever it is then.
+  wait_for 30 has_focus "$wid" || say "($close_key, $focus) the main window has not got the X focus back"
   xdotool key Escape
   local status=""
   for _ in $(seq 50); do

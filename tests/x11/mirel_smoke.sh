@@ -7,6 +7,8 @@ set -uo pipefail
 
 mirel="${1:?usage: mirel_smoke.sh PATH/TO/mirel}"
 say() { printf 'mirel_smoke: %s\n' "$*" >&2; }
+# shellcheck source=wait_for.sh
+. "$(dirname "$0")/wait_for.sh"
 fail() { say "FAIL: $*"; exit 1; }
 
 for tool in xdotool xdpyinfo; do
@@ -56,20 +58,19 @@ done
 [ -n "$wid" ] || { cat "$log" >&2; fail "no visible window titled Mirel within 10 s"; }
 say "window $wid is up"
 
-# Give the first timer tick time to draw, then probe the client area: a pixel far
-# from the button and the text is the white background.
-sleep 0.5
+# The client area, far from the button and the text, is the white background once the
+# first frame is drawn.
 if command -v import >/dev/null; then
-  pixel="$(import -window "$wid" -crop 1x1+300+250 txt:- 2>/dev/null | tail -n1)"
-  case "$pixel" in
-    *"#FFFFFF"*) ;;
-    *) fail "the client area is not white at (300, 250): $pixel" ;;
-  esac
+  wait_for 50 pixel_is "$wid" 300 250 '#FFFFFF' ||
+    fail "the client area is not white at (300, 250): $(pixel_of "$wid" 300 250)"
 fi
 
-# The "清屏" button sits at the top left of the client area.
+# The "清屏" button sits at the top left of the client area. After the click the window
+# is still there and drawn.
 xdotool mousemove --window "$wid" 12 8 click 1 || fail "xdotool could not click"
-sleep 0.3
+if command -v import >/dev/null; then
+  wait_for 30 pixel_is "$wid" 300 250 '#FFFFFF' || fail "the client area is not white after the click on 清屏"
+fi
 kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel died after the click on 清屏"; }
 
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
