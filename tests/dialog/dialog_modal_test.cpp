@@ -74,50 +74,39 @@ TEST_F(ModalTest, EndDialogResultIsReturnedAndTheOwnerComesBack) {
     EXPECT_FALSE(IsWindow(g_seen.dialog));  // destroyed when the loop ended
 }
 
-TEST_F(ModalTest, EscapeInTheLoopEndsWithCancel) {
-    DialogHook() = [](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-        if (m == WM_INITDIALOG) {
-            // Queued as the keyboard would queue it, for the focused control.
-            PostMessageW(GetDlgItem(hwnd, IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
-            return TRUE;
-        }
-        if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
-            EndDialog(hwnd, LOWORD(w));
-            return TRUE;
-        }
-        return FALSE;
+// What the user does in the modal loop, queued as the keyboard or the window manager
+// would queue it, and the command that ends the dialog: Escape (sent to the focused
+// control) cancels, Enter presses the default button, the close box cancels.
+TEST_F(ModalTest, KeysAndTheCloseBoxEndTheLoopWithTheirCommand) {
+    struct Case {
+        const char* what;
+        bool toFocusedControl;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        int command;
     };
-    EXPECT_EQ(Run(WithButtons()), IDCANCEL);
-}
-
-TEST_F(ModalTest, EnterInTheLoopEndsWithTheDefaultButton) {
-    DialogHook() = [](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-        if (m == WM_INITDIALOG) {
-            PostMessageW(GetDlgItem(hwnd, IDOK), WM_KEYDOWN, VK_RETURN, 1);
-            return TRUE;
-        }
-        if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
-            EndDialog(hwnd, 100 + LOWORD(w));
-            return TRUE;
-        }
-        return FALSE;
+    static const Case cases[] = {
+        {"Escape", true, WM_KEYDOWN, VK_ESCAPE, 1, IDCANCEL},
+        {"Enter", true, WM_KEYDOWN, VK_RETURN, 1, IDOK},
+        {"close box", false, WM_SYSCOMMAND, SC_CLOSE, 0, IDCANCEL},
     };
-    EXPECT_EQ(Run(WithButtons()), 100 + IDOK);
-}
-
-TEST_F(ModalTest, CloseBoxEndsWithCancel) {
-    DialogHook() = [](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-        if (m == WM_INITDIALOG) {
-            PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-            return TRUE;
-        }
-        if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) {
-            EndDialog(hwnd, 7);
-            return TRUE;
-        }
-        return FALSE;
-    };
-    EXPECT_EQ(Run(WithButtons()), 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogHook() = [&c](HWND hwnd, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG) {
+                PostMessageW(c.toFocusedControl ? GetDlgItem(hwnd, IDOK) : hwnd, c.message, c.wParam, c.lParam);
+                return TRUE;
+            }
+            if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+                EndDialog(hwnd, 100 + LOWORD(w));
+                return TRUE;
+            }
+            return FALSE;
+        };
+        EXPECT_EQ(Run(WithButtons()), 100 + c.command);
+        EXPECT_TRUE(IsWindowEnabled(m_owner));
+    }
 }
 
 TEST_F(ModalTest, EndDialogDuringInitDialogNeverShowsTheDialog) {

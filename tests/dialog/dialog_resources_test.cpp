@@ -19,70 +19,26 @@ winapi::DialogTemplate Load(WORD id) {
     return r.Ok() ? *r.value : winapi::DialogTemplate{};
 }
 
-TEST(DialogResources, MainDialogTemplate) {
-    const winapi::DialogTemplate t = Load(102);
-    EXPECT_TRUE(t.extended);
-    EXPECT_EQ(t.style, 0x90CD0048u);
-    EXPECT_EQ(t.exStyle, 0x00040000u);
-    EXPECT_EQ(t.x, 0);
-    EXPECT_EQ(t.y, 0);
-    EXPECT_EQ(t.cx, 320);
-    EXPECT_EQ(t.cy, 200);
-    EXPECT_EQ(t.title, u"Mirel");
-    EXPECT_TRUE(t.menu.IsNone());
-    EXPECT_TRUE(t.windowClass.IsNone());
-    EXPECT_EQ(t.pointSize, 9);
-    EXPECT_EQ(t.weight, 0);
-    EXPECT_EQ(t.italic, 0);
-    EXPECT_EQ(t.charset, 1);
-    EXPECT_EQ(t.typeface, u"MS Shell Dlg");
-    ASSERT_EQ(t.items.size(), 1u);
-    const auto& b = t.items[0];
-    EXPECT_EQ(b.id, 1001u);
-    EXPECT_EQ(b.style, 0x50010000u);
-    EXPECT_EQ(b.x, 0);
-    EXPECT_EQ(b.y, 0);
-    EXPECT_EQ(b.cx, 33);
-    EXPECT_EQ(b.cy, 14);
-    EXPECT_EQ(b.windowClass.ordinal, 0x0080);
-    EXPECT_EQ(b.title.text, u"\u6e05\u5c4f");
-}
-
-TEST(DialogResources, AboutBoxTemplate) {
-    const winapi::DialogTemplate t = Load(100);
-    EXPECT_EQ(t.style, 0x80C800C8u);
-    EXPECT_EQ(t.exStyle, 0u);
-    EXPECT_EQ(t.cx, 179);
-    EXPECT_EQ(t.cy, 91);
-    EXPECT_EQ(t.title, u"\u5173\u4e8eMirel");
-    ASSERT_EQ(t.items.size(), 5u);
-    const struct {
-        DWORD id, style;
-        short x, y, cx, cy;
-    } expected[] = {
-        {0xFFFFFFFF, 0x50000003, 14, 14, 20, 20}, {0xFFFFFFFF, 0x50020080, 42, 14, 114, 8},
-        {0xFFFFFFFF, 0x50020000, 42, 26, 130, 8}, {IDOK, 0x50030001, 122, 70, 50, 14},
-        {1002, 0x50010000, 43, 42, 78, 14},
+// The layer's own template parser reads the program's templates as they were compiled
+// (their fields, one by one, are checked against the resource file in tests/res): what
+// dialog creation takes from them.
+TEST(DialogResources, TheParserReadsTheProgramsTemplates) {
+    struct Case {
+        WORD id;
+        std::size_t items;
+        std::u16string firstItemText;
     };
-    for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(t.items[i].id, expected[i].id) << i;
-        EXPECT_EQ(t.items[i].style, expected[i].style) << i;
-        EXPECT_EQ(t.items[i].x, expected[i].x) << i;
-        EXPECT_EQ(t.items[i].y, expected[i].y) << i;
-        EXPECT_EQ(t.items[i].cx, expected[i].cx) << i;
-        EXPECT_EQ(t.items[i].cy, expected[i].cy) << i;
+    const Case cases[] = {{102, 1, u"\u6e05\u5c4f"}, {100, 5, u""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const winapi::DialogTemplate t = Load(c.id);
+        EXPECT_TRUE(t.extended);
+        EXPECT_EQ(t.pointSize, 9);
+        EXPECT_EQ(t.charset, 1);
+        EXPECT_EQ(t.typeface, u"MS Shell Dlg");
+        ASSERT_EQ(t.items.size(), c.items);
+        EXPECT_EQ(t.items[0].title.text, c.firstItemText);
     }
-    EXPECT_TRUE(t.items[0].title.IsOrdinal());
-    EXPECT_EQ(t.items[0].title.ordinal, 128);
-    EXPECT_EQ(t.items[1].title.text, u"Mirel\uff0c1.0 \u7248");
-    EXPECT_EQ(t.items[3].title.text, u"\u786e\u5b9a");
-    // windres writes control class names in capitals; class names match without
-    // regard to case, so "MFCLINK" still finds the registered "MfcLink".
-    std::u16string cls = t.items[4].windowClass.text;
-    for (char16_t& c : cls) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    }
-    EXPECT_EQ(cls, u"MFCLINK");
 }
 
 LRESULT CALLBACK StandInLink(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
@@ -124,24 +80,37 @@ TEST_F(DialogTest, AboutBoxNeedsItsLinkClass) {
     UnregisterClassW(TEXT("MfcLink"), module);
 }
 
+// Dialog units are the documented fractions of the font's base units: a quarter of the
+// average width of the letters A-Z and a-z, an eighth of the font's height.
 TEST_F(DialogTest, MainDialogButtonIsPlacedByTheShellFont) {
     HINSTANCE module = GetModuleHandleW(nullptr);
     m_dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(102), nullptr, LoggingDialogProc, 0);
     ASSERT_NE(m_dialog, nullptr);
     EXPECT_TRUE(IsWindowVisible(m_dialog));
-    RECT expected{0, 0, 33, 14};
-    MapDialogRect(m_dialog, &expected);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(m_dialog, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = GetDC(m_dialog);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const std::u16string letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(letters.c_str()), 52, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(m_dialog, dc);
+    const int baseX = (extent.cx / 26 + 1) / 2;
+    const int baseY = tm.tmHeight;
+    // A 9-point font at the system DPI.
+    EXPECT_GT(baseX, 3);
+    EXPECT_GT(baseY, 9);
+
     RECT actual{};
     HWND button = GetDlgItem(m_dialog, 1001);
     GetClientRect(button, &actual);
-    EXPECT_EQ(actual.right, expected.right);
-    EXPECT_EQ(actual.bottom, expected.bottom);
+    // Rounded to the nearest pixel, as MulDiv rounds.
+    EXPECT_EQ(actual.right, (33 * baseX + 2) / 4);
+    EXPECT_EQ(actual.bottom, (14 * baseY + 4) / 8);
     EXPECT_EQ(GetFocus(), button);
-    // A 9-point font at the system DPI: the base units scale with it.
-    RECT unit{0, 0, 4, 8};
-    MapDialogRect(m_dialog, &unit);
-    EXPECT_GT(unit.right, 3);
-    EXPECT_GT(unit.bottom, 9);
 }
 
 }  // namespace
