@@ -1,91 +1,137 @@
-// The whole road of a touch report on Linux, from XI events to the touch state: the
-// XI 2.2 translation, the driver's batch queue, DeliverTouchBatch and WM_TOUCH, and a
-// window procedure that does what the main dialog does (GetTouchInputInfo,
-// ProcessTouchBatch with ScreenToClient, CloseTouchInputHandle). Ten contacts report
-// together, each moving a pixel per report; items are records, so the figure reads as
-// time per record.
-#include <windows.h>
+// The whole road of a touch report on Linux, from XInput 2.2 events to the main
+// dialog's touch state: the X11 event reader's XI handling (translation and batching,
+// fed through its public entry point as the X server would feed it; no virtual X
+// server makes touch events), DeliverTouchBatch and WM_TOUCH, and the real
+// CMirelDlg::OnTouchMessage through its message map (GetTouchInputInfo,
+// ProcessTouchBatch with ScreenToClient, CloseTouchInputHandle). The reader runs on
+// the benchmark's own Xvfb; the dialog on the null driver. Each report moves every
+// contact a pixel; items are records, so the figure reads as time per record.
+#include "bench_support.h"
 
 #include "core/touch_input.h"
-#include "dialog_like_proc.h"
-#include "touch_batch.h"
-#include "x11/touch_translate.h"
-#include "x11/x11_event_queue.h"
+#include "null/null_driver.h"
+#include "x11/x11_connection.h"
+#include "x11/x11_event_reader.h"
+#include "x11/x11_window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kTrailLimit = 4096;
+constexpr std::size_t kTrailLimit = 1 << 16;
 
-TouchState& g_state = touchbench::DialogTouchState();
-
-XIDeviceEvent MakeEvent(int evtype, int touchId, double x, double y, bool emulating) {
+// One touch event of a panel report; every event of a report has the report's server time.
+XIDeviceEvent MakeEvent(int evtype, Time time, Window window, int touchId, double x, double y, bool emulating) {
     XIDeviceEvent e{};
     e.type = GenericEvent;
     e.evtype = evtype;
+    e.time = time;
+    e.event = window;
     e.deviceid = 2;
     e.sourceid = 11;
     e.detail = touchId;
     e.root_x = x;
     e.root_y = y;
+    e.event_x = x - 100;
+    e.event_y = y - 80;
     e.flags = emulating ? XITouchEmulatingPointer : 0;
     return e;
 }
 
-void BM_TouchPath(benchmark::State& bench) {
-    const int contacts = static_cast<int>(bench.range(0));
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = touchbench::DialogLikeProc;
-    wc.lpszClassName = u"MirelBenchTouch";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, u"MirelBenchTouch", u"bench", WS_POPUP, 100, 80, 640, 400, nullptr, nullptr,
-                                nullptr, nullptr);
-    if (hwnd == nullptr || !RegisterTouchWindow(hwnd, 0)) {
-        bench.SkipWithError("no window to deliver to");
+void BM_TouchPath(benchmark::State& state) {
+    const int contacts = static_cast<int>(state.range(0));
+    std::string why;
+    const std::string display = bench::StartXvfb(why);
+    winapi::x11::X11Connection conn;
+    if (display.empty() || !conn.Open(display.c_str())) {
+        state.SkipWithError(display.empty() ? why.c_str() : "cannot open the X display");
         return;
     }
-    const auto window = winapi::DriverWindow{1};
-    winapi::x11::TouchTranslator translator;
-    winapi::x11::X11EventQueue queue;
-    std::vector<double> xs(static_cast<std::size_t>(contacts));
-    for (int i = 0; i < contacts; ++i) {
-        xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
-        (void)translator.Translate(MakeEvent(XI_TouchBegin, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0));
+    winapi::x11::WindowMap windows;
+    winapi::x11::X11EventReader reader(conn, windows);
+    winapi::DriverWindowParams params;
+    params.x = 100;
+    params.y = 80;
+    params.width = 640;
+    params.height = 400;
+    params.title = "Mirel";
+    auto xwindow = std::make_unique<winapi::x11::X11Window>(conn, params);
+    const Window xid = xwindow->Xid();
+    xwindow->SelectTouch(true);
+    const bool touch = xwindow->TouchSelected();
+    windows.emplace(xid, std::move(xwindow));
+    reader.WindowCreated(xid);
+    if (!touch) {
+        state.SkipWithError("the X server has no XInput 2.2");
+        return;
     }
-    winapi::DriverEvent event;
-    MSG msg{};
-    // Each iteration is one report of the panel (one server time); popping "later"
-    // hands the batch over without waiting for the rest of its frame.
-    std::uint64_t frame = 0;
-    constexpr std::uint64_t kLater = std::uint64_t{1} << 62;
-    for (auto _ : bench) {
-        ++frame;
-        for (int i = 0; i < contacts; ++i) {
-            double& x = xs[static_cast<std::size_t>(i)];
-            x += 1.0;
-            if (const auto record = translator.Translate(MakeEvent(XI_TouchUpdate, i + 1, x, 200.25, i == 0))) {
-                queue.AddTouch(window, 11, frame, 0, *record);
-            }
-        }
-        while (queue.Pop(event, kLater)) {
-            winapi::DeliverTouchBatch(hwnd, std::move(event.touches));
-        }
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&msg);
-        }
-        benchmark::DoNotOptimize(g_state.m_infoText.GetString());
-        if (g_state.m_trail.size() >= kTrailLimit) {
-            g_state.m_trail.clear();
+
+    winapi::null::Reset(1920, 1080);
+    winapi::SetDriver(winapi::null::NullDriver());
+    bench::CBenchDlg dialog;
+    dialog.m_run = [&](bench::CBenchDlg& d) {
+        d.PlaceClient(100, 80, 640, 400);
+        bench::Drain();
+        const std::size_t handles = winapi::OpenTouchHandleCount();
+        std::vector<double> xs(static_cast<std::size_t>(contacts));
+        // The reader hands a report's batch over once the next report has begun, so the
+        // batch delivered in an iteration is the previous iteration's report.
+        Time report = 1;
+        const auto touchDown = [&] {
+            reader.ReadAll();
             for (int i = 0; i < contacts; ++i) {
                 xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
+                const XIDeviceEvent e = MakeEvent(XI_TouchBegin, report, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
+                reader.OnXiEvent(e.evtype, &e);
+            }
+        };
+        winapi::DriverEvent event;
+        const auto deliver = [&] {
+            std::size_t batches = 0;
+            while (reader.Next(event)) {
+                if (event.type == winapi::DriverEventType::Touch) {
+                    ++batches;
+                    winapi::DeliverTouchBatch(d.m_hWnd, std::move(event.touches));
+                }
+            }
+            bench::Drain();
+            return batches;
+        };
+        touchDown();
+        (void)deliver();
+        std::size_t batches = 0;
+        for (auto _ : state) {
+            // One read of the X queue: every contact's update, then the batches it gives.
+            ++report;
+            reader.ReadAll();
+            for (int i = 0; i < contacts; ++i) {
+                double& x = xs[static_cast<std::size_t>(i)];
+                x += 1.0;
+                const XIDeviceEvent e = MakeEvent(XI_TouchUpdate, report, xid, i + 1, x, 200.25, i == 0);
+                reader.OnXiEvent(e.evtype, &e);
+            }
+            batches += deliver();
+            if (d.Touch().m_trail.size() >= kTrailLimit) {
+                state.PauseTiming();
+                ClearTouchState(d.Touch());
+                for (int i = 0; i < contacts; ++i) xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
+                state.ResumeTiming();
             }
         }
-    }
-    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * contacts);
-    DestroyWindow(hwnd);
+        // The dialog took every batch, one per report, and closed every handle.
+        if (batches != static_cast<std::size_t>(state.iterations()) || d.Touch().m_infoText.IsEmpty() ||
+            winapi::OpenTouchHandleCount() != handles) {
+            state.SkipWithError("the reports did not all reach the dialog, or handles were left open");
+        }
+    };
+    dialog.DoModal();
+    winapi::SetDriver(nullptr);
+    reader.WindowDestroyed(xid);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * contacts);
 }
 
 BENCHMARK(BM_TouchPath)->Arg(1)->Arg(10);
