@@ -1,13 +1,14 @@
 // The whole road of a touch report on Linux, from XInput 2.2 events to the main
 // dialog's touch state: the X11 event reader's XI handling (translation and batching,
 // fed through its public entry point as the X server would feed it; no virtual X
-// server makes touch events), DeliverTouchBatch and WM_TOUCH, and the real
-// CMirelDlg::OnTouchMessage through its message map (GetTouchInputInfo,
+// server makes touch events), core's event pump and routing of each contact, WM_TOUCH,
+// and the real CMirelDlg::OnTouchMessage through its message map (GetTouchInputInfo,
 // ProcessTouchBatch with ScreenToClient, CloseTouchInputHandle). The reader runs on
 // the benchmark's own Xvfb; the dialog on the null driver. Each report moves every
 // contact a pixel; items are records, so the figure reads as time per record.
 #include "bench_support.h"
 
+#include "core/driver.h"
 #include "core/touch_input.h"
 #include "null/null_driver.h"
 #include "x11/x11_connection.h"
@@ -76,6 +77,9 @@ void BM_TouchPath(benchmark::State& state) {
     dialog.m_run = [&](bench::CBenchDlg& d) {
         d.PlaceClient(100, 80, 640, 400);
         bench::Drain();
+        // The reader's batches are handed to core as the display driver hands them: for
+        // the dialog's window, through the event pump and core's routing of contacts.
+        const winapi::DriverWindow dialogWindow = winapi::null::WindowAt(300, 200);
         const std::size_t handles = winapi::OpenTouchHandleCount();
         std::vector<double> xs(static_cast<std::size_t>(contacts));
         // The reader hands a report's batch over once the next report has begun, so the
@@ -95,7 +99,7 @@ void BM_TouchPath(benchmark::State& state) {
             while (reader.Next(event)) {
                 if (event.type == winapi::DriverEventType::Touch) {
                     ++batches;
-                    winapi::DeliverTouchBatch(d.m_hWnd, std::move(event.touches));
+                    winapi::null::Touch(dialogWindow, std::move(event.touches));
                 }
             }
             bench::Drain();
@@ -122,6 +126,13 @@ void BM_TouchPath(benchmark::State& state) {
                 state.ResumeTiming();
             }
         }
+        // The fingers lift, so that nothing of this run is still down for the next.
+        reader.ReadAll();
+        for (int i = 0; i < contacts; ++i) {
+            const XIDeviceEvent e = MakeEvent(XI_TouchEnd, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
+            reader.OnXiEvent(e.evtype, &e);
+        }
+        (void)deliver();
         // The dialog took every batch, one per report, and closed every handle.
         if (batches != static_cast<std::size_t>(state.iterations()) || d.Touch().m_infoText.IsEmpty() ||
             winapi::OpenTouchHandleCount() != handles) {

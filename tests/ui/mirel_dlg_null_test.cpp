@@ -89,21 +89,21 @@ TEST_F(MirelDlgOnNullDriver, ARealTouchBatchIsReadConvertedAndItsHandleClosed) {
         const std::size_t base = winapi::OpenTouchHandleCount();
         d.Touch().m_redrawPending = FALSE;
         winapi::null::Touch(window, {Record(7, 40099, 26050, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY),
-                                     Record(8, 140000, 90000, TOUCHEVENTF_DOWN)});
+                                     Record(8, 70000, 45000, TOUCHEVENTF_DOWN)});
         PumpFor(10);
         ASSERT_EQ(touchMessages, 1);
         EXPECT_EQ(handlesAtMessage, base + 1) << "the batch should come behind a handle of its own";
         EXPECT_EQ(winapi::OpenTouchHandleCount(), base) << "the handler left the batch's handle open";
 
         const TouchState& touch = d.Touch();
-        EXPECT_EQ(touch.m_infoText, Text(u"共 2 点 \n ID\tX\tY\n7\t400\t260\t主触摸点\n8\t1400\t900\t\n"));
+        EXPECT_EQ(touch.m_infoText, Text(u"共 2 点 \n ID\tX\tY\n7\t400\t260\t主触摸点\n8\t700\t450\t\n"));
         EXPECT_TRUE(touch.m_redrawPending);
         ASSERT_EQ(touch.m_trail.size(), 2u);
         EXPECT_EQ(touch.m_trail[0].x, 100);
         EXPECT_EQ(touch.m_trail[0].y, 60);
         EXPECT_EQ(touch.m_trail[0].colour, RGB(0, 0, 0));
-        EXPECT_EQ(touch.m_trail[1].x, 1100);
-        EXPECT_EQ(touch.m_trail[1].y, 700);
+        EXPECT_EQ(touch.m_trail[1].x, 400);
+        EXPECT_EQ(touch.m_trail[1].y, 250);
         EXPECT_EQ(touch.m_trail[1].colour, 0x000000FFu);
 
         // Many batches in a row leave no handle behind either.
