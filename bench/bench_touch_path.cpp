@@ -126,15 +126,20 @@ void BM_TouchPath(benchmark::State& state) {
                 state.ResumeTiming();
             }
         }
-        // The fingers lift, so that nothing of this run is still down for the next.
+        const bool listed = !d.Touch().m_infoText.IsEmpty();
+        // The fingers lift, so that nothing of this run is still down for the next; the
+        // lifts' own batch is handed over once its report has had time to complete.
+        ++report;
         reader.ReadAll();
         for (int i = 0; i < contacts; ++i) {
-            const XIDeviceEvent e = MakeEvent(XI_TouchEnd, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
+            const XIDeviceEvent e = MakeEvent(XI_TouchEnd, report, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
             reader.OnXiEvent(e.evtype, &e);
         }
         (void)deliver();
+        ::Sleep(5);
+        (void)deliver();
         // The dialog took every batch, one per report, and closed every handle.
-        if (batches != static_cast<std::size_t>(state.iterations()) || d.Touch().m_infoText.IsEmpty() ||
+        if (batches != static_cast<std::size_t>(state.iterations()) || !listed ||
             winapi::OpenTouchHandleCount() != handles) {
             state.SkipWithError("the reports did not all reach the dialog, or handles were left open");
         }
