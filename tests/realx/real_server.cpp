@@ -500,13 +500,13 @@ std::vector<long> RealServer::FrameExtents(Window w) const {
     return extents;
 }
 
-void RealServer::Maximise(Window w) const {
+void RealServer::Maximise(Window w, bool maximise) const {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
     e.xclient.message_type = XInternAtom(m_dpy, "_NET_WM_STATE", False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[0] = maximise ? 1 : 0;  // add or remove
     e.xclient.data.l[1] = static_cast<long>(XInternAtom(m_dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
     e.xclient.data.l[2] = static_cast<long>(XInternAtom(m_dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     e.xclient.data.l[3] = 1;  // a normal application asks

@@ -95,8 +95,8 @@ public:
     Geometry GeometryOf(Window w) const;
     // _NET_FRAME_EXTENTS (left, right, top, bottom), all 0 when the property is absent.
     std::vector<long> FrameExtents(Window w) const;
-    // Asks the window manager to maximise `w`, as a pager would.
-    void Maximise(Window w) const;
+    // Asks the window manager to maximise `w` (or to restore it), as a pager would.
+    void Maximise(Window w, bool maximise = true) const;
     // Runs a program against this display (xdotool, xinput) and returns its output.
     std::string Run(const std::vector<std::string>& argv, int* status = nullptr) const;
 

@@ -261,15 +261,24 @@ INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, 
                                                               : std::string("Openbox");
                          });
 
-// After maximising, a finger leaves its dot where it touches.
-TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterMaximise) {
+// After maximising, and again after restoring, a finger leaves its dot where it
+// touches: the window's idea of where its client area is follows the frame.
+TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterMaximiseAndRestore) {
+    const int normalWidth = m_server.GeometryOf(m_main).width;
     m_server.Maximise(m_main);
     ASSERT_TRUE(WaitUntil([&] { return m_server.GeometryOf(m_main).width > 1000; }, milliseconds(10000)))
         << "openbox did not maximise the window";
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
-    const Point finger{900, 600};
-    Tap(finger);
-    EXPECT_TRUE(WaitPixel(finger, kBlack)) << "the dot is not under the finger";
+    const Point far{900, 600};
+    Tap(far);
+    EXPECT_TRUE(WaitPixel(far, kBlack)) << "maximised: the dot is not under the finger";
+
+    m_server.Maximise(m_main, false);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.GeometryOf(m_main).width == normalWidth; }, milliseconds(10000)))
+        << "openbox did not restore the window";
+    const Point near = Screen({400, 250});
+    Tap(near);
+    EXPECT_TRUE(WaitPixel(near, kBlack)) << "restored: the dot is not under the finger";
 }
 
 }  // namespace
