@@ -221,10 +221,9 @@ TEST_F(InputRouting, AFloodOfEventsLetsPaintingAndTimersThrough) {
     EXPECT_TRUE(paint);
     EXPECT_GT(waitingAtTimer, static_cast<std::size_t>(kFlood / 2)) << "the timer waited for the whole flood";
     EXPECT_GT(waitingAtPaint, static_cast<std::size_t>(kFlood / 2)) << "painting waited for the whole flood";
-    // One look at the queue may come back empty-handed between two pumps; a few more
-    // take the rest.
-    for (int round = 0; round < kFlood && nd::PendingEventCount() > 0; ++round) wintest::DrainMessages();
-    EXPECT_EQ(nd::PendingEventCount(), 0u) << "the rest of the flood is still taken";
+    // With nothing to paint and no timer due, emptying the queue takes the whole rest.
+    wintest::DrainMessages();
+    EXPECT_EQ(nd::PendingEventCount(), 0u) << "draining the queue stopped in the middle of the flood";
 }
 
 TEST_F(InputRouting, TitleAndInteractiveMoveGoThroughTheDriver) {

@@ -287,12 +287,13 @@ bool PumpDriverEvents() {
     // Touch records held back while a window had too many handles open go out first,
     // now that it may have closed some.
     bool any = FlushHeldTouchBatches();
-    // A pump that stopped at the bound lets the next one pass, so that the caller looks
-    // at painting and timers before taking more input.
+    // A pump that stopped at the bound lets the next one pass when a window waits to be
+    // painted or a timer is due, so that the caller takes those before more input.
+    // Otherwise it goes on at once: a caller that empties the queue still empties it.
     static bool yieldOnce = false;
     if (yieldOnce) {
         yieldOnce = false;
-        return any;
+        if (FindWindowToPaint(nullptr) != nullptr || NextTimerDelay() == 0) return any;
     }
     int handled = 0;
     DriverEvent ev;
