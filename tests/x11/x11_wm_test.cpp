@@ -113,6 +113,89 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
     XCloseDisplay(wm);
 }
 
+// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it: the driver takes
+// well-formed values, keeps each side to a sane thickness and refuses the rest.
+TEST_F(X11WindowTest, FrameExtentsFollowThePropertyAndRefuseMalformedOnes) {
+    auto& w = Create(MainDialog());
+    Display* other = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(other, nullptr);
+    const Atom extents = XInternAtom(other, "_NET_FRAME_EXTENTS", False);
+    struct Step {
+        const char* what;
+        Atom type;
+        int format;
+        std::vector<long> values;
+        RECT expected;  // left, top, right, bottom
+    };
+    const Step steps[] = {
+        {"openbox's frame", XA_CARDINAL, 32, {1, 1, 21, 1}, {1, 21, 1, 1}},
+        {"three values", XA_CARDINAL, 32, {1, 1, 21}, {0, 0, 0, 0}},
+        {"a frame again", XA_CARDINAL, 32, {2, 3, 4, 5}, {2, 4, 3, 5}},
+        {"negative and huge sides", XA_CARDINAL, 32, {-5, 0x7FFFFFFF, 7, 0}, {0, 7, 4096, 0}},
+        {"the wrong type", XA_ATOM, 32, {1, 1, 21, 1}, {0, 0, 0, 0}},
+        {"a frame again", XA_CARDINAL, 32, {2, 3, 4, 5}, {2, 4, 3, 5}},
+        {"bytes", XA_CARDINAL, 8, {1, 1, 21, 1}, {0, 0, 0, 0}},
+    };
+    for (const auto& step : steps) {
+        if (step.format == 8) {
+            const unsigned char bytes[16] = {1, 1, 21, 1};
+            XChangeProperty(other, w.Xid(), extents, step.type, 8, PropModeReplace, bytes, 16);
+        } else {
+            XChangeProperty(other, w.Xid(), extents, step.type, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(step.values.data()),
+                            static_cast<int>(step.values.size()));
+        }
+        XSync(other, False);
+        const auto matches = [&] {
+            const RECT& e = w.FrameExtents();
+            return e.left == step.expected.left && e.top == step.expected.top && e.right == step.expected.right &&
+                   e.bottom == step.expected.bottom;
+        };
+        // The property change makes no driver event: read until the driver took it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!matches() && std::chrono::steady_clock::now() < end) {
+            (void)m_reader->Wait(20);
+            DriverEvent ignored;
+            while (m_reader->Next(ignored)) {
+            }
+        }
+        const RECT& e = w.FrameExtents();
+        EXPECT_TRUE(matches()) << step.what << ": " << e.left << "," << e.top << "," << e.right << "," << e.bottom;
+    }
+    XCloseDisplay(other);
+}
+
+// A flood of events is read a bounded part at a time, so core gets to paint and run
+// its timers in between.
+TEST_F(X11WindowTest, AReadTakesABoundedNumberOfEvents) {
+    auto& w = Create(MainDialog());
+    Display* other = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(other, nullptr);
+    constexpr int kFlood = X11EventReader::kMaxEventsPerRead * 3;
+    for (int i = 0; i < kFlood; ++i) {
+        XEvent expose{};
+        expose.xexpose.type = winapi::x11::kXExpose;
+        expose.xexpose.window = w.Xid();
+        expose.xexpose.width = 1;
+        expose.xexpose.height = 1;
+        XSendEvent(other, w.Xid(), False, ExposureMask, &expose);
+    }
+    XSync(other, False);
+    XCloseDisplay(other);
+    // Everything the server sent is in Xlib's queue; one read takes only its share.
+    XSync(m_conn.Dpy(), False);
+    ASSERT_GE(XEventsQueued(m_conn.Dpy(), QueuedAfterReading), kFlood);
+    DriverEvent e;
+    ASSERT_TRUE(m_reader->Next(e));
+    EXPECT_GE(XEventsQueued(m_conn.Dpy(), QueuedAlready), kFlood - X11EventReader::kMaxEventsPerRead);
+    // And nothing is lost: the rest comes with the next reads.
+    int exposes = e.type == DriverEventType::Expose ? 1 : 0;
+    while (m_reader->Next(e)) {
+        exposes += e.type == DriverEventType::Expose ? 1 : 0;
+    }
+    EXPECT_EQ(exposes, kFlood);
+}
+
 // No virtual X server can make touch events, so they are fed to the reader as the
 // queue would hand them over.
 XIDeviceEvent Xi(int evtype, Window window, int detail, double x, double y, int flags, Time time = 1000,

@@ -213,8 +213,11 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     if (w == nullptr) return FALSE;
     const POINT o = ClientOriginOnScreen(w);
     const RECT frame = FrameExtentsOf(w);
-    *lpRect = RECT{o.x - frame.left, o.y - frame.top, o.x + w->Width() + frame.right,
-                   o.y + w->Height() + frame.bottom};
+    // In 64 bits: a window placed near the end of the coordinate range must not wrap.
+    const auto fit = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    *lpRect = RECT{fit(static_cast<long long>(o.x) - frame.left), fit(static_cast<long long>(o.y) - frame.top),
+                   fit(static_cast<long long>(o.x) + w->Width() + frame.right),
+                   fit(static_cast<long long>(o.y) + w->Height() + frame.bottom)};
     return TRUE;
 }
 
