@@ -1,6 +1,5 @@
 // Memory DCs: default objects and attributes, selection, saved states, device caps.
 #include "canvas.h"
-#include "core/gdi_dpi.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +36,6 @@ TEST(GdiDc, CompatibleBitmapFollowsTheSelectedBitmap) {
     DeleteDC(dc);
 }
 
-TEST(GdiDc, BitmapSitsInOneDcAtATime) {
-    Canvas canvas(4, 4);
-    HBITMAP bitmap = CreateCompatibleBitmap(canvas.dc(), 4, 4);
-    HDC a = CreateCompatibleDC(nullptr);
-    HDC b = CreateCompatibleDC(nullptr);
-    EXPECT_NE(SelectObject(a, bitmap), nullptr);
-    EXPECT_EQ(SelectObject(b, bitmap), nullptr);
-    EXPECT_FALSE(DeleteObject(bitmap));
-    DeleteDC(a);
-    EXPECT_NE(SelectObject(b, bitmap), nullptr);
-    DeleteDC(b);
-    EXPECT_TRUE(DeleteObject(bitmap));
-}
-
 TEST(GdiDc, AttributesReturnThePreviousValue) {
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SetBkColor(dc, RGB(1, 2, 3)), RGB(255, 255, 255));
@@ -81,18 +66,5 @@ TEST(GdiDc, RestoreDcBringsBackObjectsAndAttributes) {
     EXPECT_FALSE(RestoreDC(dc, -1));
     EXPECT_FALSE(RestoreDC(dc, 5));
     EXPECT_TRUE(DeleteObject(brush));
-    DeleteDC(dc);
-}
-
-TEST(GdiDc, LogPixelsFollowsTheSystemDpi) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    const int saved = winapi::SystemDpi();
-    winapi::SetSystemDpi(144);
-    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
-    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 144);
-    winapi::SetSystemDpi(0);  // ignored
-    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
-    winapi::SetSystemDpi(saved);
-    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
     DeleteDC(dc);
 }

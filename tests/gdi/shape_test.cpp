@@ -1,5 +1,6 @@
 // Shapes: exact pixel masks under GDI's rules (right/bottom exclusive, 1-pixel pen
-// inside the box, brush fill inside the pen).
+// inside the box, brush fill inside the pen). The shape table covers the sizes; these
+// few masks are spelled out for reading.
 #include "canvas.h"
 
 #include <gtest/gtest.h>
@@ -30,31 +31,33 @@ TEST(GdiEllipse, TenPixelDotHasThisExactMask) {
               "..............\n"
               "..............\n"
               ".....####.....\n"
-              "...##rrrr##...\n"
+              "....#rrrr#....\n"
               "...#rrrrrr#...\n"
               "..#rrrrrrrr#..\n"
               "..#rrrrrrrr#..\n"
               "..#rrrrrrrr#..\n"
               "..#rrrrrrrr#..\n"
               "...#rrrrrr#...\n"
-              "...##rrrr##...\n"
+              "....#rrrr#....\n"
               ".....####.....\n"
               "..............\n"
               "..............\n");
 }
 
-TEST(GdiEllipse, NullPenMakesTheFigureOnePixelSmaller) {
+// Unlike a rectangle, an ellipse without a pen keeps its full size: the brush fills the
+// figure that the outline would have enclosed.
+TEST(GdiEllipse, NullPenLeavesTheBrushTheWholeFigure) {
     Canvas canvas(8, 8);
     HBRUSH brush = CreateSolidBrush(kRed);
     SelectObject(canvas.dc(), brush);
     SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
     Ellipse(canvas.dc(), 0, 0, 5, 5);
     EXPECT_EQ(canvas.Picture(0, 0, 6, 6, kRed, kWhite),
-              ".##...\n"
-              "####..\n"
-              "####..\n"
-              ".##...\n"
-              "......\n"
+              ".###..\n"
+              "#####.\n"
+              "#####.\n"
+              "#####.\n"
+              ".###..\n"
               "......\n");
     SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
     DeleteObject(brush);
@@ -72,6 +75,22 @@ TEST(GdiEllipse, ClippedAtTheSurfaceEdges) {
     EXPECT_EQ(canvas.At(0, 0), kBlack);
     EXPECT_EQ(canvas.At(5, 5), kBlack);
     SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
+TEST(GdiEllipse, BoxesFarLargerThanTheSurface) {
+    Canvas canvas(8, 8);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HGDIOBJ old = SelectObject(canvas.dc(), brush);
+    // The middle of a huge ellipse covers the whole surface with the brush.
+    ASSERT_TRUE(Ellipse(canvas.dc(), -(1 << 12), -(1 << 12), 1 << 12, 1 << 12));
+    EXPECT_FALSE(canvas.HasInk(RECT{0, 0, 8, 8}, kRed));
+    // Its top lies along the surface's top row: the pen there, the brush below.
+    canvas.Fill(kWhite);
+    ASSERT_TRUE(Ellipse(canvas.dc(), 4 - (1 << 12), 0, 4 + (1 << 12), 1 << 13));
+    EXPECT_FALSE(canvas.HasInk(RECT{0, 0, 8, 1}, kBlack));
+    EXPECT_FALSE(canvas.HasInk(RECT{0, 1, 8, 8}, kRed));
+    SelectObject(canvas.dc(), old);
     DeleteObject(brush);
 }
 

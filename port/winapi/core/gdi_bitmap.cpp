@@ -148,8 +148,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
         return FALSE;
     }
     if (!dc->surface) return TRUE;
-    // A negative width or height extends the block to the left or upwards.
-    RECT rc = ToSurface(*dc, Normalised(x, y, x + w, y + h));
+    RECT rc = ToSurface(*dc, SignedBlock(x, y, w, h));
     COLORREF patColour = 0;
     std::uint32_t pat = 0;
     if (BrushColour(*dc, static_cast<HBRUSH>(dc->state.brush), &patColour)) pat = ToPixel(*dc, patColour);

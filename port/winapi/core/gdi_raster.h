@@ -39,6 +39,16 @@ namespace winapi::gdi {
     return RECT{left, top, right, bottom};
 }
 
+// The block of a pattern fill at (x, y) with extents that may be negative: a negative
+// width runs to the left of x and still covers x's column (the block is
+// [x + w + 1, x + 1)), and a negative height likewise upwards. FillRect's rectangle
+// given right to left or bottom to top is the same block.
+[[nodiscard]] inline RECT SignedBlock(long long x, long long y, long long w, long long h) noexcept {
+    const long long left = w < 0 ? x + w + 1 : x, right = w < 0 ? x + 1 : x + w;
+    const long long top = h < 0 ? y + h + 1 : y, bottom = h < 0 ? y + 1 : y + h;
+    return RECT{ClampCoord(left), ClampCoord(top), ClampCoord(right), ClampCoord(bottom)};
+}
+
 // Calls fn(y, x0, x1) for each clipped piece of surface row y, x in [x0, x1).
 template <typename Fn>
 void ForEachClippedSpan(DcData& dc, int y, int x0, int x1, Fn&& fn) {

@@ -46,38 +46,112 @@ struct EllipseRow {
     int x0 = 0, x1 = 0, in0 = 0, in1 = 0;
 };
 
-// The span of the filled figure in row j of a w x h box: pixels whose centres lie in
-// the ellipse that touches the box's outer edges.
-void FigureRow(int w, int h, int j, int* x0, int* x1) {
+struct Span {
+    int x0 = 0, x1 = 0;
+};
+
+// The figure's span in rows [first, first + out.size()) of a w x h box, w and h at least 3.
+//
+// The outline is traced as GDI traces it: an integer midpoint walk over the ellipse
+// inscribed in the box's pixels (from the centre of the leftmost pixel to the centre of
+// the rightmost one), starting at the middle row of the left edge and moving out one
+// row at a time, and in one column at a time, as the error term calls for. The walk
+// ends when it reaches the middle column, so very narrow ellipses stop short of the
+// box's top and bottom: GDI leaves those tips out too. The upper half mirrors the
+// lower, and the right half the left.
+template <typename Int>
+void TraceFigure(int w, int h, int first, std::vector<Span>& out) {
+    const Int a = w - 1, b = h - 1, odd = b & 1;
+    Int dx = 4 * (1 - a) * b * b, dy = 4 * (odd + 1) * a * a;
+    Int err = dx + dy + odd * a * a;
+    const Int stepY = 8 * a * a, stepX = 8 * b * b;
+    // The walk visits the lower half's rows in order (mirrored, they are the upper
+    // half's), each first at its outermost pixel; only the rows asked for are kept, and
+    // the walk stops past the last of them.
+    const int last = first + static_cast<int>(out.size()) - 1;
+    const int highest = std::max(std::max(first, h - 1 - first), std::max(last, h - 1 - last));
+    int row = h / 2, left = 0, right = w - 1;
+    int recorded = row - 1;
+    while (left <= right && row <= highest) {
+        if (row > recorded) {
+            recorded = row;
+            for (int r : {row, h - 1 - row})
+                if (r >= first && r <= last && r >= 0 && r < h)
+                    out[static_cast<std::size_t>(r - first)] = Span{left, right + 1};
+        }
+        const Int e2 = 2 * err;
+        if (e2 <= dy) {
+            ++row;
+            dy += stepY;
+            err += dy;
+        }
+        if (e2 >= dx) {
+            ++left;
+            --right;
+            dx += stepX;
+            err += dx;
+        }
+    }
+}
+
+// Beyond any screen the walk would cost seconds per call (it takes a step per row and
+// per column), so boxes larger than this on a side take the pixels whose centres lie
+// inside the ellipse that touches the box's outer edges: the same figure to within a
+// pixel at a few rows, found in constant time per row.
+constexpr int kMaxTracedSide = 1 << 16;
+
+Span GeometricRow(int w, int h, int j) {
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     const double rx = w / 2.0, ry = h / 2.0;
     const double dy = (j - cy) / ry;
     const double t = 1.0 - dy * dy;
-    if (t < 0) {
-        *x0 = *x1 = 0;
-        return;
-    }
+    if (t < 0) return Span{};
     const double half = rx * std::sqrt(t) + 1e-9;
-    *x0 = static_cast<int>(std::ceil(cx - half));
-    *x1 = static_cast<int>(std::floor(cx + half)) + 1;
-    if (*x0 < 0) *x0 = 0;
-    if (*x1 > w) *x1 = w;
-    if (*x1 < *x0) *x1 = *x0;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(cx - half)));
+    const int x1 = std::min(w, static_cast<int>(std::floor(cx + half)) + 1);
+    return x1 > x0 ? Span{x0, x1} : Span{};
 }
 
-// The pen covers every pixel of the figure that has a 4-neighbour outside it, which
-// gives a closed 1-pixel outline.
-EllipseRow MakeRow(int w, int h, int j) {
+// The figure's spans for rows [first, first + out.size()) of a w x h box; rows that the
+// figure does not reach get empty spans.
+void FigureSpans(int w, int h, int first, std::vector<Span>& out) {
+    std::fill(out.begin(), out.end(), Span{});
+    if (w <= 0 || h <= 0 || out.empty()) return;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int r = first + static_cast<int>(i);
+        if (r < 0 || r >= h) continue;
+        if (w <= 2 || h <= 2) {
+            out[i] = Span{0, w};  // too thin for a curve: GDI fills the whole box
+        } else if (w > kMaxTracedSide || h > kMaxTracedSide) {
+            out[i] = GeometricRow(w, h, r);
+        }
+    }
+    // 64-bit error terms hold every traced box: their largest terms stay below 2^54.
+    if (w > 2 && h > 2 && w <= kMaxTracedSide && h <= kMaxTracedSide) TraceFigure<long long>(w, h, first, out);
+}
+
+// Row j of a w x h figure with its neighbours' spans: the pen covers every pixel of the
+// figure that has a 4-neighbour outside it, which gives a closed 1-pixel outline.
+EllipseRow MakeRow(const Span& up, const Span& here, const Span& down) {
     EllipseRow r;
-    FigureRow(w, h, j, &r.x0, &r.x1);
+    r.x0 = here.x0;
+    r.x1 = here.x1;
     if (r.x0 >= r.x1) return r;
-    int u0 = 0, u1 = 0, d0 = 0, d1 = 0;
-    if (j > 0) FigureRow(w, h, j - 1, &u0, &u1);
-    if (j + 1 < h) FigureRow(w, h, j + 1, &d0, &d1);
-    r.in0 = std::max({r.x0 + 1, u0, d0});
-    r.in1 = std::min({r.x1 - 1, u1, d1});
-    if (j == 0 || j + 1 == h || r.in1 <= r.in0) r.in0 = r.in1 = r.x1;
+    r.in0 = std::max({r.x0 + 1, up.x0, down.x0});
+    r.in1 = std::min({r.x1 - 1, up.x1, down.x1});
+    if (up.x0 >= up.x1 || down.x0 >= down.x1 || r.in1 <= r.in0) r.in0 = r.in1 = r.x1;
     return r;
+}
+
+// Rows [j0, j1) of a w x h ellipse.
+void EllipseRows(int w, int h, int j0, int j1, std::vector<EllipseRow>& rows) {
+    std::vector<Span> spans(static_cast<std::size_t>(j1 - j0 + 2));
+    FigureSpans(w, h, j0 - 1, spans);
+    rows.resize(static_cast<std::size_t>(j1 - j0));
+    for (int j = j0; j < j1; ++j) {
+        const std::size_t i = static_cast<std::size_t>(j - j0);
+        rows[i] = MakeRow(spans[i], spans[i + 1], spans[i + 2]);
+    }
 }
 
 struct EllipseMask {
@@ -103,8 +177,7 @@ const EllipseMask* CachedMask(int w, int h) {
         EllipseMask m;
         m.w = w;
         m.h = h;
-        m.rows.reserve(static_cast<std::size_t>(h));
-        for (int j = 0; j < h; ++j) m.rows.push_back(MakeRow(w, h, j));
+        EllipseRows(w, h, 0, h, m.rows);
         it = cache.emplace(key, std::move(m)).first;
     }
     last = &it->second;
@@ -231,7 +304,11 @@ int WINAPI FillRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    FillBox(*dc, ToSurface(*dc, *lprc), pixel);
+    const RECT& r = *lprc;
+    FillBox(*dc,
+            ToSurface(*dc, SignedBlock(r.left, r.top, static_cast<long long>(r.right) - r.left,
+                                       static_cast<long long>(r.bottom) - r.top)),
+            pixel);
     return 1;
 }
 
@@ -246,7 +323,9 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         if (hasBrush) FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
         return TRUE;
     }
-    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return TRUE;
+    // With a pen, GDI draws nothing for a box of a single pixel.
+    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1 || (rc.right - rc.left == 1 && rc.bottom - rc.top == 1))
+        return TRUE;
     if (hasBrush) FillBox(*dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, brush);
     FillBox(*dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, pen);
     FillBox(*dc, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, pen);
@@ -263,15 +342,22 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     std::uint32_t pen = 0, brush = 0;
     const bool hasPen = PenPixel(*dc, &pen);
     const bool hasBrush = BrushPixel(*dc, static_cast<HBRUSH>(dc->state.brush), &brush);
-    if (!hasPen) {
-        --rc.right;
-        --rc.bottom;
-    }
     const long long wl = static_cast<long long>(rc.right) - rc.left;
     const long long hl = static_cast<long long>(rc.bottom) - rc.top;
     if (wl <= 0 || hl <= 0 || (!hasPen && !hasBrush)) return TRUE;
     // Boxes beyond 2^27 are outside what GDI accepts anyway.
     if (wl > (1 << 27) || hl > (1 << 27)) return TRUE;
+    // Boxes too thin for a curve: with a pen GDI paints the whole box in the pen's
+    // colour (a single pixel not at all); without one it fills the box less its right
+    // column and bottom row with the brush, as it does for rectangles.
+    if (wl <= 2 || hl <= 2) {
+        if (hasPen) {
+            if (wl > 1 || hl > 1) FillBox(*dc, rc, pen);
+        } else {
+            FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
+        }
+        return TRUE;
+    }
     const int w = static_cast<int>(wl), h = static_cast<int>(hl);
 
     CompositeClip(*dc);
@@ -299,8 +385,10 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         }
         return TRUE;
     }
+    std::vector<EllipseRow> uncached;
+    if (!mask) EllipseRows(w, h, j0, j1, uncached);
     for (int j = j0; j < j1; ++j) {
-        const EllipseRow r = mask ? mask->rows[static_cast<std::size_t>(j)] : MakeRow(w, h, j);
+        const EllipseRow& r = mask ? mask->rows[static_cast<std::size_t>(j)] : uncached[static_cast<std::size_t>(j - j0)];
         if (r.x0 >= r.x1) continue;
         const int y = rc.top + j;
         if (!hasPen) {
