@@ -62,14 +62,14 @@ TEST_F(FrameTest, OneDotHasTheExactMask) {
     EXPECT_EQ(picture,
               "............\n"
               "....####....\n"
-              "..##rrrr##..\n"
+              "...#rrrr#...\n"
               "..#rrrrrr#..\n"
               ".#rrrrrrrr#.\n"
               ".#rrrrrrrr#.\n"
               ".#rrrrrrrr#.\n"
               ".#rrrrrrrr#.\n"
               "..#rrrrrr#..\n"
-              "..##rrrr##..\n"
+              "...#rrrr#...\n"
               "....####....\n"
               "............\n");
 }
