@@ -1,6 +1,7 @@
 // Dialog template reader. See dlgtemplate_parse.h for the guarantees.
 #include "dlgtemplate_parse.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace winapi {
@@ -9,6 +10,9 @@ namespace {
 // DS_SETFONT as the template's style bit; repeated here so that the reader does
 // not depend on which public header happens to define it.
 constexpr DWORD kStyleSetFont = 0x40;
+
+// Real dialogs have a few dozen controls at most.
+constexpr std::size_t kItemsReservedUpFront = 256;
 
 // A cursor over the template bytes that fails (once, with a message) instead of
 // reading past the end.
@@ -19,6 +23,7 @@ public:
     [[nodiscard]] bool Failed() const noexcept { return !m_error.empty(); }
     [[nodiscard]] const std::string& Error() const noexcept { return m_error; }
     [[nodiscard]] std::size_t Offset() const noexcept { return m_pos; }
+    [[nodiscard]] std::size_t Remaining() const noexcept { return m_size - m_pos; }
 
     void Fail(const std::string& what) {
         if (m_error.empty()) {
@@ -133,7 +138,16 @@ void ReadHeaderTail(TemplateCursor& in, DialogTemplate& dlg, WORD itemCount) {
         }
         dlg.typeface = in.ReadString("the font typeface name");
     }
-    dlg.items.reserve(itemCount);
+    // The count is only a claim: a broken template may promise 65 535 items in a few
+    // bytes. Room is made for no more than the rest of the data can hold, each item
+    // needing at least its fixed header and the three WORDs of the smallest class,
+    // title and creation-data fields. A template handed over by pointer alone comes
+    // with a generous bound rather than its size, so the room made up front is also
+    // capped; past that the list grows as items are actually read.
+    const std::size_t fixedHeader = dlg.extended ? 24 : 18;
+    const std::size_t smallestItem = fixedHeader + 3 * sizeof(WORD);
+    const std::size_t fits = std::min(in.Remaining() / smallestItem, kItemsReservedUpFront);
+    dlg.items.reserve(std::min<std::size_t>(itemCount, fits));
 }
 
 void ReadItem(TemplateCursor& in, bool extended, DialogItemTemplate& item) {
