@@ -130,23 +130,50 @@ stop_xvfb() {
 trap stop_xvfb EXIT
 
 run_fuzzers() {
-  # A short, bounded libFuzzer run of every fuzz target, built with clang.
+  # A short, bounded libFuzzer run of every fuzz target, built with clang, each from the
+  # corpus it has grown so far and its seeds (written from mirel.res at build time).
+  # MIREL_FUZZ_SECONDS sets the time per target.
   local fuzz_dir="$build_dir-fuzz"
+  local seconds="${MIREL_FUZZ_SECONDS:-20}"
   if [ ! -f "$fuzz_dir/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF -DMIREL_BENCH=OFF >/dev/null
   fi
   cmake --build "$fuzz_dir" -j "$jobs" --target mirel_fuzz_targets
-  local f
+  local f name log corpus runs
   for f in "$fuzz_dir"/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    say "fuzzing $(basename "$f") for 20 s"
-    "$f" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 >"$fuzz_dir/$(basename "$f").log" 2>&1 || {
-      tail -n 40 "$fuzz_dir/$(basename "$f").log" >&2
-      say "fuzz target $(basename "$f") failed"
+    [ -f "$f" ] && [ -x "$f" ] || continue
+    name="$(basename "$f")"
+    log="$fuzz_dir/$name.log"
+    corpus="$fuzz_dir/corpus/$name"
+    mkdir -p "$corpus"
+    local dirs=("$corpus")
+    [ -d "$fuzz_dir/fuzz/seeds/$name" ] && dirs+=("$fuzz_dir/fuzz/seeds/$name")
+    # Crash inputs land in the build folder, never in the source tree.
+    "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$fuzz_dir/$name-" "${dirs[@]}" >"$log" 2>&1 || {
+      tail -n 40 "$log" >&2
+      say "fuzz target $name failed (the input is $fuzz_dir/$name-*)"
       return 1
     }
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+    say "fuzzed $name for $seconds s: ${runs:-?} executions"
   done
+}
+
+# The Linux suite once more, built with clang under AddressSanitizer, UBSan and leak
+# detection (MIREL_SANITIZE) in a folder of its own; no benchmarks. The checks of the
+# Windows build look at mingw and Wine output, not at Linux code, so they are left to
+# the ordinary run: the mingw tools are hidden from this configuration and the tests
+# that read the cross builds are excluded.
+run_sanitized_suite() {
+  local asan_dir="$build_dir-asan"
+  if [ ! -f "$asan_dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$here" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMIREL_SANITIZE=ON -DMIREL_BENCH=OFF -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF >/dev/null
+  fi
+  cmake --build "$asan_dir" -j "$jobs"
+  ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 900 -E '^(res_)?windows_'
 }
 
 cmd_test() {
@@ -160,6 +187,7 @@ cmd_test() {
   local windows_rc=0
   windows_tests || windows_rc=$?
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+  run_sanitized_suite
   return "$windows_rc"
 }
 

@@ -2,6 +2,7 @@
 // conversions both understand alike (ASCII only, so that narrow and wide text compare),
 // and then raw code units as a run-time format with random arguments, which must never
 // crash or run away, whatever they hold.
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "cstring.h"
 
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-#define FUZZ_CHECK(cond)                                                                    \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                   \
-        }                                                                                   \
-    } while (0)
 
 using afx_detail::ArgKind;
 using afx_detail::FormatArg;

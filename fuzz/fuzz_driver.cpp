@@ -1,10 +1,14 @@
 // Runs a libFuzzer entry point as an ordinary test: on the files named on the command
-// line (to replay a crash), or else on a fixed set of pseudo-random inputs, so that
-// every run checks the same cases.
+// line and on every file in the folders named there (to replay a crash or a seed
+// corpus), or else on a fixed set of pseudo-random inputs, so that every run checks the
+// same cases.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -20,20 +24,46 @@ std::uint64_t Next(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
+// Runs one file; false if it cannot be read.
+bool RunFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
+        int inputs = 0;
         for (int i = 1; i < argc; ++i) {
-            std::ifstream file(argv[i], std::ios::binary);
-            if (!file) {
-                std::fprintf(stderr, "cannot read %s\n", argv[i]);
-                return 2;
+            std::error_code error;
+            if (std::filesystem::is_directory(argv[i], error)) {
+                // In name order, so that a failure names the same seed on every run.
+                std::vector<std::filesystem::path> files;
+                for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
+                    if (entry.is_regular_file()) files.push_back(entry.path());
+                }
+                std::sort(files.begin(), files.end());
+                if (files.empty()) {
+                    std::fprintf(stderr, "no inputs in %s\n", argv[i]);
+                    return 2;
+                }
+                for (const auto& path : files) {
+                    if (!RunFile(path)) return 2;
+                    ++inputs;
+                }
+            } else {
+                if (!RunFile(argv[i])) return 2;
+                ++inputs;
             }
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                                  std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         }
+        std::printf("fuzz driver: %d inputs passed\n", inputs);
         return 0;
     }
     LLVMFuzzerTestOneInput(nullptr, 0);

@@ -2,6 +2,7 @@
 // state must be after each one: the colour map's rules, the trail's growth and points,
 // the exact info text and the redraw rule. Also runs as a deterministic test (see
 // fuzz_driver.cpp).
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "touch_batch.h"
 
@@ -19,14 +20,6 @@
 namespace {
 
 using Text = std::basic_string<WCHAR>;
-
-#define FUZZ_CHECK(cond)                                                                    \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                   \
-        }                                                                                   \
-    } while (0)
 
 using fuzz::Input;
 

@@ -1,0 +1,200 @@
+// XInput 2.2 device events into TouchTranslator: random event types (touch and not),
+// touch IDs and source devices that repeat or collide, flags, timestamps, coordinates
+// including NaN, infinities and values far beyond the screen, and devices that vanish
+// in the middle of a touch. A small model of the contacts checks each record: the same
+// contact keeps its dwID while it lives, no two live contacts share one, the flags follow
+// the event type, at most one live contact is primary, and positions are the root
+// coordinates in hundredths, rounded and saturated.
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+
+// Xlib's macros (None, Bool) must come after everything else.
+#include "x11/touch_translate.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+using fuzz::Input;
+using winapi::x11::TouchTranslator;
+
+using Key = std::pair<std::uint32_t, std::uint32_t>;  // source device, touch ID
+
+int PickDevice(Input& in) {
+    const std::uint8_t b = in.Byte();
+    if (b < 0xC0) return 2 + (b & 3);  // a few devices, so that touch IDs collide
+    if (b < 0xF0) return -1 - (b & 3);
+    return static_cast<int>(in.Word());
+}
+
+int PickTouchId(Input& in) {
+    const std::uint8_t b = in.Byte();
+    if (b < 0x80) return b & 7;
+    if (b < 0xC0) return static_cast<int>(0xFFFFFFF8u + (b & 7));
+    return static_cast<int>(in.Word());
+}
+
+double PickCoordinate(Input& in) {
+    static constexpr std::array<double, 14> kEdges = {
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 0.0, -0.0, 0.005, -0.005, 0.015, 1919.994,
+        21474836.47, 21474836.48, -21474836.48, -21474836.49, 1e300};
+    const std::uint8_t b = in.Byte();
+    if (b < 0x80) return kEdges[b % kEdges.size()];
+    if (b < 0xC0) return static_cast<double>(static_cast<std::int32_t>(in.Word())) / 256.0;
+    const std::uint64_t bits = in.Wide();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+int PickType(Input& in) {
+    const std::uint8_t b = in.Byte();
+    switch (b % 8) {
+    case 0: case 1: return XI_TouchBegin;
+    case 2: case 3: return XI_TouchUpdate;
+    case 4: case 5: return XI_TouchEnd;
+    case 6: return XI_Motion + (b >> 3) % 4;  // motion, buttons, keys: not touch
+    default: return static_cast<int>(in.Word());
+    }
+}
+
+// What a coordinate must become: NaN nothing, the rest the nearest hundredth, held
+// inside the LONG range.
+void CheckCoordinate(double root, LONG got) {
+    if (std::isnan(root)) {
+        FUZZ_CHECK(got == 0);
+        return;
+    }
+    const long double want = static_cast<long double>(root) * 100.0L;
+    if (want >= std::numeric_limits<LONG>::max()) {
+        FUZZ_CHECK(got >= std::numeric_limits<LONG>::max() - 1);
+    } else if (want <= std::numeric_limits<LONG>::min()) {
+        FUZZ_CHECK(got <= std::numeric_limits<LONG>::min() + 1);
+    } else {
+        FUZZ_CHECK(std::fabs(static_cast<long double>(got) - want) <= 0.5L + 1e-6L * std::fabs(want));
+    }
+}
+
+struct Model {
+    std::map<Key, DWORD> live;
+    std::optional<Key> primary;
+
+    void Drop(const Key& key) {
+        live.erase(key);
+        if (primary == key) primary.reset();
+    }
+};
+
+void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
+    XIDeviceEvent event{};
+    event.type = GenericEvent;
+    event.evtype = PickType(in);
+    event.sourceid = PickDevice(in);
+    event.deviceid = in.Byte() & 0x0F;
+    event.detail = PickTouchId(in);
+    const std::uint8_t flagByte = in.Byte();
+    event.flags = (flagByte & 1 ? XITouchEmulatingPointer : 0) | (flagByte & 2 ? XITouchPendingEnd : 0) |
+                  (flagByte & 4 ? XIPointerEmulated : 0) | (flagByte & 8 ? static_cast<int>(in.Word()) : 0);
+    event.root_x = PickCoordinate(in);
+    event.root_y = PickCoordinate(in);
+    event.event_x = PickCoordinate(in);
+    event.event = in.Word();  // a window that may well be gone: the translation must not care
+    event.time = in.Word();
+
+    const std::size_t liveBefore = translator.LiveContacts();
+    const std::optional<TOUCHINPUT> record = translator.Translate(event);
+    const bool touch = event.evtype == XI_TouchBegin || event.evtype == XI_TouchUpdate || event.evtype == XI_TouchEnd;
+    if (!touch) {
+        FUZZ_CHECK(!record.has_value());
+        FUZZ_CHECK(translator.LiveContacts() == liveBefore);
+        return;
+    }
+    FUZZ_CHECK(record.has_value());
+    const Key key{static_cast<std::uint32_t>(event.sourceid), static_cast<std::uint32_t>(event.detail)};
+
+    // dwID: the contact's own while it lives, never one another live contact holds.
+    const auto known = model.live.find(key);
+    if (known != model.live.end()) {
+        FUZZ_CHECK(record->dwID == known->second);
+    } else {
+        for (const auto& [other, id] : model.live) {
+            FUZZ_CHECK(record->dwID != id);
+        }
+    }
+    // Flags by event type; PRIMARY on at most one live contact, kept until it lifts.
+    const DWORD primaryFlag = record->dwFlags & TOUCHEVENTF_PRIMARY;
+    const DWORD base = record->dwFlags & ~TOUCHEVENTF_PRIMARY;
+    if (event.evtype == XI_TouchBegin) {
+        FUZZ_CHECK(base == (TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE));
+    } else if (event.evtype == XI_TouchUpdate) {
+        FUZZ_CHECK(base == (TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE));
+    } else {
+        FUZZ_CHECK(base == TOUCHEVENTF_UP);
+    }
+    if (model.primary == key) {
+        FUZZ_CHECK(primaryFlag != 0);
+    }
+    if (event.evtype == XI_TouchBegin && (event.flags & XITouchEmulatingPointer)) {
+        FUZZ_CHECK(primaryFlag != 0);  // a sequence that begins emulating takes the role
+    }
+    if (primaryFlag != 0 && model.primary != key) {
+        // A contact takes the role only while flagged as emulating the pointer, and
+        // takes it from a live primary only when its sequence begins.
+        FUZZ_CHECK(event.flags & XITouchEmulatingPointer);
+        if (model.primary && model.live.count(*model.primary) != 0) {
+            FUZZ_CHECK(event.evtype == XI_TouchBegin);
+        }
+        model.primary = key;
+    }
+
+    CheckCoordinate(event.root_x, record->x);
+    CheckCoordinate(event.root_y, record->y);
+    FUZZ_CHECK(record->hSource == winapi::x11::TouchSourceHandle(event.sourceid) && record->hSource != nullptr);
+    FUZZ_CHECK(record->dwTime == static_cast<DWORD>(event.time));
+    FUZZ_CHECK(record->dwMask == 0 && record->dwExtraInfo == 0);
+
+    if (event.evtype == XI_TouchEnd) {
+        model.Drop(key);
+    } else {
+        model.live[key] = record->dwID;
+    }
+    FUZZ_CHECK(translator.LiveContacts() == model.live.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    TouchTranslator translator;
+    Model model;
+    // Bounded: each step reads at least one byte, and the input is finite.
+    while (!in.Empty()) {
+        const std::uint8_t op = in.Byte();
+        if (op % 16 == 0) {
+            // A device went away in the middle of its touches.
+            const int device = PickDevice(in);
+            translator.ForgetDevice(device);
+            for (auto it = model.live.begin(); it != model.live.end();) {
+                if (it->first.first == static_cast<std::uint32_t>(device)) {
+                    if (model.primary == it->first) model.primary.reset();
+                    it = model.live.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            FUZZ_CHECK(translator.LiveContacts() == model.live.size());
+        } else {
+            RunEvent(in, translator, model);
+        }
+    }
+    return 0;
+}
