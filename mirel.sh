@@ -133,32 +133,32 @@ run_fuzzers() {
   # A short, bounded libFuzzer run of every fuzz target, built with clang, each from the
   # corpus it has grown so far and its seeds (written from mirel.res at build time).
   # MIREL_FUZZ_SECONDS sets the time per target.
-  local fuzz_dir="$build_dir-fuzz"
+  local started=$SECONDS
+  local build_dir="$build_dir-fuzz"
   local seconds="${MIREL_FUZZ_SECONDS:-20}"
-  if [ ! -f "$fuzz_dir/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF -DMIREL_BENCH=OFF >/dev/null
-  fi
-  cmake --build "$fuzz_dir" -j "$jobs" --target mirel_fuzz_targets
+  [ -f "$build_dir/build.ninja" ] ||
+    CC=clang CXX=clang++ configure -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF -DMIREL_BENCH=OFF
+  build mirel_fuzz_targets
   local f name log corpus runs
-  for f in "$fuzz_dir"/fuzz/fuzz_*; do
+  for f in "$build_dir"/fuzz/fuzz_*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
     name="$(basename "$f")"
-    log="$fuzz_dir/$name.log"
-    corpus="$fuzz_dir/corpus/$name"
+    log="$build_dir/$name.log"
+    corpus="$build_dir/corpus/$name"
     mkdir -p "$corpus"
     local dirs=("$corpus")
-    [ -d "$fuzz_dir/fuzz/seeds/$name" ] && dirs+=("$fuzz_dir/fuzz/seeds/$name")
+    [ -d "$build_dir/fuzz/seeds/$name" ] && dirs+=("$build_dir/fuzz/seeds/$name")
     # Crash inputs land in the build folder, never in the source tree.
     "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$fuzz_dir/$name-" "${dirs[@]}" >"$log" 2>&1 || {
+      -artifact_prefix="$build_dir/$name-" "${dirs[@]}" >"$log" 2>&1 || {
       tail -n 40 "$log" >&2
-      say "fuzz target $name failed (the input is $fuzz_dir/$name-*)"
+      say "fuzz target $name failed (the input is $build_dir/$name-*)"
       return 1
     }
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
     say "fuzzed $name for $seconds s: ${runs:-?} executions"
   done
+  say "fuzz stage: $((SECONDS - started)) s"
 }
 
 # The Linux suite once more, built with clang under AddressSanitizer, UBSan and leak
@@ -167,13 +167,16 @@ run_fuzzers() {
 # the ordinary run: the mingw tools are hidden from this configuration and the tests
 # that read the cross builds are excluded.
 run_sanitized_suite() {
-  local asan_dir="$build_dir-asan"
-  if [ ! -f "$asan_dir/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$here" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMIREL_SANITIZE=ON -DMIREL_BENCH=OFF -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF >/dev/null
-  fi
-  cmake --build "$asan_dir" -j "$jobs"
-  ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 900 -E '^(res_)?windows_'
+  local started=$SECONDS
+  local build_dir="$build_dir-asan"
+  [ -f "$build_dir/build.ninja" ] ||
+    CC=clang CXX=clang++ configure -DMIREL_SANITIZE=ON -DMIREL_BENCH=OFF \
+      -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF
+  build
+  say "sanitizer build: $((SECONDS - started)) s"
+  started=$SECONDS
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900 -E '^(res_)?windows_'
+  say "sanitizer tests: $((SECONDS - started)) s"
 }
 
 cmd_test() {
