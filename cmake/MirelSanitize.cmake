@@ -15,11 +15,17 @@ if(MIREL_TARGET_WINDOWS)
   message(FATAL_ERROR "MIREL_SANITIZE is for the Linux build")
 endif()
 
+# Shared libraries are left alone: the tree builds one only to preload it into programs
+# that are not ours (the X server of the real-server tests), where the sanitizers'
+# runtime is missing and an instrumented library cannot even be loaded.
+set(sanitized "$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>")
 set(MIREL_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-add_compile_options(${MIREL_SANITIZE_FLAGS})
-add_link_options(${MIREL_SANITIZE_FLAGS})
+foreach(flag ${MIREL_SANITIZE_FLAGS})
+  add_compile_options("$<${sanitized}:${flag}>")
+  add_link_options("$<${sanitized}:${flag}>")
+endforeach()
 
 add_library(mirel_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
 target_compile_definitions(mirel_sanitizer_defaults PRIVATE
                            MIREL_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
-link_libraries(mirel_sanitizer_defaults)
+link_libraries("$<${sanitized}:mirel_sanitizer_defaults>")
