@@ -1,7 +1,8 @@
 // XInput 2.2 device events into TouchTranslator: random event types (touch and not),
 // touch IDs and source devices that repeat or collide, flags, timestamps, coordinates
 // including NaN, infinities and values far beyond the screen, and devices that vanish
-// in the middle of a touch. A small model of the contacts checks each record: the same
+// in the middle of a touch, lifts reported early at a pending end, and sequences that
+// are not ours to report. A small model of the contacts checks each record: the same
 // contact keeps its dwID while it lives, no two live contacts share one, the flags follow
 // the event type, at most one live contact is primary, and positions are the root
 // coordinates in hundredths, rounded and saturated.
@@ -11,6 +12,7 @@
 // Xlib's macros (None, Bool) must come after everything else.
 #include "x11/touch_translate.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -84,13 +87,26 @@ void CheckCoordinate(double root, LONG got) {
     }
 }
 
+struct Contact {
+    DWORD id = 0;
+    Window window = 0;
+    TOUCHINPUT last{};
+};
+
 struct Model {
-    std::map<Key, DWORD> live;
+    std::map<Key, Contact> live;
+    // Sequences whose lift was reported (or that are ignored) before their TouchEnd: the
+    // translator keeps at most a few thousand, forgetting them all when full.
+    std::set<Key> finished;
     std::optional<Key> primary;
 
     void Drop(const Key& key) {
         live.erase(key);
         if (primary == key) primary.reset();
+    }
+    void Finish(const Key& key) {
+        if (finished.size() >= 4096) finished.clear();
+        finished.insert(key);
     }
 };
 
@@ -111,33 +127,52 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
     event.time = in.Word();
 
     const std::size_t liveBefore = translator.LiveContacts();
-    const std::optional<TOUCHINPUT> record = translator.Translate(event);
+    const Key key{static_cast<std::uint32_t>(event.sourceid), static_cast<std::uint32_t>(event.detail)};
     const bool touch = event.evtype == XI_TouchBegin || event.evtype == XI_TouchUpdate || event.evtype == XI_TouchEnd;
+    // Now and then a begin is not ours to report: the rest of its sequence is dropped.
+    if (event.evtype == XI_TouchBegin && (flagByte & 0x30) == 0x30) {
+        translator.Ignore(event);
+        model.Drop(key);
+        model.Finish(key);
+        FUZZ_CHECK(translator.LiveContacts() == model.live.size());
+        return;
+    }
+    const std::optional<TOUCHINPUT> record = translator.Translate(event);
     if (!touch) {
         FUZZ_CHECK(!record.has_value());
         FUZZ_CHECK(translator.LiveContacts() == liveBefore);
         return;
     }
+    if (event.evtype == XI_TouchBegin) {
+        model.finished.erase(key);
+    } else if (model.finished.count(key) != 0) {
+        // The lift of this sequence was reported already, or it is not ours.
+        FUZZ_CHECK(!record.has_value());
+        if (event.evtype == XI_TouchEnd) model.finished.erase(key);
+        FUZZ_CHECK(translator.LiveContacts() == model.live.size());
+        return;
+    }
     FUZZ_CHECK(record.has_value());
-    const Key key{static_cast<std::uint32_t>(event.sourceid), static_cast<std::uint32_t>(event.detail)};
 
     // dwID: the contact's own while it lives, never one another live contact holds.
     const auto known = model.live.find(key);
     if (known != model.live.end()) {
-        FUZZ_CHECK(record->dwID == known->second);
+        FUZZ_CHECK(record->dwID == known->second.id);
     } else {
-        for (const auto& [other, id] : model.live) {
-            FUZZ_CHECK(record->dwID != id);
+        for (const auto& [other, contact] : model.live) {
+            FUZZ_CHECK(record->dwID != contact.id);
         }
     }
     // Flags by event type; PRIMARY on at most one live contact, kept until it lifts.
+    const bool pendingEnd = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
     const DWORD primaryFlag = record->dwFlags & TOUCHEVENTF_PRIMARY;
     const DWORD base = record->dwFlags & ~TOUCHEVENTF_PRIMARY;
     if (event.evtype == XI_TouchBegin) {
         FUZZ_CHECK(base == (TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE));
-    } else if (event.evtype == XI_TouchUpdate) {
+    } else if (event.evtype == XI_TouchUpdate && !pendingEnd) {
         FUZZ_CHECK(base == (TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE));
     } else {
+        // A pending end is the physical lift, reported at once.
         FUZZ_CHECK(base == TOUCHEVENTF_UP);
     }
     if (model.primary == key) {
@@ -162,10 +197,12 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
     FUZZ_CHECK(record->dwTime == static_cast<DWORD>(event.time));
     FUZZ_CHECK(record->dwMask == 0 && record->dwExtraInfo == 0);
 
-    if (event.evtype == XI_TouchEnd) {
+    if (record->dwFlags & TOUCHEVENTF_UP) {
         model.Drop(key);
+        if (pendingEnd) model.Finish(key);
     } else {
-        model.live[key] = record->dwID;
+        const Window window = known != model.live.end() ? known->second.window : event.event;
+        model.live[key] = Contact{record->dwID, window, *record};
     }
     FUZZ_CHECK(translator.LiveContacts() == model.live.size());
 }
@@ -180,16 +217,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Empty()) {
         const std::uint8_t op = in.Byte();
         if (op % 16 == 0) {
-            // A device went away in the middle of its touches.
+            // A device went away in the middle of its touches: each of its live
+            // contacts lifts where it was last seen, for the window it touched, in
+            // the order the contacts were numbered.
             const int device = PickDevice(in);
-            translator.ForgetDevice(device);
+            const Time time = in.Word();
+            const std::vector<winapi::x11::SynthesizedLift> lifts = translator.ForgetDevice(device, time);
+            std::vector<Contact> expected;
             for (auto it = model.live.begin(); it != model.live.end();) {
                 if (it->first.first == static_cast<std::uint32_t>(device)) {
+                    expected.push_back(it->second);
                     if (model.primary == it->first) model.primary.reset();
+                    model.Finish(it->first);
                     it = model.live.erase(it);
                 } else {
                     ++it;
                 }
+            }
+            std::sort(expected.begin(), expected.end(), [](const Contact& a, const Contact& b) { return a.id < b.id; });
+            FUZZ_CHECK(lifts.size() == expected.size());
+            for (std::size_t i = 0; i < lifts.size(); ++i) {
+                const TOUCHINPUT& got = lifts[i].record;
+                const TOUCHINPUT& last = expected[i].last;
+                FUZZ_CHECK(lifts[i].window == expected[i].window);
+                FUZZ_CHECK(got.dwID == expected[i].id && got.x == last.x && got.y == last.y && got.hSource == last.hSource);
+                FUZZ_CHECK(got.dwFlags == (TOUCHEVENTF_UP | (last.dwFlags & TOUCHEVENTF_PRIMARY)));
+                FUZZ_CHECK(got.dwTime == static_cast<DWORD>(time));
             }
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else {
