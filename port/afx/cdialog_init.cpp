@@ -1,20 +1,48 @@
 // The dialog-init data of a template: resource type 240 with the template's ID, a list of
 // entries (control ID: 16 bits, message: 16 bits, length: 32 bits, then that many bytes)
 // ended by a 16-bit zero. The entries need not be aligned.
+//
+// The data comes from a file: an entry is sent to its control only if it is one of the
+// few the framework defines (the link control's settings, a string for a list box or a
+// combo box that ends inside its entry). Anything else would hand a control a message of
+// the file's choosing with a pointer into the resource, so the whole block is refused
+// before any of it is sent.
 #include "afx_state.h"
 #include "cdialog.h"
 #include "cwinapp.h"
+#include "mfclink.h"
 
+#include "core/res_dlginit.h"
+
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
+#include <span>
+#include <string>
 
 namespace {
 
-template <typename T>
-T ReadUnaligned(const BYTE* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
+// The codes resource compilers write for list and combo box strings: the messages'
+// numbers in 16-bit Windows, which are not those of the 32-bit API.
+constexpr WORD kResListAddString = 0x0401;
+constexpr WORD kResComboAddString = 0x0403;
+
+// The string an entry adds: its bytes up to the first zero, which must lie inside the
+// entry. Only ASCII is taken, since the data does not say which code page the rest is in.
+bool EntryString(winapi::res::Bytes data, std::basic_string<WCHAR>& out) {
+    out.clear();
+    for (const std::byte b : data) {
+        const auto c = std::to_integer<unsigned>(b);
+        if (c == 0) return true;
+        if (c >= 0x80) return false;
+        out += static_cast<WCHAR>(c);
+    }
+    return false;
+}
+
+void ReportRefused(UINT nIDTemplate, const std::string& why) {
+    char what[320];
+    std::snprintf(what, sizeof what, "dialog-init data of dialog %u is refused: %s", nIDTemplate, why.c_str());
+    afx_detail::AfxReport(what);
 }
 
 }  // namespace
@@ -26,38 +54,41 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
         return TRUE;  // no init data: nothing to do
     }
     const HGLOBAL hData = ::LoadResource(hInstance, hResource);
-    const auto* data = hData != nullptr ? static_cast<const BYTE*>(::LockResource(hData)) : nullptr;
+    const auto* data = hData != nullptr ? static_cast<const std::byte*>(::LockResource(hData)) : nullptr;
     const DWORD size = ::SizeofResource(hInstance, hResource);
     if (data == nullptr) {
         afx_detail::AfxReport("dialog-init data: cannot be loaded");
         return FALSE;
     }
 
-    DWORD offset = 0;
-    for (;;) {
-        if (size - offset < sizeof(WORD)) {
-            // A list without its end marker is taken as ending here.
-            return TRUE;
-        }
-        const WORD controlId = ReadUnaligned<WORD>(data + offset);
-        if (controlId == 0) {
-            return TRUE;
-        }
-        if (size - offset < 8) {
-            break;
-        }
-        const WORD message = ReadUnaligned<WORD>(data + offset + 2);
-        const DWORD length = ReadUnaligned<DWORD>(data + offset + 4);
-        offset += 8;
-        if (length > size - offset) {
-            break;
-        }
-        ::SendDlgItemMessageW(m_hWnd, static_cast<short>(controlId), message, static_cast<WPARAM>(length),
-                              reinterpret_cast<LPARAM>(data + offset));
-        offset += length;
+    const auto parsed = winapi::res::ParseDlgInit(std::span(data, size));
+    if (!parsed) {
+        ReportRefused(nIDTemplate, parsed.error().Describe());
+        return FALSE;
     }
-    char what[96];
-    std::snprintf(what, sizeof what, "dialog-init data of dialog %u is truncated", nIDTemplate);
-    afx_detail::AfxReport(what);
-    return FALSE;
+    std::basic_string<WCHAR> text;
+    for (const winapi::res::DlgInitEntry& entry : *parsed) {
+        const bool known = entry.message == AFX_WM_MFCLINK_INIT ||
+                           ((entry.message == kResListAddString || entry.message == kResComboAddString) &&
+                            EntryString(entry.data, text));
+        if (!known) {
+            char why[128];
+            std::snprintf(why, sizeof why, "the entry for control %u (message 0x%04X, %zu bytes) is not one it may hold",
+                          entry.controlId, entry.message, entry.data.size());
+            ReportRefused(nIDTemplate, why);
+            return FALSE;
+        }
+    }
+    for (const winapi::res::DlgInitEntry& entry : *parsed) {
+        const int id = static_cast<short>(entry.controlId);
+        if (entry.message == AFX_WM_MFCLINK_INIT) {
+            ::SendDlgItemMessageW(m_hWnd, id, AFX_WM_MFCLINK_INIT, static_cast<WPARAM>(entry.data.size()),
+                                  reinterpret_cast<LPARAM>(entry.data.data()));
+            continue;
+        }
+        EntryString(entry.data, text);
+        ::SendDlgItemMessageW(m_hWnd, id, entry.message == kResListAddString ? LB_ADDSTRING : CB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    return TRUE;
 }
