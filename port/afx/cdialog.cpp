@@ -84,12 +84,51 @@ INT_PTR CDialog::DoModal() {
     m_nModalResult = -1;
     m_bEndRequested = false;
     m_bInitDone = false;
-    CWnd*& pending = afx_detail::PendingDialog();
-    CWnd* const outerPending = pending;
-    pending = this;
-    const HWND hWnd = ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc,
-                                                   reinterpret_cast<LPARAM>(this));
-    pending = outerPending;
+
+    // Whichever way DoModal is left, an exception from a window procedure that does not
+    // catch its own included, the owner is enabled again and the dialog's window goes:
+    // a disabled owner would leave the program without a window that takes input.
+    class ModalExit {
+    public:
+        ModalExit(CDialog& dialog, HWND owner, bool reenable) : m_dialog(dialog), m_owner(owner), m_reenable(reenable) {}
+        ModalExit(const ModalExit&) = delete;
+        ModalExit& operator=(const ModalExit&) = delete;
+        ~ModalExit() {
+            const HWND hWnd = m_dialog.m_hWnd;
+            if (hWnd != nullptr) {
+                // The owner comes back before the dialog goes, so that activation returns to it.
+                ::ShowWindow(hWnd, SW_HIDE);
+            }
+            if (m_reenable) {
+                ::EnableWindow(m_owner, TRUE);
+                if (hWnd != nullptr && ::GetActiveWindow() == hWnd) {
+                    ::SetActiveWindow(m_owner);
+                }
+            }
+            if (m_dialog.m_hWnd != nullptr) {
+                m_dialog.DestroyWindow();
+            }
+        }
+
+    private:
+        CDialog& m_dialog;
+        HWND m_owner;
+        bool m_reenable;
+    };
+    const ModalExit exit(*this, hWndOwner, reenableOwner);
+
+    HWND hWnd = nullptr;
+    {
+        CWnd*& pending = afx_detail::PendingDialog();
+        struct RestorePending {
+            CWnd*& slot;
+            CWnd* outer;
+            ~RestorePending() { slot = outer; }
+        } const restore{pending, pending};
+        pending = this;
+        hWnd = ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc,
+                                            reinterpret_cast<LPARAM>(this));
+    }
 
     if (hWnd != nullptr && m_hWnd == hWnd) {
         if (!m_bEndRequested) {
@@ -98,22 +137,11 @@ INT_PTR CDialog::DoModal() {
             }
             RunModalLoop();
         }
-        // The owner comes back before the dialog goes, so that activation returns to it.
-        ::ShowWindow(hWnd, SW_HIDE);
     } else if (hWnd != nullptr) {
         afx_detail::AfxReport("DoModal: the dialog window could not be bound");
         ::DestroyWindow(hWnd);
     } else {
         afx_detail::AfxReport("DoModal: the dialog could not be created");
-    }
-    if (reenableOwner) {
-        ::EnableWindow(hWndOwner, TRUE);
-        if (hWnd != nullptr && ::GetActiveWindow() == hWnd) {
-            ::SetActiveWindow(hWndOwner);
-        }
-    }
-    if (m_hWnd != nullptr) {
-        DestroyWindow();
     }
     return m_nModalResult;
 }

@@ -71,6 +71,13 @@ COLORREF LinkColour() {
 }
 
 void Paint(HWND hWnd) {
+    // The text is fetched first: what may fail (its allocation) fails before BeginPaint,
+    // so a failed paint never leaves a paint DC open.
+    const int length = ::GetWindowTextLengthW(hWnd);
+    std::basic_string<WCHAR> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, 0);
+    const int got = ::GetWindowTextW(hWnd, &text[0], static_cast<int>(text.size()));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+
     PAINTSTRUCT ps;
     const HDC hdc = ::BeginPaint(hWnd, &ps);
     if (hdc == nullptr) return;
@@ -80,11 +87,6 @@ void Paint(HWND hWnd) {
     HBRUSH background = reinterpret_cast<HBRUSH>(::SendMessageW(
         ::GetParent(hWnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hWnd)));
     ::FillRect(hdc, &client, background != nullptr ? background : ::GetSysColorBrush(COLOR_BTNFACE));
-
-    const int length = ::GetWindowTextLengthW(hWnd);
-    std::basic_string<WCHAR> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, 0);
-    const int got = ::GetWindowTextW(hWnd, &text[0], static_cast<int>(text.size()));
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
 
     const LinkState* state = StateOf(hWnd);
     const HGDIOBJ oldFont = state && state->font ? ::SelectObject(hdc, state->font) : nullptr;
@@ -126,7 +128,7 @@ LRESULT OnInitData(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT LinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LinkState* state = StateOf(hWnd);
     switch (message) {
     case WM_NCCREATE: {
@@ -199,6 +201,20 @@ LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
     default: break;
     }
     return ::DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+// The system calls this procedure from code that cannot pass a C++ exception on, so
+// nothing may leave it: a failure (out of memory while keeping the settings or drawing)
+// costs that one message. Creation is refused, and a paint is validated so that the same
+// failing paint is not asked for again at once.
+LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return LinkProc(hWnd, message, wParam, lParam);
+    } catch (...) {
+        if (message == WM_NCCREATE) return FALSE;
+        if (message == WM_PAINT) ::ValidateRect(hWnd, nullptr);
+        return 0;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,53 @@ TEST(CDialogDoModal, DisablesTheOwnerWhileRunningAndDestroysItsWindow) {
     ASSERT_NE(dialogWindow, nullptr);
     EXPECT_FALSE(::IsWindow(dialogWindow));
     EXPECT_EQ(CWnd::FromHandlePermanent(dialogWindow), nullptr);
+    AfxDeleteTempMaps();
+}
+
+// A window procedure outside the framework, which lets an exception out.
+constexpr UINT kThrowNow = WM_APP + 17;
+LRESULT CALLBACK ThrowingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kThrowNow) {
+        throw std::runtime_error("a raw window procedure failed");
+    }
+    return ::DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+// Whatever leaves the modal loop, the owner is enabled again and the dialog is gone: a
+// disabled owner would leave the program with no window that takes input.
+TEST(CDialogDoModal, AnExceptionLeavingTheLoopEnablesTheOwnerAgain) {
+    static const WCHAR kClass[] = {'T', 'h', 'r', 'o', 'w', 'i', 'n', 'g', 0};
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &ThrowingProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClass;
+    WNDCLASSW existing;
+    ASSERT_TRUE(::GetClassInfoW(wc.hInstance, kClass, &existing) || ::RegisterClassW(&wc) != 0);
+    const HWND thrower = ::CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                           wc.hInstance, nullptr);
+    ASSERT_NE(thrower, nullptr);
+
+    afxtest::PlainWindow owner;
+    CTestDialog dialog(DLG_ABOUT, CWnd::FromHandle(owner.get()));
+    HWND dialogWindow = nullptr;
+    dialog.m_onInit = [&](CTestDialog& d) {
+        dialogWindow = d.m_hWnd;
+        ::PostMessageW(thrower, kThrowNow, 0, 0);
+        // Should the system stop the exception itself, the dialog still ends.
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    };
+    try {
+        dialog.DoModal();
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+    ASSERT_NE(dialogWindow, nullptr);
+    EXPECT_FALSE(::IsWindow(dialogWindow));
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    ::DestroyWindow(thrower);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
     AfxDeleteTempMaps();
 }
 

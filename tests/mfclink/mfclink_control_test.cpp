@@ -1,7 +1,11 @@
 // The link control in a window: each way of activating it sends exactly one
 // BN_CLICKED to its parent, it keeps the settings of its dialog-init data, and it
-// looks like a link.
+// looks like a link. Nothing that fails inside it leaves its window procedure.
+//
+// This binary replaces operator new, so that a test can make allocations fail.
 #include "mfclink.h"
+
+#include "replaced_new.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,8 @@
 namespace {
 
 constexpr int kLinkId = 1002;
+
+bool FailEveryAllocation(std::size_t) { return true; }
 
 std::vector<MSG> g_commands;
 
@@ -135,6 +141,28 @@ TEST_F(MfcLinkControlTest, KeepsTheSettingsOfItsInitData) {
     SendMessageW(m_link, BM_CLICK, 0, 0);
     ExpectOneClick();
     EXPECT_FALSE(AfxGetMfcLinkSettings(m_parent, s));
+}
+
+// Running out of memory while the control keeps its settings costs that one message:
+// the exception does not leave the window procedure (the system's code around it could
+// not unwind it), the old settings stay, and the next message works.
+TEST_F(MfcLinkControlTest, OutOfMemoryStaysInsideTheProcedure) {
+    const std::string data = "<MFCLink_Url>www.mirel-touch.org</MFCLink_Url>";
+    bool escaped = false;
+    testalloc::g_shouldFail = &FailEveryAllocation;
+    try {
+        SendMessageW(m_link, AFX_WM_MFCLINK_INIT, data.size(), reinterpret_cast<LPARAM>(data.data()));
+    } catch (...) {
+        escaped = true;
+    }
+    testalloc::g_shouldFail = nullptr;
+    EXPECT_FALSE(escaped);
+    MfcLinkSettings s;
+    ASSERT_TRUE(AfxGetMfcLinkSettings(m_link, s));
+    EXPECT_TRUE(s.url.empty());
+    SendMessageW(m_link, AFX_WM_MFCLINK_INIT, data.size(), reinterpret_cast<LPARAM>(data.data()));
+    ASSERT_TRUE(AfxGetMfcLinkSettings(m_link, s));
+    EXPECT_EQ(s.url.size(), 19u);
 }
 
 TEST_F(MfcLinkControlTest, DrawnUnderlinedInTheLinkColour) {
