@@ -109,7 +109,8 @@ LRESULT CMirelDlg::OnTouchMessage(WPARAM wParam, LPARAM lParam) {
     std::unique_ptr<TOUCHINPUT[]> records;
     bool obtained = false;
     if (count != 0) {
-        records.reset(new (std::nothrow) TOUCHINPUT[count]);
+        // Zeroed, so that no record the system leaves unwritten is read as garbage.
+        records.reset(new (std::nothrow) TOUCHINPUT[count]());
         obtained = records != nullptr &&
                    ::GetTouchInputInfo(input.get(), count, records.get(), static_cast<int>(sizeof(TOUCHINPUT)));
     }
@@ -124,6 +125,10 @@ LRESULT CMirelDlg::OnTouchMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CMirelDlg::OnEraseBkgnd(CDC* pDC) {
+    // Anyone may send WM_ERASEBKGND, with no DC at all: then there is nothing to draw on.
+    if (pDC == nullptr || pDC->GetSafeHdc() == nullptr) {
+        return FALSE;
+    }
     CRect client;
     GetClientRect(&client);
     CRect button;

@@ -95,6 +95,17 @@ TEST(MirelDlgTouch, AnUnreadableBatchCountsAsEmpty) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// Any window may send WM_ERASEBKGND without a DC; the dialog then draws nothing and says
+// it did not erase, instead of drawing through a null DC.
+TEST(MirelDlgRedraw, EraseWithoutADcDrawsNothing) {
+    CProbeDlg dialog;
+    dialog.m_script = [](CProbeDlg& d) {
+        d.Settle();
+        EXPECT_EQ(d.SendMessage(WM_ERASEBKGND, 0, 0), FALSE);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 TEST(MirelDlgWindow, SystemMenuAndIcons) {
     CProbeDlg dialog;
     WCHAR item[64] = {};
