@@ -16,18 +16,16 @@ BOOL ComposeFrame(CDC& target, const CRect& client, const CRect& buttonInClient,
     CBrush brushes[2];
     FrameSelections selections(memory);
 
-    selections.RememberBitmap(memory.SelectObject(&bitmap));
-    if (font) selections.RememberFont(memory.SelectObject(font));
+    selections.SelectBitmap(bitmap);
+    if (font) selections.SelectFont(*font);
     memory.FillSolidRect(&client, kFrameBackground);
 
     std::size_t index = 0;
     for (const TrailPoint& point : trail) {
         CBrush& brush = brushes[index & 1];
         if (!brush.CreateSolidBrush(point.colour)) AfxThrowResourceException();
-        CBrush* previous = memory.SelectObject(&brush);
-        if (index == 0) {
-            selections.RememberBrush(previous);
-        } else {
+        selections.SelectBrush(brush);
+        if (index != 0) {
             brushes[(index - 1) & 1].DeleteObject();
         }
         memory.Ellipse(point.x - kDotRadius, point.y - kDotRadius, point.x + kDotRadius, point.y + kDotRadius);

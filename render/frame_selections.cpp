@@ -1,10 +1,16 @@
 #include "frame_selections.h"
 
-FrameSelections::~FrameSelections() { Restore(); }
+BOOL FrameSelections::Select(const CGdiObject& object, HGDIOBJ& slot) noexcept {
+    const HGDIOBJ previous = ::SelectObject(m_dc.GetSafeHdc(), object.GetSafeHandle());
+    if (previous == nullptr || previous == HGDI_ERROR) return FALSE;
+    if (slot == nullptr) slot = previous;
+    return TRUE;
+}
 
 void FrameSelections::Restore() noexcept {
-    if (m_bitmap) m_dc.SelectObject(CBitmap::FromHandle(static_cast<HBITMAP>(m_bitmap)));
-    if (m_brush) m_dc.SelectObject(CBrush::FromHandle(static_cast<HBRUSH>(m_brush)));
-    if (m_font) m_dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(m_font)));
-    m_bitmap = m_brush = m_font = nullptr;
+    const HDC hdc = m_dc.GetSafeHdc();
+    for (HGDIOBJ* slot : {&m_bitmap, &m_brush, &m_font}) {
+        if (*slot != nullptr) ::SelectObject(hdc, *slot);
+        *slot = nullptr;
+    }
 }

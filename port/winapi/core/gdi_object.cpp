@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace winapi {
 namespace gdi {
@@ -66,7 +67,12 @@ void Free(HGDIOBJ h) noexcept {
     o->selectCount = 0;
     o->generation = static_cast<std::uint16_t>((o->generation + 1) & kGenerationMask);
     if (o->generation == 0) o->generation = 1;
-    t.freeList.push_back((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1);
+    // The slot goes back for reuse. Should the list need memory that is not there, the
+    // slot is only lost to reuse: freeing must not fail.
+    try {
+        t.freeList.push_back((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void MarkStock(HGDIOBJ h) noexcept {
