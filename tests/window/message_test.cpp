@@ -130,6 +130,31 @@ TEST_F(Messages_, PostedMessagesOfADestroyedWindowAreDropped) {
     EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_USER, WM_USER, PM_REMOVE));
 }
 
+// A thread's queue holds a bounded number of posted messages: past it, posting fails with
+// ERROR_NOT_ENOUGH_QUOTA, and taking one message out makes room for one more.
+TEST_F(Messages_, PostingStopsAtTheQueueQuota) {
+    constexpr int kQuota = 10000;
+    for (int i = 0; i < kQuota; ++i) {
+        ASSERT_TRUE(PostMessageW(m_top, WM_USER, static_cast<WPARAM>(i), 0)) << "post " << i;
+    }
+    SetLastError(0);
+    const BOOL overQuota = PostMessageW(m_top, WM_USER, 0, 0);
+    const DWORD error = GetLastError();
+    const BOOL threadOverQuota = PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
+    MSG m;
+    EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 0u);
+    EXPECT_TRUE(PostMessageW(m_top, WM_USER, 1, 0));
+    while (PeekMessageW(&m, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
+    }
+    if (overQuota && RunningOnWine()) {
+        GTEST_SKIP() << "Wine sets no quota on posted messages";
+    }
+    EXPECT_FALSE(overQuota);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+    EXPECT_FALSE(threadOverQuota);
+}
+
 TEST_F(Messages_, TranslateMessagePostsCharForKeyDown) {
     MSG key{};
     key.hwnd = m_top;

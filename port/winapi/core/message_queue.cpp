@@ -33,6 +33,10 @@ struct Queue {
     std::u16string lastKeyText;
 };
 
+// As many posted messages as a thread's queue holds on Windows; a window that floods its
+// own queue gets failures instead of unbounded memory.
+constexpr std::size_t kPostedLimit = 10000;
+
 Queue& Q() {
     static Queue q;
     return q;
@@ -165,8 +169,14 @@ void QueueInputMessage(const MSG& msg, std::u16string keyText) {
     input.push_back(QueuedMessage{msg, std::move(keyText), std::make_shared<const KeySnapshot>(AsyncKeys())});
 }
 
-void PostInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Q().posted.push_back(QueuedMessage{MakeMsg(hwnd, message, wParam, lParam), {}, nullptr});
+bool PostInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& posted = Q().posted;
+    if (posted.size() >= kPostedLimit) {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return false;
+    }
+    posted.push_back(QueuedMessage{MakeMsg(hwnd, message, wParam, lParam), {}, nullptr});
+    return true;
 }
 
 }  // namespace winapi
@@ -192,12 +202,12 @@ LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM w
 
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (hWnd == HWND_BROADCAST) {
-        for (Window* t : TopLevelWindows()) PostInternal(t->handle, Msg, wParam, lParam);
-        return TRUE;
+        bool all = true;
+        for (Window* t : TopLevelWindows()) all = PostInternal(t->handle, Msg, wParam, lParam) && all;
+        return all ? TRUE : FALSE;
     }
     if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) return FALSE;
-    PostInternal(hWnd, Msg, wParam, lParam);
-    return TRUE;
+    return PostInternal(hWnd, Msg, wParam, lParam) ? TRUE : FALSE;
 }
 
 BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -205,8 +215,7 @@ BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
         SetLastError(1444L);  // ERROR_INVALID_THREAD_ID
         return FALSE;
     }
-    PostInternal(nullptr, Msg, wParam, lParam);
-    return TRUE;
+    return PostInternal(nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
@@ -320,7 +329,10 @@ BOOL WINAPI TranslateMessage(CONST MSG* lpMsg) {
         }
     }
     const UINT charMsg = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    for (char16_t c : text) PostInternal(lpMsg->hwnd, charMsg, c, lpMsg->lParam);
+    for (char16_t c : text) {
+        // With the queue full the rest of the text is lost, as any post past the quota is.
+        if (!PostInternal(lpMsg->hwnd, charMsg, c, lpMsg->lParam)) break;
+    }
     return TRUE;
 }
 
