@@ -2,6 +2,7 @@
 // activation and capture.
 #include <windows.h>
 
+#include <climits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,66 @@ TEST_F(Geometry, RectHelpers) {
     EXPECT_TRUE(IsRectEmpty(&out));
     EXPECT_TRUE(PtInRect(&a, POINT{0, 0}));
     EXPECT_FALSE(PtInRect(&a, POINT{10, 5}));
+}
+
+// Positions and sizes near the ends of the int range: an edge or a width worked out by
+// adding or subtracting stays at the end of the range instead of wrapping round to the
+// other end (Windows keeps such values to itself, so the figures are our layer's).
+TEST_F(Geometry, EdgesAndSizesNearTheIntLimitsDoNotWrap) {
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Windows limits window coordinates in its own way; the clamped figures are our layer's";
+    }
+    struct EdgeCase {
+        const char* name;
+        int x, y, cx, cy;
+    };
+    const EdgeCase cases[] = {
+        {"right edge past INT_MAX", INT_MAX - 50, 0, 100, 100},
+        {"bottom edge past INT_MAX", 0, INT_MAX - 1, 100, INT_MAX},
+        {"wider than the range from INT_MIN", INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetWindowPos(m_top, nullptr, c.x, c.y, c.cx, c.cy, SWP_NOZORDER | SWP_NOACTIVATE));
+        RECT window{};
+        ASSERT_TRUE(GetWindowRect(m_top, &window));
+        EXPECT_EQ(window.left, c.x);
+        EXPECT_EQ(window.top, c.y);
+        EXPECT_GE(window.right, window.left);
+        EXPECT_GE(window.bottom, window.top);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(m_top, &client));
+        EXPECT_GE(client.right, 0);
+        EXPECT_GE(client.bottom, 0);
+        // A child's screen rectangle adds its parent's position: still in order.
+        RECT child{};
+        ASSERT_TRUE(GetWindowRect(m_child, &child));
+        EXPECT_GE(child.right, child.left);
+        EXPECT_GE(child.bottom, child.top);
+    }
+    struct RectCase {
+        const char* name;
+        RECT in;
+        int dx, dy;
+        bool inflate;
+        RECT out;
+    };
+    const RectCase rects[] = {
+        {"offset past INT_MAX", {0, 0, INT_MAX - 5, 10}, 10, 0, false, {10, 0, INT_MAX, 10}},
+        {"offset past INT_MIN", {INT_MIN + 5, 0, 0, 10}, -10, 0, false, {INT_MIN, 0, -10, 10}},
+        {"inflated past both ends", {INT_MIN + 1, INT_MIN + 1, INT_MAX - 1, INT_MAX - 1}, 5, 5, true,
+         {INT_MIN, INT_MIN, INT_MAX, INT_MAX}},
+        {"deflated near both ends", {INT_MIN + 1, 0, INT_MAX - 1, 10}, -5, 0, true, {INT_MIN + 6, 0, INT_MAX - 6, 10}},
+    };
+    for (const RectCase& c : rects) {
+        SCOPED_TRACE(c.name);
+        RECT r = c.in;
+        EXPECT_TRUE(c.inflate ? InflateRect(&r, c.dx, c.dy) : OffsetRect(&r, c.dx, c.dy));
+        EXPECT_EQ(r.left, c.out.left);
+        EXPECT_EQ(r.top, c.out.top);
+        EXPECT_EQ(r.right, c.out.right);
+        EXPECT_EQ(r.bottom, c.out.bottom);
+    }
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ RECT FrameExtentsOf(const Window* w) {
 POINT ClientOriginOnScreen(const Window* w) {
     POINT p{0, 0};
     for (; w != nullptr; w = w->parent) {
-        p.x += w->rect.left;
-        p.y += w->rect.top;
+        p.x = AddClamped(p.x, w->rect.left);
+        p.y = AddClamped(p.y, w->rect.top);
     }
     return p;
 }
@@ -89,8 +89,8 @@ POINT ClientOriginOnScreen(const Window* w) {
 POINT ClientOriginOnSurface(const Window* w) {
     POINT p{0, 0};
     for (; w != nullptr && w->parent != nullptr; w = w->parent) {
-        p.x += w->rect.left;
-        p.y += w->rect.top;
+        p.x = AddClamped(p.x, w->rect.left);
+        p.y = AddClamped(p.y, w->rect.top);
     }
     return p;
 }
@@ -113,10 +113,10 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
     wp.cy = std::max(0, wp.cy);
     const RECT oldRect = w->rect;
     const bool wasVisible = IsReallyVisible(w);
-    const RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+    const RECT newRect{wp.x, wp.y, AddClamped(wp.x, wp.cx), AddClamped(wp.y, wp.cy)};
     const bool moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != oldRect.left || newRect.top != oldRect.top);
-    const bool sized = !(wp.flags & SWP_NOSIZE) &&
-                       (wp.cx != oldRect.right - oldRect.left || wp.cy != oldRect.bottom - oldRect.top);
+    const bool sized = !(wp.flags & SWP_NOSIZE) && (SpanClamped(newRect.left, newRect.right) != w->Width() ||
+                                                     SpanClamped(newRect.top, newRect.bottom) != w->Height());
     if (moved || sized) w->rect = newRect;
     if (!(wp.flags & SWP_NOZORDER)) Restack(w, wp.hwndInsertAfter);
 
@@ -154,14 +154,14 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
             }
         } else if (nowVisible) {
             const UINT clsStyle = w->cls->style;
-            const bool redrawAll = shown || (sized && (((clsStyle & CS_HREDRAW) && w->Width() != oldRect.right - oldRect.left) ||
-                                                       ((clsStyle & CS_VREDRAW) && w->Height() != oldRect.bottom - oldRect.top)));
+            const bool redrawAll = shown || (sized && (((clsStyle & CS_HREDRAW) && w->Width() != SpanClamped(oldRect.left, oldRect.right)) ||
+                                                       ((clsStyle & CS_VREDRAW) && w->Height() != SpanClamped(oldRect.top, oldRect.bottom))));
             if (redrawAll) {
                 InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             } else if (sized) {
                 // Only what the new size uncovers needs drawing.
                 Region area(w->ClientRect());
-                area.Subtract(RECT{0, 0, oldRect.right - oldRect.left, oldRect.bottom - oldRect.top});
+                area.Subtract(RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
                 if (!area.Empty()) InvalidateWindowArea(w, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
         }

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "core/driver.h"
+#include "core/int_math.h"
 #include "core/paint_region.h"
 
 #include <array>
@@ -89,8 +90,8 @@ struct Window {
 
     std::unique_ptr<TopLevelData> top;  // null for child windows
 
-    [[nodiscard]] int Width() const { return rect.right - rect.left; }
-    [[nodiscard]] int Height() const { return rect.bottom - rect.top; }
+    [[nodiscard]] int Width() const { return SpanClamped(rect.left, rect.right); }
+    [[nodiscard]] int Height() const { return SpanClamped(rect.top, rect.bottom); }
     [[nodiscard]] bool IsChildStyle() const { return (style & WS_CHILD) != 0; }
     [[nodiscard]] RECT ClientRect() const { return RECT{0, 0, Width(), Height()}; }
 };

@@ -1,7 +1,11 @@
 // The rectangle helpers of user32 (SetRect, IntersectRect, PtInRect, ...).
 #include <windows.h>
 
+#include "core/int_math.h"
+
 #include <algorithm>
+
+using winapi::AddClamped;
 
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) {
     if (lprc == nullptr) return FALSE;
@@ -19,19 +23,20 @@ BOOL WINAPI CopyRect(LPRECT lprcDst, CONST RECT* lprcSrc) {
 
 BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy) {
     if (lprc == nullptr) return FALSE;
-    lprc->left -= dx;
-    lprc->top -= dy;
-    lprc->right += dx;
-    lprc->bottom += dy;
+    // Clamped rather than wrapped: a rectangle moved past the int range stays at its edge.
+    lprc->left = winapi::ClampToInt(static_cast<std::int64_t>(lprc->left) - dx);
+    lprc->top = winapi::ClampToInt(static_cast<std::int64_t>(lprc->top) - dy);
+    lprc->right = AddClamped(lprc->right, dx);
+    lprc->bottom = AddClamped(lprc->bottom, dy);
     return TRUE;
 }
 
 BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy) {
     if (lprc == nullptr) return FALSE;
-    lprc->left += dx;
-    lprc->right += dx;
-    lprc->top += dy;
-    lprc->bottom += dy;
+    lprc->left = AddClamped(lprc->left, dx);
+    lprc->right = AddClamped(lprc->right, dx);
+    lprc->top = AddClamped(lprc->top, dy);
+    lprc->bottom = AddClamped(lprc->bottom, dy);
     return TRUE;
 }
 
