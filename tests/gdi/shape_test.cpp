@@ -130,3 +130,35 @@ TEST(GdiLines, LineToExcludesTheEndPoint) {
     LineTo(canvas.dc(), 4, 1);
     EXPECT_EQ(canvas.Picture(0, 0, 5, 3, kBlack, kWhite), ".....\n####.\n.....\n");
 }
+
+// A line whose ends lie far outside the surface draws exactly what the same line drawn
+// from and to points on it near the surface draws: its visible part. (Each far end here
+// lies on the line through lattice points, so both pictures must match pixel for pixel.)
+TEST(GdiLines, FarAwayEndsDrawTheVisiblePartOnly) {
+    struct LineCase {
+        const char* name;
+        POINT farFrom, farTo;    // beyond the canvas, up to a hundred million pixels away
+        POINT nearFrom, nearTo;  // the same line, ends just outside the canvas
+    };
+    const LineCase cases[] = {
+        {"horizontal", {-100000000, 5}, {100000000, 5}, {-3, 5}, {40, 5}},
+        {"vertical, drawn upwards", {7, 100000000}, {7, -100000000}, {7, 40}, {7, -3}},
+        {"diagonal", {-100000000, -100000000}, {100000000, 100000000}, {-3, -3}, {40, 40}},
+        {"steep", {-50000000, -100000000 + 1}, {50000000, 100000000 + 1}, {-2, -3}, {20, 41}},
+        {"passing by", {-100000000, 100000000}, {100000000, 100000000 + 7}, {0, 0}, {0, 0}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas far(32, 32);
+        MoveToEx(far.dc(), c.farFrom.x, c.farFrom.y, nullptr);
+        EXPECT_TRUE(LineTo(far.dc(), c.farTo.x, c.farTo.y));
+        POINT pen{};
+        MoveToEx(far.dc(), 0, 0, &pen);
+        EXPECT_EQ(pen.x, c.farTo.x);
+        EXPECT_EQ(pen.y, c.farTo.y);
+        Canvas near(32, 32);
+        MoveToEx(near.dc(), c.nearFrom.x, c.nearFrom.y, nullptr);
+        LineTo(near.dc(), c.nearTo.x, c.nearTo.y);
+        EXPECT_EQ(far.Picture(0, 0, 32, 32, kBlack, kWhite), near.Picture(0, 0, 32, 32, kBlack, kWhite));
+    }
+}

@@ -269,23 +269,40 @@ DcData* DrawableDc(HDC hdc) {
     return dc;
 }
 
-// Bresenham from a to b, excluding b, as LineTo draws.
+long long FloorDiv(long long a, long long b) {
+    const long long q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Bresenham from a to b, excluding b, as LineTo draws. Each step moves one pixel along
+// the major axis, and after i steps the minor axis has moved
+//     floor((2 * minor * i - major) / (2 * major)) + 1
+// pixels (major and minor being the line's extents), which is what stepping the error
+// term one pixel at a time gives. So only the steps whose major coordinate lies inside
+// the clip box are visited: a line with far-away ends costs what its visible part costs,
+// not a step for each of up to half a billion pixels.
 void DrawLine(DcData& dc, POINT a, POINT b, std::uint32_t pixel) {
-    long dx = std::labs(static_cast<long>(b.x) - a.x), dy = -std::labs(static_cast<long>(b.y) - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    long err = dx + dy;
-    int x = a.x, y = a.y;
     const RECT& box = (CompositeClip(dc), dc.compositeBox);
-    while (x != b.x || y != b.y) {
-        if (y >= box.top && y < box.bottom && x >= box.left && x < box.right) FillSpan(dc, y, x, x + 1, pixel);
-        const long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
+    const long long dx = std::llabs(static_cast<long long>(b.x) - a.x);
+    const long long dy = std::llabs(static_cast<long long>(b.y) - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    if (major == 0) return;
+    // The steps i (0 <= i < major) whose major coordinate start + step * i is in the box.
+    const long long start = xMajor ? a.x : a.y;
+    const int step = xMajor ? sx : sy;
+    const long long low = xMajor ? box.left : box.top, high = (xMajor ? box.right : box.bottom) - 1;
+    long long first = step > 0 ? low - start : start - high;
+    long long last = step > 0 ? high - start : start - low;
+    first = std::max(first, 0LL);
+    last = std::min(last, major - 1);
+    for (long long i = first; i <= last; ++i) {
+        const long long moved = FloorDiv(2 * minor * i - major, 2 * major) + 1;
+        const long long x = a.x + sx * (xMajor ? i : moved);
+        const long long y = a.y + sy * (xMajor ? moved : i);
+        if (y >= box.top && y < box.bottom && x >= box.left && x < box.right) {
+            FillSpan(dc, static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1, pixel);
         }
     }
 }
