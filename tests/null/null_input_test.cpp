@@ -149,6 +149,36 @@ TEST_F(InputRouting, WindowManagerMoveAndResizeReachTheProgram) {
     EXPECT_TRUE(wintest::Received(m_top, WM_PAINT));
 }
 
+// A window manager (or a forged event) that makes the window absurdly large gets a
+// window of the largest size that is still a few screens, which still paints and takes
+// input, instead of gigabytes of window-sized buffers.
+TEST_F(InputRouting, AHugeSizeFromTheWindowManagerIsCapped) {
+    const winapi::DriverWindow dw = TopDriverWindow();
+    ASSERT_NE(dw, 0u);
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    nd::WindowManagerMove(dw, 0, 0);
+    nd::WindowManagerResize(dw, 16384, 16384);
+    wintest::DrainMessages();
+    RECT client{};
+    GetClientRect(m_top, &client);
+    EXPECT_GE(client.right, screen.cx);
+    EXPECT_GE(client.bottom, screen.cy);
+    EXPECT_LT(client.right, 16384);
+    EXPECT_LT(client.bottom, 16384);
+    const auto sizes = Of(m_top, WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().lParam, MAKELPARAM(client.right, client.bottom));
+    // Still drawn and still taking clicks.
+    wintest::Log().clear();
+    InvalidateRect(m_top, nullptr, TRUE);
+    wintest::DrainMessages();
+    EXPECT_TRUE(wintest::Received(m_top, WM_PAINT));
+    nd::PointerButton(screen.cx - 5, screen.cy - 5, 1, true);
+    nd::PointerButton(screen.cx - 5, screen.cy - 5, 1, false);
+    wintest::DrainMessages();
+    EXPECT_TRUE(wintest::Received(m_top, WM_LBUTTONDOWN));
+}
+
 TEST_F(InputRouting, CloseRequestBecomesSysCommandCloseThenClose) {
     nd::RequestClose(TopDriverWindow());
     wintest::DrainMessages();

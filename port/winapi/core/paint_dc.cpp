@@ -8,6 +8,7 @@
 // the driver when the queue next runs empty.
 #include "core/gdi_object.h"
 #include "core/surface.h"
+#include "core/surface_limit.h"
 #include "core/window_impl.h"
 
 #include <algorithm>
@@ -89,8 +90,10 @@ Region VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSibling
 
 void EnsureSurface(Window* top) {
     if (!top->top) return;
-    const int width = std::max(1, top->Width());
-    const int height = std::max(1, top->Height());
+    // A window larger than the limit keeps its size but draws only into the limit's part.
+    const SIZE limit = MaxTopLevelSize();
+    const int width = std::clamp(top->Width(), 1, limit.cx);
+    const int height = std::clamp(top->Height(), 1, limit.cy);
     auto& surface = top->top->surface;
     if (!surface) {
         surface = Surface::Create(width, height);

@@ -6,6 +6,7 @@
 // once as well, so that the program sees the same sequence as on Windows
 // (WM_SIZE with SIZE_MINIMIZED/SIZE_MAXIMIZED right away), and takes the window
 // manager's later report as confirmation.
+#include "core/surface_limit.h"
 #include "core/window_impl.h"
 
 namespace winapi {
@@ -98,6 +99,11 @@ void ApplyDriverMapState(Window* top, DriverMapState state) {
 }
 
 void ApplyDriverConfigure(Window* top, int x, int y, int width, int height) {
+    // A size past the limit (a forged or runaway configure) is taken as the limit: the
+    // window stays usable at that size instead of asking for gigabytes of surface.
+    const SIZE limit = MaxTopLevelSize();
+    width = std::clamp(width, 0, limit.cx);
+    height = std::clamp(height, 0, limit.cy);
     if (x == top->rect.left && y == top->rect.top && width == top->Width() && height == top->Height()) return;
     SetWindowPosImpl(top, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE, true);
 }
