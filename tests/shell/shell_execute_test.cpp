@@ -1,7 +1,9 @@
 // ShellExecuteW on web addresses, against a stand-in xdg-open that the fixture puts
-// first on PATH. The stand-in records how it was called: its argument count, its
+// in the folder ShellExecuteW searches. The stand-in records how it was called: its argument count, its
 // first argument byte for byte, its open descriptors and its pid.
 #include <shellapi.h>
+
+#include "shell_execute.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +79,20 @@ protected:
         InstallStandIn(0755);
         const char* path = std::getenv("PATH");
         m_oldPath = path ? path : "";
-        setenv("PATH", (m_bin.string() + ":" + m_oldPath).c_str(), 1);
+        winapi::SetShellSearchPath(m_bin.string());
         setenv("MIREL_TEST_OUT", m_out.c_str(), 1);
         unsetenv("MIREL_TEST_WAIT");
     }
     void TearDown() override {
+        winapi::SetShellSearchPath({});
         setenv("PATH", m_oldPath.c_str(), 1);
         unsetenv("MIREL_TEST_OUT");
         unsetenv("MIREL_TEST_WAIT");
         std::error_code ec;
         fs::remove_all(m_root, ec);
     }
-    void InstallStandIn(mode_t mode) {
-        const fs::path script = m_bin / "xdg-open";
+    void InstallStandIn(mode_t mode, const fs::path& folder = {}) {
+        const fs::path script = (folder.empty() ? m_bin : folder) / "xdg-open";
         std::ofstream(script) << kStandIn;
         chmod(script.c_str(), mode);
     }
@@ -214,7 +217,6 @@ TEST_F(ShellExecuteTest, RefusedInputsStartNothing) {
 
 TEST_F(ShellExecuteTest, MissingXdgOpenIsFileNotFound) {
     fs::remove(m_bin / "xdg-open");
-    setenv("PATH", m_bin.c_str(), 1);
     SetLastError(0);
     EXPECT_EQ(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), SE_ERR_FNF);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -223,9 +225,61 @@ TEST_F(ShellExecuteTest, MissingXdgOpenIsFileNotFound) {
 TEST_F(ShellExecuteTest, XdgOpenNotExecutableIsAccessDenied) {
     // With no execute bit at all exec fails with EACCES even for root.
     InstallStandIn(0644);
-    setenv("PATH", m_bin.c_str(), 1);
     EXPECT_EQ(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// An xdg-open on PATH, or in the current folder that an empty or relative PATH entry
+// names, is not the system's and must never run.
+TEST_F(ShellExecuteTest, PathAndTheCurrentFolderAreNotSearched) {
+    fs::remove(m_bin / "xdg-open");
+    const fs::path onPath = m_root / "on-path";
+    const fs::path here = m_root / "here";
+    fs::create_directories(onPath);
+    fs::create_directories(here);
+    InstallStandIn(0755, onPath);
+    InstallStandIn(0755, here);
+    const fs::path previous = fs::current_path();
+    fs::current_path(here);
+    for (const std::string& path : {onPath.string(), std::string(":") + onPath.string(), std::string("."),
+                                   std::string("../here")}) {
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), SE_ERR_FNF)
+            << "PATH=" << path;
+    }
+    // Relative folders are skipped in the search path itself too.
+    winapi::SetShellSearchPath("here:.:");
+    EXPECT_EQ(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), SE_ERR_FNF);
+    fs::current_path(previous);
+    EXPECT_EQ(Calls(), 0);
+}
+
+// While a few launches are still running, another one is refused at once instead of
+// starting yet another process; once they end, launching works again.
+TEST_F(ShellExecuteTest, RefusesANewLaunchWhileSeveralArePending) {
+    setenv("MIREL_TEST_WAIT", "1", 1);
+    for (int i = 0; i < winapi::kShellMaxPending; ++i) {
+        EXPECT_GT(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), 32) << i;
+    }
+    SetLastError(0);
+    EXPECT_EQ(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), SE_ERR_DDEBUSY);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+    std::ofstream(m_out / "release") << "go";
+    unsetenv("MIREL_TEST_WAIT");
+    // The waiting threads notice the ends a moment later; bounded at 10 s.
+    INT_PTR code = 0;
+    for (int i = 0; i < 400; ++i) {
+        code = Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0));
+        if (code > 32) break;
+        EXPECT_EQ(code, SE_ERR_DDEBUSY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_GT(code, 32) << "launching never became possible again";
+    WaitForStandIn();
+    for (int i = 0; i < 400 && Calls() < winapi::kShellMaxPending + 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(Calls(), winapi::kShellMaxPending + 1);
 }
 
 TEST_F(ShellExecuteTest, ChildGetsDevNullStdinAndNoneOfOurDescriptors) {

@@ -1,7 +1,7 @@
 // ShellExecuteW for web addresses: the address is handed to xdg-open, which starts
 // the desktop's browser.
 //
-// xdg-open is started with posix_spawnp, never through a shell, with the address as
+// xdg-open is started with posix_spawn, never through a shell, with the address as
 // its one and only argument, so nothing in the address (spaces, quotes, $(...), ;) is
 // ever interpreted. The child gets /dev/null as stdin, none of our other descriptors,
 // default signal handling and an empty signal mask, and its own process group, so a
@@ -12,11 +12,16 @@
 // for exactly that pid and so leaves no zombie behind. No SIGCHLD handler is
 // installed: that would steal the exit status of every other child of the process.
 // Should a thread not be available, the pid is remembered and collected without
-// blocking on the next call.
+// blocking on the next call. Only a few children may be running at once, so that a
+// finger tapping a link cannot fill the process table with browsers.
+//
+// xdg-open is looked for in fixed system folders, not along the inherited PATH.
 #include <shellapi.h>
 
+#include "shell_execute.h"
 #include "utf8.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -94,11 +99,19 @@ bool ToCleanUtf8(std::u16string_view s, std::string& out) {
 std::mutex g_unreapedMutex;
 std::vector<pid_t> g_unreaped;
 
+// Started children that have not been reaped yet.
+std::atomic<int> g_pending{0};
+
+std::mutex g_searchMutex;
+std::string g_searchPath = winapi::kShellSearchPath;
+
 void ReapFinishedStragglers() {
     std::lock_guard lock(g_unreapedMutex);
     std::erase_if(g_unreaped, [](pid_t pid) {
         const pid_t r = waitpid(pid, nullptr, WNOHANG);
-        return r == pid || (r < 0 && errno == ECHILD);
+        const bool gone = r == pid || (r < 0 && errno == ECHILD);
+        if (gone) g_pending.fetch_sub(1);
+        return gone;
     });
 }
 
@@ -106,6 +119,7 @@ void WaitFor(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    g_pending.fetch_sub(1);
 }
 
 void ReapInBackground(pid_t pid) {
@@ -173,7 +187,43 @@ HINSTANCE SpawnError(int error) {
     }
 }
 
+// Starts the first xdg-open found in the search folders. As execvp does, a folder
+// where it is missing is passed over, and "not executable" is reported only if no
+// later folder has one that runs.
+int SpawnXdgOpen(SpawnSetup& setup, char* const argv[], pid_t& pid) {
+    std::string folders;
+    {
+        std::lock_guard lock(g_searchMutex);
+        folders = g_searchPath;
+    }
+    int result = ENOENT;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder[0] != '/') continue;
+        const std::string program = folder + "/xdg-open";
+        const int e = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv, environ);
+        if (e == 0) return 0;
+        if (e == ENOENT || e == ENOTDIR) continue;
+        result = e;
+        if (e != EACCES && e != EPERM) break;
+    }
+    return result;
+}
+
 }  // namespace
+
+namespace winapi {
+
+void SetShellSearchPath(std::string folders) {
+    std::lock_guard lock(g_searchMutex);
+    g_searchPath = folders.empty() ? std::string(kShellSearchPath) : std::move(folders);
+}
+
+}  // namespace winapi
 
 HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR,
                                INT) {
@@ -211,14 +261,19 @@ HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR pa
         return Fail(SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY);
     }
 
+    if (g_pending.load() >= winapi::kShellMaxPending) return Fail(SE_ERR_DDEBUSY, ERROR_BUSY);
+
     SpawnSetup setup;
     if (int e = setup.Init()) return SpawnError(e);
     char program[] = "xdg-open";
     char* argv[] = {program, utf8.data(), nullptr};
     pid_t pid = -1;
-    if (int e = posix_spawnp(&pid, program, &setup.actions, &setup.attr, argv, environ)) {
-        return SpawnError(e);
+    try {
+        if (int e = SpawnXdgOpen(setup, argv, pid)) return SpawnError(e);
+    } catch (const std::bad_alloc&) {
+        return Fail(SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY);
     }
+    g_pending.fetch_add(1);
     ReapInBackground(pid);
     return reinterpret_cast<HINSTANCE>(kSuccess);
 }

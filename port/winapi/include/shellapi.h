@@ -20,6 +20,9 @@
 #ifndef ERROR_BAD_FORMAT
 #define ERROR_BAD_FORMAT 11L
 #endif
+#ifndef ERROR_BUSY
+#define ERROR_BUSY 170L
+#endif
 #ifndef ERROR_NO_ASSOCIATION
 #define ERROR_NO_ASSOCIATION 1155L
 #endif
@@ -36,9 +39,11 @@
 //   parameters given, control characters, an
 //   address without a host, longer than 2083
 //   characters, or not valid UTF-16             -> SE_ERR_ACCESSDENIED (ERROR_ACCESS_DENIED)
-//   xdg-open not found on PATH                  -> SE_ERR_FNF (ERROR_FILE_NOT_FOUND)
+//   xdg-open not in /usr/local/bin, /usr/bin
+//   or /bin (PATH is not searched)              -> SE_ERR_FNF (ERROR_FILE_NOT_FOUND)
 //   xdg-open found but not executable           -> SE_ERR_ACCESSDENIED (ERROR_ACCESS_DENIED)
 //   out of memory or processes                  -> SE_ERR_OOM (ERROR_NOT_ENOUGH_MEMORY)
+//   four earlier xdg-open still running         -> SE_ERR_DDEBUSY (ERROR_BUSY)
 HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                                LPCWSTR directory, INT showCmd);
 #define ShellExecute ShellExecuteW
