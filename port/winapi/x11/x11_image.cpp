@@ -32,26 +32,30 @@ void X11Image::Release() {
     m_width = m_height = 0;
 }
 
-bool X11Image::CreateShm(int width, int height) {
+X11Image::ShmResult X11Image::CreateShm(int width, int height) {
     Display* dpy = m_conn.Dpy();
     m_image = XShmCreateImage(dpy, m_conn.TheVisual(), static_cast<unsigned>(m_conn.Depth()), ZPixmap, nullptr,
                               &m_shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (m_image == nullptr) {
-        return false;
+        return ShmResult::Local;
     }
     const std::size_t bytes = static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height);
     m_shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (m_shm.shmid < 0) {
         XDestroyImage(m_image);
         m_image = nullptr;
-        return false;
+        return ShmResult::Local;
     }
     void* addr = shmat(m_shm.shmid, nullptr, 0);
+    // Marked for removal as soon as we hold it: the segment then goes with its last
+    // detach, whatever happens next, even a display that dies while the server attaches
+    // it (Xlib ends the program from inside that wait). Linux still lets the server
+    // attach a segment so marked while we have it attached.
+    shmctl(m_shm.shmid, IPC_RMID, nullptr);
     if (addr == reinterpret_cast<void*>(-1)) {
-        shmctl(m_shm.shmid, IPC_RMID, nullptr);
         XDestroyImage(m_image);
         m_image = nullptr;
-        return false;
+        return ShmResult::Local;
     }
     m_shm.shmaddr = static_cast<char*>(addr);
     m_image->data = m_shm.shmaddr;
@@ -60,18 +64,15 @@ bool X11Image::CreateShm(int width, int height) {
     // server in another IPC namespace); that is only known once the server answered.
     bool ok = false;
     const int error = m_conn.Trap([&] { ok = XShmAttach(dpy, &m_shm) == True; });
-    // Marked for removal at once: the segment goes away with the last detach, even if
-    // the program dies.
-    shmctl(m_shm.shmid, IPC_RMID, nullptr);
     if (!ok || error != 0) {
         shmdt(m_shm.shmaddr);
         m_image->data = nullptr;
         XDestroyImage(m_image);
         m_image = nullptr;
-        return false;
+        return ShmResult::Refused;
     }
     m_shmAttached = true;
-    return true;
+    return ShmResult::Attached;
 }
 
 bool X11Image::CreatePlain(int width, int height) {
@@ -93,9 +94,12 @@ bool X11Image::Ensure(int width, int height) {
     Release();
     bool made = false;
     if (m_conn.HasShm()) {
-        made = CreateShm(width, height);
-        if (!made) {
-            // Said once; from now on every window goes the plain way.
+        const ShmResult shm = CreateShm(width, height);
+        made = shm == ShmResult::Attached;
+        if (shm == ShmResult::Refused) {
+            // Said once; from now on every window goes the plain way. A segment that
+            // could not be made here (too large for the system's limits, say) only
+            // sends this one image the plain way.
             std::fputs("mirel: MIT-SHM is not usable on this display, drawing without it\n", stderr);
             m_conn.DisableShm();
         }

@@ -31,7 +31,11 @@ public:
 
 private:
     bool Ensure(int width, int height);
-    bool CreateShm(int width, int height);
+    // Attached: the image lives in a shared segment the server has attached. Local: our
+    // side could not make one (memory, limits), which says nothing about the display.
+    // Refused: the server would not attach it, so MIT-SHM cannot work with this display.
+    enum class ShmResult { Attached, Local, Refused };
+    ShmResult CreateShm(int width, int height);
     bool CreatePlain(int width, int height);
     void Release();
     void CopyRect(const std::uint32_t* pixels, int strideBytes, const RECT& r);
