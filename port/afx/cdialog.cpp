@@ -90,7 +90,8 @@ INT_PTR CDialog::DoModal() {
     // a disabled owner would leave the program without a window that takes input.
     class ModalExit {
     public:
-        ModalExit(CDialog& dialog, HWND owner, bool reenable) : m_dialog(dialog), m_owner(owner), m_reenable(reenable) {}
+        ModalExit(CDialog& dialog, HWND owner, bool reenable)
+            : m_dialog(dialog), m_owner(owner), m_reenable(reenable) {}
         ModalExit(const ModalExit&) = delete;
         ModalExit& operator=(const ModalExit&) = delete;
         ~ModalExit() {

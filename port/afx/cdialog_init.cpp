@@ -73,7 +73,8 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
                             EntryString(entry.data, text));
         if (!known) {
             char why[128];
-            std::snprintf(why, sizeof why, "the entry for control %u (message 0x%04X, %zu bytes) is not one it may hold",
+            std::snprintf(why, sizeof why,
+                          "the entry for control %u (message 0x%04X, %zu bytes) is not one it may hold",
                           entry.controlId, entry.message, entry.data.size());
             ReportRefused(nIDTemplate, why);
             return FALSE;

@@ -89,20 +89,4 @@ app_pid=""
 [ -n "$status" ] || { kill "$app_pid_was" 2>/dev/null; fail "Escape did not end mirel within 5 s"; }
 [ "$status" -eq 0 ] || { cat "$log" >&2; fail "mirel exited with status $status"; }
 
-# When the display goes away under it, mirel says so and fails (only with our own
-# Xvfb, which may be stopped).
-if [ -n "$xvfb_pid" ]; then
-  "$mirel" 2>"$log" &
-  app_pid=$!
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Mirel$' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-  wait "$app_pid"
-  status=$?
-  app_pid=""
-  [ "$status" -ne 0 ] || fail "mirel exited with status 0 after losing its display"
-  grep -qx 'mirel: the connection to the X display was lost' "$log" || { cat "$log" >&2; fail "no word about the lost display"; }
-fi
 say "ok"

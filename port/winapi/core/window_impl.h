@@ -152,7 +152,8 @@ void PurgeMessages(HWND hwnd);
 // Queues a message that came from the driver (input order is kept; mouse moves are
 // coalesced). keyText: what a key message types, for TranslateMessage.
 void QueueInputMessage(const MSG& msg, std::u16string keyText = {});
-// Posts to the thread queue without the checks of PostMessageW; false (ERROR_NOT_ENOUGH_QUOTA) once the thread's queue holds as many posted messages as it may.
+// Posts to the thread queue without the checks of PostMessageW; false (ERROR_NOT_ENOUGH_QUOTA)
+// once the thread's queue holds as many posted messages as it may.
 [[nodiscard]] bool PostInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The pointer position in screen pixels, as the last input event left it.
 [[nodiscard]] POINT CurrentCursorPos();
