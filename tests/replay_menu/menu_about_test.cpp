@@ -1,6 +1,6 @@
 // The system menu and the About box of the real program, run by mirel-replay on the
-// null driver. Each test writes a script, runs it with a stand-in xdg-open first on
-// PATH, and looks at the snapshots it asked for.
+// null driver. Each test writes a script, runs it with a stand-in xdg-open in the folder
+// the program is told to take it from, and looks at the snapshots it asked for.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -102,22 +102,16 @@ protected:
     int Run(const std::string& name, const std::string& script) {
         const fs::path file = m_dir / (name + ".txt");
         std::ofstream(file) << script;
-        const std::string path = "PATH=" + (m_dir / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-        std::vector<std::string> env{path};
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
-        }
-        std::vector<char*> envp;
-        for (auto& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
         std::string exe = MIREL_REPLAY_EXE;
+        std::string option = "--xdg-open-dir";
+        std::string bin = (m_dir / "bin").string();
         std::string arg = file.string();
-        char* argv[] = {exe.data(), arg.data(), nullptr};
+        char* argv[] = {exe.data(), option.data(), bin.data(), arg.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
         pid_t pid = -1;
-        const int e = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+        const int e = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         if (e != 0) return -1;
         int status = 0;
