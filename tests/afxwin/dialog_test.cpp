@@ -156,8 +156,14 @@ TEST(CDialogDoModal, AnExceptionLeavingTheLoopEnablesTheOwnerAgain) {
     EXPECT_FALSE(::IsWindow(dialogWindow));
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     ::DestroyWindow(thrower);
+    // Whatever is left for the thread, within a bound: a dialog left behind would ask
+    // to be painted for ever.
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        ::DispatchMessageW(&msg);
+    }
+    if (dialog.m_hWnd != nullptr) {
+        dialog.DestroyWindow();
     }
     AfxDeleteTempMaps();
 }

@@ -62,12 +62,16 @@ wait_window() {
   return 1
 }
 
-# Waits (bounded, 10 s) for mirel to end; prints its status, or nothing if it hangs.
+# Waits (bounded, 10 s) for mirel to end and sets $exit_status; false if it hangs. (Not
+# run in a subshell: only this shell can wait for its child.)
+exit_status=""
 wait_exit() {
+  exit_status=""
   for _ in $(seq 100); do
     if ! kill -0 "$app_pid" 2>/dev/null; then
       wait "$app_pid"
-      echo $?
+      exit_status=$?
+      app_pid=""
       return 0
     fi
     sleep 0.1
@@ -119,10 +123,8 @@ lose_display() {
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
-  local status
-  status="$(wait_exit)" || fail "($name) mirel did not end within 10 s of losing its display"
-  app_pid=""
-  [ "$status" = 1 ] || { cat "$work/stderr" >&2; fail "($name) mirel ended with status $status, not 1"; }
+  wait_exit || fail "($name) mirel did not end within 10 s of losing its display"
+  [ "$exit_status" = 1 ] || { cat "$work/stderr" >&2; fail "($name) mirel ended with status $exit_status, not 1"; }
   # What it said about the loss: one line, after whatever it had said before.
   local said
   said="$(tail -n +"$((before + 1))" "$work/stderr")"
@@ -154,7 +156,6 @@ done
 [ -n "$white" ] || fail "after the hostile client the client area is not white at (300, 250): $pixel"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key --clearmodifiers Escape || fail "xdotool could not press Escape"
-status="$(wait_exit)" || fail "Escape did not end mirel within 10 s after the hostile client"
-app_pid=""
-[ "$status" = 0 ] || { cat "$work/stderr" >&2; fail "mirel ended with status $status after the hostile client"; }
+wait_exit || fail "Escape did not end mirel within 10 s after the hostile client"
+[ "$exit_status" = 0 ] || { cat "$work/stderr" >&2; fail "mirel ended with status $exit_status after the hostile client"; }
 say "ok"
