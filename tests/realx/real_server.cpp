@@ -300,6 +300,16 @@ void RealServer::Stop() {
     }
 }
 
+void RealServer::KillServer() {
+    // Our own connection goes first: Xlib would end this process when it broke.
+    if (m_dpy != nullptr) {
+        XCloseDisplay(m_dpy);
+        m_dpy = nullptr;
+    }
+    m_xorg.Stop();
+    m_wm.Stop();
+}
+
 std::string RealServer::LogTail() const {
     const std::string log = ReadFile(m_dir + "/xorg.log") + ReadFile(m_dir + "/xorg.out");
     std::string errors;

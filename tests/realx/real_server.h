@@ -99,6 +99,9 @@ public:
     void Maximise(Window w, bool maximise = true) const;
     // Runs a program against this display (xdotool, xinput) and returns its output.
     std::string Run(const std::vector<std::string>& argv, int* status = nullptr) const;
+    // Ends the X server under its clients, as a display that goes away does; the
+    // folder (and the logs in it) stays until the server object goes.
+    void KillServer();
 
 private:
     void Stop();

@@ -75,6 +75,8 @@ void SceneTest::TearDown() {
     m_mirel.Stop();
 }
 
+std::string SceneTest::MirelOutput() const { return ReadAll(m_mirelLog); }
+
 Point SceneTest::Origin() const {
     const Geometry g = m_server.GeometryOf(m_main);
     return {g.x, g.y};

@@ -66,6 +66,8 @@ protected:
     // Opens the system menu with Alt+Space and waits for the popup; its geometry.
     ::testing::AssertionResult OpenSystemMenu(Geometry& popup);
     void Key(const std::string& keys);
+    // What mirel has written to stderr so far.
+    std::string MirelOutput() const;
 
     RealServer m_server;
     PanelWriter m_panel;

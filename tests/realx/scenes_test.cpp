@@ -3,6 +3,10 @@
 // and the real mirel binary draws; each scene is judged on the server's screen.
 #include "scene_fixture.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -253,6 +257,38 @@ TEST_F(OpenboxScene, TitleBarIsOnTheScreen) {
     const Point o = Origin();
     EXPECT_EQ(o.x - extents[0], 0) << "the frame's left edge";
     EXPECT_EQ(o.y - extents[2], 0) << "the frame's top edge (the title bar starts at y " << o.y - extents[2] << ")";
+}
+
+// The shared-memory segments that process `pid` made and that still exist.
+std::vector<int> SegmentsMadeBy(pid_t pid) {
+    std::vector<int> found;
+    shmid_ds info{};
+    const int highest = shmctl(0, SHM_INFO, &info);
+    for (int index = 0; index <= highest; ++index) {
+        shmid_ds segment{};
+        const int id = shmctl(index, SHM_STAT, &segment);
+        if (id >= 0 && segment.shm_cpid == pid) found.push_back(id);
+    }
+    return found;
+}
+
+// The server goes away while two fingers are down: mirel ends by itself, with status 1
+// and one line that says why, and leaves no shared-memory segment behind.
+TEST_P(SceneTest, LosingTheServerWithFingersDownEndsWithOneMessage) {
+    Down(0, {200, 150});
+    Down(1, {260, 230});
+    Frame();
+    ASSERT_TRUE(WaitPixel(Screen({260, 230}), Pixel(kPalette[0])));
+    const pid_t pid = m_mirel.Pid();
+    const std::string before = MirelOutput();
+    m_server.KillServer();
+    ASSERT_TRUE(WaitUntil([this] { return !m_mirel.Running(); }, milliseconds(10000)))
+        << "mirel did not end within 10 s of losing its display";
+    const int status = m_mirel.ExitStatus();
+    ASSERT_TRUE(WIFEXITED(status)) << "mirel ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(MirelOutput().substr(before.size()), "mirel: the connection to the X display was lost\n");
+    EXPECT_EQ(SegmentsMadeBy(pid), std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, Manager::kOpenbox),
