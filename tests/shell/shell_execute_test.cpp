@@ -38,6 +38,7 @@ if [ -n "$MIREL_TEST_WAIT" ]; then
   while [ ! -e "$out/release" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done
   if [ -e "$out/release" ]; then echo released > "$out/state"; else echo timeout > "$out/state"; fi
 fi
+echo x >> "$out/ended"
 )";
 
 std::string ReadFile(const fs::path& p) {
@@ -275,10 +276,15 @@ TEST_F(ShellExecuteTest, RefusesANewLaunchWhileSeveralArePending) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     EXPECT_GT(code, 32) << "launching never became possible again";
-    WaitForStandIn();
-    for (int i = 0; i < 400 && Calls() < winapi::kShellMaxPending + 1; ++i) {
+    // Every stand-in has run to its end (bounded at 10 s) before the folder goes.
+    const auto ended = [this] {
+        const std::string s = ReadFile(m_out / "ended");
+        return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+    };
+    for (int i = 0; i < 400 && ended() < winapi::kShellMaxPending + 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+    EXPECT_EQ(ended(), winapi::kShellMaxPending + 1);
     EXPECT_EQ(Calls(), winapi::kShellMaxPending + 1);
 }
 
