@@ -1,9 +1,12 @@
 # Small helpers shared by the component CMakeLists.
 
-# mirel_add_gtest(NAME SOURCES... LIBS lib...)
-# One GoogleTest executable, registered case by case with CTest.
+# mirel_add_gtest(NAME SOURCES... LIBS lib... [SHARED_DISPLAY])
+# One GoogleTest executable, registered case by case with CTest. SHARED_DISPLAY: its
+# cases put windows on the one $DISPLAY the suite shares and read pixels back, so they
+# take turns with every other such test (a window of another test on top would change
+# what they read).
 function(mirel_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED_DISPLAY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
@@ -13,7 +16,10 @@ function(mirel_add_gtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mirel_wine_display)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "MIREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(props ENVIRONMENT "MIREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(ARG_SHARED_DISPLAY)
+      list(APPEND props RESOURCE_LOCK mirel_shared_display)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   endif()
 endfunction()
