@@ -149,16 +149,16 @@ TEST(GdiLines, FarAwayEndsDrawTheVisiblePartOnly) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas far(32, 32);
-        MoveToEx(far.dc(), c.farFrom.x, c.farFrom.y, nullptr);
-        EXPECT_TRUE(LineTo(far.dc(), c.farTo.x, c.farTo.y));
+        Canvas distant(32, 32);
+        MoveToEx(distant.dc(), c.farFrom.x, c.farFrom.y, nullptr);
+        EXPECT_TRUE(LineTo(distant.dc(), c.farTo.x, c.farTo.y));
         POINT pen{};
-        MoveToEx(far.dc(), 0, 0, &pen);
+        MoveToEx(distant.dc(), 0, 0, &pen);
         EXPECT_EQ(pen.x, c.farTo.x);
         EXPECT_EQ(pen.y, c.farTo.y);
-        Canvas near(32, 32);
-        MoveToEx(near.dc(), c.nearFrom.x, c.nearFrom.y, nullptr);
-        LineTo(near.dc(), c.nearTo.x, c.nearTo.y);
-        EXPECT_EQ(far.Picture(0, 0, 32, 32, kBlack, kWhite), near.Picture(0, 0, 32, 32, kBlack, kWhite));
+        Canvas nearby(32, 32);
+        MoveToEx(nearby.dc(), c.nearFrom.x, c.nearFrom.y, nullptr);
+        LineTo(nearby.dc(), c.nearTo.x, c.nearTo.y);
+        EXPECT_EQ(distant.Picture(0, 0, 32, 32, kBlack, kWhite), nearby.Picture(0, 0, 32, 32, kBlack, kWhite));
     }
 }
