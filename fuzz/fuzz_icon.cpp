@@ -8,6 +8,7 @@
 // entries stored, and the image chosen from it must be one of the closest in size.
 #include "fuzz_check.h"
 
+#include "core/gdi_dpi.h"
 #include "core/png_reader.h"
 #include "core/res_icon.h"
 
@@ -112,8 +113,8 @@ void CheckGroup(const std::uint8_t* data, std::size_t size, bool icon) {
         // The API reads the directory by its count alone; here the count is known to fit.
         std::vector<BYTE> bytes(data, data + size);
         const int id = LookupIconIdFromDirectoryEx(bytes.data(), icon ? TRUE : FALSE, cx, cx, LR_DEFAULTCOLOR);
-        const auto chosen = winapi::res::ChooseIconImage(entries, cx ? cx : winapi::res::DefaultIconSize(),
-                                                         cx ? cx : winapi::res::DefaultIconSize(), 32);
+        const auto chosen = winapi::res::ChooseIconImage(entries, cx ? cx : winapi::DefaultIconSize(),
+                                                         cx ? cx : winapi::DefaultIconSize(), 32);
         FUZZ_CHECK(id == entries[*chosen].id);
     }
 }

@@ -130,10 +130,10 @@ TEST_F(CompiledIcons, DefaultSizeFollowsTheSystemDpi) {
         return -1;
     };
     winapi::SetSystemDpi(144);
-    EXPECT_EQ(winapi::res::DefaultIconSize(), 48);
+    EXPECT_EQ(winapi::DefaultIconSize(), 48);
     EXPECT_EQ(widthOf(LookupIconIdFromDirectoryEx(bits.data(), TRUE, 0, 0, 0)), 48);
     winapi::SetSystemDpi(120);
-    EXPECT_EQ(winapi::res::DefaultIconSize(), 40);
+    EXPECT_EQ(winapi::DefaultIconSize(), 40);
     winapi::SetSystemDpi(96);
     EXPECT_EQ(widthOf(LookupIconIdFromDirectoryEx(bits.data(), TRUE, 0, 0, 0)), 32);
 }

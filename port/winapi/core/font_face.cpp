@@ -31,16 +31,6 @@ bool FontconfigReady() {
     return ready;
 }
 
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    int i = 0;
-    while (i < static_cast<int>(s.size())) {
-        char32_t c = NextCodepoint(s.data(), static_cast<int>(s.size()), &i);
-        AppendUtf8(out, c);
-    }
-    return out;
-}
-
 std::u16string Lower(std::u16string s) {
     for (auto& c : s)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');

@@ -13,4 +13,6 @@ void SetSystemDpi(int dpi) noexcept {
 
 int SystemDpi() noexcept { return g_dpi.load(std::memory_order_relaxed); }
 
+int DefaultIconSize() noexcept { return (32 * SystemDpi() + 48) / 96; }
+
 }  // namespace winapi

@@ -9,4 +9,8 @@ namespace winapi {
 void SetSystemDpi(int dpi) noexcept;
 [[nodiscard]] int SystemDpi() noexcept;
 
+// SM_CXICON / SM_CYICON: 32 pixels at 96 DPI, scaled with the system DPI. The size icons
+// are loaded and drawn at unless a caller asks for another.
+[[nodiscard]] int DefaultIconSize() noexcept;
+
 }  // namespace winapi

@@ -30,8 +30,6 @@ std::uint32_t Unpremultiply(std::uint32_t p) noexcept {
     return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
 }
 
-int DefaultIconSize() noexcept { return (32 * SystemDpi() + 48) / 96; }
-
 std::vector<std::uint32_t> ScalePremultiplied(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
     std::vector<std::uint32_t> dst(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh), 0);
     pixman_image_t* in = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, const_cast<std::uint32_t*>(src.data()),

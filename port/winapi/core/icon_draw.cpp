@@ -1,6 +1,7 @@
 // DrawIcon and DrawIconEx: the icon's premultiplied pixels composited over the
 // surface (scaled when a size is asked for), within the DC's clip.
 #include "core/gdi_raster.h"
+#include "core/gdi_dpi.h"
 #include "core/icon_image.h"
 
 #include <pixman.h>

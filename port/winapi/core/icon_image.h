@@ -10,8 +10,6 @@ namespace winapi::gdi {
 
 [[nodiscard]] std::uint32_t Premultiply(std::uint32_t argb) noexcept;
 [[nodiscard]] std::uint32_t Unpremultiply(std::uint32_t premultiplied) noexcept;
-// SM_CXICON / SM_CYICON: 32 pixels at 96 DPI, scaled with the system DPI.
-[[nodiscard]] int DefaultIconSize() noexcept;
 [[nodiscard]] std::vector<std::uint32_t> ScalePremultiplied(const std::vector<std::uint32_t>& src, int sw, int sh,
                                                             int dw, int dh);
 [[nodiscard]] HICON MakeIcon(int width, int height, std::vector<std::uint32_t> premultiplied, bool isIcon,

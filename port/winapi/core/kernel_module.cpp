@@ -1,5 +1,8 @@
-// GetModuleFileNameW: the running program's path, from /proc/self/exe, as UTF-16.
-#include <windows.h>
+// GetModuleHandleW and GetModuleFileNameW: the program's handle, and its path from
+// /proc/self/exe as UTF-16.
+#include "core/kernel_module.h"
+
+#include "core/utf8.h"
 
 #include <climits>
 #include <string>
@@ -10,51 +13,24 @@
 #define ERROR_MOD_NOT_FOUND 126L
 #endif
 
-namespace {
+namespace winapi {
 
-std::u16string Utf8ToUtf16(const std::string& text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t c = 0xFFFD;
-        std::size_t extra = 0;  // continuation bytes that follow the lead byte
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
-            extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
-            extra = 3;
-        }
-        bool valid = lead < 0x80 || extra != 0;
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-        }
-        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            c = 0xFFFD;
-            extra = 0;
-        }
-        i += 1 + extra;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
+HMODULE ProgramModule() noexcept {
+    // The traditional image base of a 32-bit program: never a valid pointer here, and
+    // never NULL.
+    return reinterpret_cast<HMODULE>(static_cast<ULONG_PTR>(0x00400000));
 }
 
-}  // namespace
+bool IsProgramModule(HMODULE hModule) noexcept { return hModule == nullptr || hModule == ProgramModule(); }
+
+}  // namespace winapi
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
+    if (lpModuleName == nullptr) return winapi::ProgramModule();
+    // No libraries are loaded as modules here.
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
 
 DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     if (module != nullptr && module != GetModuleHandleW(nullptr)) {
@@ -71,7 +47,7 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
-    const std::u16string path = Utf8ToUtf16(std::string(buffer, static_cast<std::size_t>(length)));
+    const std::u16string path = winapi::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(length)));
     if (size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

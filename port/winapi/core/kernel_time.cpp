@@ -1,15 +1,37 @@
 // kernel32: ticks, Sleep, thread and process IDs, OutputDebugString.
-#include "core/window_impl.h"
+#include "core/kernel_time.h"
+
+#include <windows.h>
+
+#include "core/utf8.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 using namespace winapi;
+
+namespace {
+std::atomic<ClockFn> g_clock{nullptr};
+}
+
+namespace winapi {
+
+std::uint64_t NowMs() {
+    if (const ClockFn clock = g_clock.load(std::memory_order_relaxed)) return clock();
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+void SetClock(ClockFn clock) noexcept { g_clock.store(clock, std::memory_order_relaxed); }
+
+}  // namespace winapi
 
 DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(NowMs()); }
 

@@ -5,6 +5,7 @@
 // so loading allocates nothing and freeing has nothing to do.
 #include <windows.h>
 
+#include "core/kernel_module.h"
 #include "res_module.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using winapi::res::ResourceEntry;
 
 const ResourceEntry* EntryOf(HMODULE hModule, HRSRC hResInfo) {
-    if (!winapi::res::IsProgramModule(hModule)) {
+    if (!winapi::IsProgramModule(hModule)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -25,7 +26,7 @@ const ResourceEntry* EntryOf(HMODULE hModule, HRSRC hResInfo) {
 }
 
 HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, WORD language) {
-    if (!winapi::res::IsProgramModule(hModule)) {
+    if (!winapi::IsProgramModule(hModule)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -34,13 +35,6 @@ HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, WORD language) {
 }
 
 }  // namespace
-
-HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
-    if (lpModuleName == nullptr) return winapi::res::ProgramModule();
-    // No libraries are loaded as modules here.
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-}
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
     return Find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));

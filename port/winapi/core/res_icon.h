@@ -14,6 +14,10 @@
 
 namespace winapi::res {
 
+// A directory is a 6-byte header and one 14-byte entry per image.
+inline constexpr std::size_t kIconDirHeader = 6;
+inline constexpr std::size_t kIconDirEntry = 14;
+
 struct IconGroupEntry {
     int width = 0;    // pixels; a stored 0 means 256
     int height = 0;   // pixels (for cursors the stored value counts the mask too)
@@ -33,9 +37,6 @@ Parsed<std::vector<IconGroupEntry>> ParseIconGroup(Bytes group, bool icon);
 // (a larger image wins a tie, as scaling down looks better than scaling up), then the
 // depth wanted, else the deepest below it, else the shallowest above it.
 std::optional<std::size_t> ChooseIconImage(const std::vector<IconGroupEntry>& entries, int cx, int cy, int depth);
-
-// The icon size LoadIconW uses: SM_CXICON at the system DPI (32 at 96 DPI).
-int DefaultIconSize();
 
 // Resource type 240 is not a Windows constant; MFC names it RT_DLGINIT.
 inline constexpr WORD kTypeDlgInit = 240;

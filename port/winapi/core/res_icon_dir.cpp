@@ -1,16 +1,11 @@
-// Icon groups and the choice of an image for a size: LookupIconIdFromDirectoryEx.
+// Icon groups and the choice of an image for a size.
 #include <windows.h>
 
 #include <cstdlib>
 
-#include "gdi_dpi.h"
 #include "res_icon.h"
 
 namespace winapi::res {
-namespace {
-constexpr std::size_t kDirHeader = 6;
-constexpr std::size_t kDirEntry = 14;
-}  // namespace
 
 int IconGroupEntry::Depth() const {
     if (bitCount != 0) return bitCount;
@@ -28,8 +23,8 @@ Parsed<std::vector<IconGroupEntry>> ParseIconGroup(Bytes group, bool icon) {
     if (*reserved != 0) return Fail(0, "icon group header: reserved field not 0");
     if (*type != (icon ? 1 : 2)) return Fail(2, icon ? "not an icon group (type is not 1)" : "not a cursor group (type is not 2)");
     if (*count == 0) return Fail(4, "icon group has no images");
-    if (in.remaining() / kDirEntry < *count) {
-        return Fail(4, "icon group claims " + std::to_string(*count) + " images but holds " + std::to_string(in.remaining() / kDirEntry));
+    if (in.remaining() / kIconDirEntry < *count) {
+        return Fail(4, "icon group claims " + std::to_string(*count) + " images but holds " + std::to_string(in.remaining() / kIconDirEntry));
     }
     std::vector<IconGroupEntry> out;
     out.reserve(*count);
@@ -91,38 +86,4 @@ std::optional<std::size_t> ChooseIconImage(const std::vector<IconGroupEntry>& en
     return best;
 }
 
-int DefaultIconSize() {
-    // The same scaling as GetSystemMetrics(SM_CXICON), so that the icon LoadIconW makes
-    // is the size the window draws it at.
-    const int dpi = winapi::SystemDpi() > 0 ? winapi::SystemDpi() : 96;
-    return (32 * dpi + 48) / 96;
-}
-
 }  // namespace winapi::res
-
-int WINAPI LookupIconIdFromDirectoryEx(BYTE* presbits, BOOL fIcon, int cxDesired, int cyDesired, UINT Flags) {
-    using namespace winapi::res;
-    if (presbits == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    // The API takes no length: like the system, trust the count in the header and read
-    // that many entries.
-    const WORD count = static_cast<WORD>(presbits[4] | (presbits[5] << 8));
-    std::size_t size = kDirHeader + kDirEntry * count;
-    auto group = ParseIconGroup(Bytes(reinterpret_cast<const std::byte*>(presbits), size), fIcon != FALSE);
-    if (!group) {
-        SetLastError(ERROR_INVALID_DATA);
-        return 0;
-    }
-    int size0 = DefaultIconSize();
-    int cx = cxDesired != 0 ? cxDesired : size0;
-    int cy = cyDesired != 0 ? cyDesired : size0;
-    int depth = (Flags & LR_MONOCHROME) ? 1 : 32;
-    auto chosen = ChooseIconImage(group.value(), cx, cy, depth);
-    return chosen ? group.value()[*chosen].id : 0;
-}
-
-int WINAPI LookupIconIdFromDirectory(BYTE* presbits, BOOL fIcon) {
-    return LookupIconIdFromDirectoryEx(presbits, fIcon, 0, 0, LR_DEFAULTCOLOR);
-}

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/gdi_dpi.h"
 #include "res_icon.h"
 #include "res_module.h"
 
@@ -49,7 +50,7 @@ HICON CreateFromGroup(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    const int defaultSize = winapi::res::DefaultIconSize();
+    const int defaultSize = winapi::DefaultIconSize();
     const bool actualSize = (cx == 0 || cy == 0) && !(flags & LR_DEFAULTSIZE);
     const int wantX = cx != 0 ? cx : defaultSize;
     const int wantY = cy != 0 ? cy : defaultSize;
@@ -111,11 +112,11 @@ HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;
         }
-    } else if (!winapi::res::IsProgramModule(hInstance)) {
+    } else if (!winapi::IsProgramModule(hInstance)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    const int size = winapi::res::DefaultIconSize();
+    const int size = winapi::DefaultIconSize();
     return LoadShared(lpIconName, true, size, size, LR_DEFAULTCOLOR);
 }
 
@@ -136,7 +137,7 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;
         }
-    } else if (!winapi::res::IsProgramModule(hInst)) {
+    } else if (!winapi::IsProgramModule(hInst)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }

@@ -52,17 +52,9 @@ void UnregisterModuleResources() {
 
 namespace res {
 
-HMODULE ProgramModule() {
-    // The traditional image base of a 32-bit program: never a valid pointer here, and
-    // never NULL.
-    return reinterpret_cast<HMODULE>(static_cast<ULONG_PTR>(0x00400000));
-}
-
 const std::vector<ResourceEntry>& ModuleEntries() { return Module().entries; }
 
 unsigned ModuleGeneration() { return Module().generation; }
-
-bool IsProgramModule(HMODULE hModule) { return hModule == nullptr || hModule == ProgramModule(); }
 
 const ResourceEntry* Find(LPCWSTR type, LPCWSTR name, WORD language) {
     const auto& entries = ModuleEntries();

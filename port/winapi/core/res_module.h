@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/kernel_module.h"
 #include "res_file.h"
 #include "res_result.h"
 
@@ -22,18 +23,12 @@ void UnregisterModuleResources();
 
 namespace res {
 
-// The pseudo handle GetModuleHandleW(NULL) returns for the program.
-HMODULE ProgramModule();
-
 // The registered entries, in file order; empty when none are registered.
 const std::vector<ResourceEntry>& ModuleEntries();
 
 // Counts registrations, so that caches of things made from resources can tell when
 // the resources were replaced.
 unsigned ModuleGeneration();
-
-// Whether hModule names the program (NULL does, as in the resource functions).
-bool IsProgramModule(HMODULE hModule);
 
 // Finds an entry by type, name and language with the system's fallback: the exact
 // language, then the same primary language without sublanguage, then the neutral

@@ -31,7 +31,7 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
         return 0;
     }
     if (cchBufferMax > 0) lpBuffer[0] = 0;
-    if (!IsProgramModule(hInstance)) {
+    if (!winapi::IsProgramModule(hInstance)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }

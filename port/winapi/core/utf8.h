@@ -1,8 +1,10 @@
-// UTF-8 encoding for the places where core hands text to the outside world (X11
-// titles, fontconfig, the shell): one encoder, so they all agree.
+// UTF-8 for the places where core hands text to the outside world or takes it from
+// there (X11 titles, fontconfig, the shell, file paths): one encoder and one decoder, so
+// they all agree.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace winapi {
 
@@ -25,5 +27,12 @@ inline void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+[[nodiscard]] std::string ToUtf8(const std::u16string& s);
+
+// UTF-8 to UTF-16; a malformed sequence, a value past U+10FFFF and an encoded surrogate
+// each become U+FFFD.
+[[nodiscard]] std::u16string FromUtf8(std::string_view text);
 
 }  // namespace winapi

@@ -15,7 +15,9 @@
 
 #include "core/driver.h"
 #include "core/int_math.h"
+#include "core/kernel_time.h"
 #include "core/paint_region.h"
+#include "core/utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -214,11 +216,6 @@ void SetSyncKeys(const KeySnapshot& keys);
 // The driver window the pointer was last seen over, or 0.
 [[nodiscard]] DriverWindow PointerDriverWindow();
 
-// Time of the driver's clock (or of a steady clock without driver), milliseconds.
-[[nodiscard]] std::uint64_t NowMs();
-
-// Converts UTF-16 to UTF-8 for the driver.
-[[nodiscard]] std::string ToUtf8(const std::u16string& s);
 [[nodiscard]] std::u16string FromWide(LPCWSTR s);
 
 }  // namespace winapi

@@ -4,10 +4,8 @@
 // Handles are numbers that are never reused, so a stale handle is recognised as such
 // instead of naming a newer window.
 #include "core/window_impl.h"
-#include "utf8.h"
 
 #include <algorithm>
-#include <chrono>
 #include <unordered_map>
 
 namespace winapi {
@@ -77,29 +75,6 @@ bool IsReallyVisible(const Window* w) {
 void UnlinkWindow(Window* w) {
     auto& list = w->parent != nullptr ? w->parent->children : TopLevelWindows();
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
-}
-
-std::uint64_t NowMs() {
-    if (const Driver* d = CurrentDriver()) return d->now();
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // a lone surrogate
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
 }
 
 std::u16string FromWide(LPCWSTR s) {
