@@ -5,7 +5,7 @@
 // allocator hands out lazily but a sanitizer's, as the fuzzers run, has to prepare.
 #include <benchmark/benchmark.h>
 
-#include "core/dlgtemplate_parse.h"
+#include "res/dialog_template.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,8 +8,8 @@
 // contact a pixel; items are records, so the figure reads as time per record.
 #include "bench_support.h"
 
-#include "core/driver.h"
-#include "core/touch_input.h"
+#include "user/driver.h"
+#include "user/touch/input.h"
 #include "null/null_driver.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_event_reader.h"

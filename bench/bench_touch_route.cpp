@@ -6,7 +6,7 @@
 //                  hit-tests each contact among the window's children.
 #include <windows.h>
 
-#include "core/driver.h"
+#include "user/driver.h"
 #include "dialog_like_proc.h"
 #include "null/null_driver.h"
 #include "touch_batch.h"

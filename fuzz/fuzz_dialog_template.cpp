@@ -5,7 +5,7 @@
 // says it used and fails from one byte fewer: so it can never have looked further.
 #include "fuzz_check.h"
 
-#include "core/dlgtemplate_parse.h"
+#include "res/dialog_template.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // each entry's data pointing at its own place in the input.
 #include "fuzz_check.h"
 
-#include "core/res_dlginit.h"
+#include "res/dlginit.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 // entries stored, and the image chosen from it must be one of the closest in size.
 #include "fuzz_check.h"
 
-#include "core/gdi_dpi.h"
-#include "core/png_reader.h"
-#include "core/res_icon.h"
+#include "gdi/dpi.h"
+#include "res/icon_dir.h"
+#include "res/png_reader.h"
 
 #include <windows.h>
 

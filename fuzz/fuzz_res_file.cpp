@@ -5,7 +5,7 @@
 // agree with the entry's own name.
 #include "fuzz_check.h"
 
-#include "core/res_file.h"
+#include "res/file.h"
 
 #include <cstddef>
 #include <cstdint>

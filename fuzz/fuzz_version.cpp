@@ -4,7 +4,7 @@
 // the input and keys without a zero, and the lookups must agree with the tree.
 #include "fuzz_check.h"
 
-#include "core/res_version.h"
+#include "res/version.h"
 
 #include <cstddef>
 #include <cstdint>

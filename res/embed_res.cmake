@@ -23,7 +23,7 @@ file(WRITE ${OUTPUT}.tmp
 #include <cstddef>
 #include <cstdio>
 
-#include \"core/res_module.h\"
+#include \"res/module_resources.h\"
 
 namespace {
 

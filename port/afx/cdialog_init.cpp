@@ -12,7 +12,7 @@
 #include "cwinapp.h"
 #include "mfclink.h"
 
-#include "core/res_dlginit.h"
+#include "res/dlginit.h"
 
 #include <cstddef>
 #include <cstdio>

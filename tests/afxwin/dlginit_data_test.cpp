@@ -3,7 +3,7 @@
 // dialog whose controls log what they receive, and the case's init data.
 #include <afxwin.h>
 
-#include "core/res_module.h"
+#include "res/module_resources.h"
 #include "res_test_util.h"
 #include "template_builder.h"
 

@@ -2,7 +2,7 @@
 // same path as from the X server (driver event, queue, IsDialogMessageW, control).
 #include "dialog_fixture.h"
 
-#include "core/driver.h"
+#include "user/driver.h"
 #include "null/null_driver.h"
 
 using namespace dlgtest;

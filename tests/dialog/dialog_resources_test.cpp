@@ -2,7 +2,7 @@
 // res/mirel.res: read field by field, then made into dialogs.
 #include "dialog_fixture.h"
 
-#include "dlgtemplate_parse.h"
+#include "res/dialog_template.h"
 
 using namespace dlgtest;
 

@@ -1,6 +1,6 @@
 // The dialog template reader: well-formed templates of both forms read field by
 // field, and broken ones rejected with a message instead of a read past the end.
-#include "dlgtemplate_parse.h"
+#include "res/dialog_template.h"
 #include "template_builder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "cdc.h"
 #include "cexception.h"
 #include "cgdiobject.h"
-#include "core/gdi_object.h"
+#include "gdi/object.h"
 #include "crect.h"
 
 #include <gtest/gtest.h>

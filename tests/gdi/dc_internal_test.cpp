@@ -3,7 +3,7 @@
 // it), and huge ellipses drawn in bounded time.
 #include "canvas.h"
 
-#include "core/gdi_dpi.h"
+#include "gdi/dpi.h"
 
 #include <gtest/gtest.h>
 

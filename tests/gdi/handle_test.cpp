@@ -1,6 +1,6 @@
 // The handle table: stale and wrong-kind handles fail cleanly, selected objects are not
 // freed, stock objects survive deletion, and nothing leaks.
-#include "core/gdi_object.h"
+#include "gdi/object.h"
 
 #include <gtest/gtest.h>
 

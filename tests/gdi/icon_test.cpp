@@ -1,8 +1,8 @@
 // Icons from resource images (DIB at 4, 8 and 32 bits with AND masks, PNG), from
 // bitmaps, drawn with and without scaling; malformed images are refused.
 #include "canvas.h"
-#include "core/gdi_object.h"
-#include "core/png_writer.h"
+#include "gdi/object.h"
+#include "gdi/png_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pure rules of popup menus: how an item's text is split, which item the keys
 // move to, and where a popup opens near the screen's edges.
-#include "core/popup_layout.h"
+#include "user/menu/popup_layout.h"
 
 #include <gtest/gtest.h>
 

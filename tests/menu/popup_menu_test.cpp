@@ -3,7 +3,7 @@
 // the ways the default window procedure opens it.
 #include <windows.h>
 
-#include "core/popup_layout.h"
+#include "user/menu/popup_layout.h"
 #include "test_screen.h"
 
 #include <gtest/gtest.h>

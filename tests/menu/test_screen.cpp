@@ -1,6 +1,6 @@
 #include "test_screen.h"
 
-#include "core/surface.h"
+#include "gdi/surface.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "core/driver.h"
+#include "user/driver.h"
 
 #include <cstdint>
 #include <deque>

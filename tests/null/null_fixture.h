@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/driver.h"
+#include "user/driver.h"
 #include "msg_log.h"
 #include "null/null_driver.h"
 #include "win_test_env.h"

@@ -6,8 +6,8 @@
 
 #include "cdc.h"
 #include "cgdiobject.h"
-#include "core/gdi_object.h"
-#include "core/png_writer.h"
+#include "gdi/object.h"
+#include "gdi/png_writer.h"
 #include "render/compose_frame.h"
 
 #include <gtest/gtest.h>

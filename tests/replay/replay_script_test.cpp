@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/driver.h"
+#include "user/driver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "res_file.h"
-#include "res_reader.h"
+#include "res/file.h"
+#include "res/reader.h"
 
 namespace restest {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "res_reader.h"
+#include "res/reader.h"
 
 namespace restest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "res_module.h"
+#include "res/module_resources.h"
 #include "res_test_util.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "res_dlginit.h"
-#include "res_icon.h"
-#include "res_module.h"
+#include "res/dlginit.h"
+#include "res/icon_dir.h"
+#include "res/module_resources.h"
 #include "res_test_util.h"
-#include "res_version.h"
+#include "res/version.h"
 #include "resource.h"
 
 using winapi::res::ByteReader;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "pe_resources.h"
-#include "res_file.h"
+#include "res/file.h"
 #include "res_test_util.h"
 
 namespace {

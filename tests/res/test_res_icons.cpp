@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gdi_dpi.h"
-#include "res_icon.h"
-#include "res_module.h"
+#include "gdi/dpi.h"
+#include "res/icon_dir.h"
+#include "res/module_resources.h"
 #include "res_test_util.h"
 #include "resource.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "res_dlginit.h"
-#include "res_file.h"
-#include "res_icon.h"
-#include "res_string.h"
+#include "res/dlginit.h"
+#include "res/file.h"
+#include "res/icon_dir.h"
+#include "res/string_table.h"
 #include "res_test_util.h"
-#include "res_version.h"
+#include "res/version.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

@@ -3,7 +3,7 @@
 // first argument byte for byte, its open descriptors and its pid.
 #include <shellapi.h>
 
-#include "shell_execute.h"
+#include "kernel/shell_execute.h"
 
 #include <gtest/gtest.h>
 

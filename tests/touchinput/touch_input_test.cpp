@@ -3,7 +3,7 @@
 // message or its window.
 #include <windows.h>
 
-#include "core/touch_input.h"
+#include "user/touch/input.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // short strings.
 #include <windows.h>
 
-#include "core/driver.h"
-#include "core/touch_input.h"
-#include "core/touch_route.h"
+#include "user/driver.h"
+#include "user/touch/input.h"
+#include "user/touch/route.h"
 #include "msg_log.h"
 #include "null/null_driver.h"
 #include "win_test_env.h"

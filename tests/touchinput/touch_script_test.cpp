@@ -1,7 +1,7 @@
 // The arguments of a scripted touch report: accepted forms and the errors of bad ones.
 #include <windows.h>
 
-#include "core/touch_script.h"
+#include "user/touch/script.h"
 
 #include <gtest/gtest.h>
 

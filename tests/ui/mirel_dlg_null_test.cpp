@@ -7,9 +7,9 @@
 #include "touch_test_util.h"
 
 #include "cexception.h"
-#include "core/driver.h"
-#include "core/gdi_object.h"
-#include "core/touch_input.h"
+#include "user/driver.h"
+#include "gdi/object.h"
+#include "user/touch/input.h"
 #include "null/null_driver.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The test environment on the null driver.
 #include "win_test_env.h"
 
-#include "core/driver.h"
+#include "user/driver.h"
 #include "null/null_driver.h"
 
 #include <vector>

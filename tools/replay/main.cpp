@@ -7,7 +7,7 @@
 // be written.
 #include <windows.h>
 
-#include "core/shell_execute.h"
+#include "kernel/shell_execute.h"
 #include "replay_runner.h"
 
 #include <iostream>

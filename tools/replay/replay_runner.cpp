@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "core/driver.h"
-#include "core/png_writer.h"
+#include "user/driver.h"
+#include "gdi/png_writer.h"
 #include "null/null_driver.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "core/driver.h"
-#include "core/touch_script.h"
+#include "user/driver.h"
+#include "user/touch/script.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // granted and reported back (Configure), iconify and maximise are granted and reported
 // (MapState), activation requests raise the window and give it the focus without
 // reporting anything (core already knows).
-#include "core/surface.h"
+#include "gdi/surface.h"
 #include "null/null_state.h"
 
 #include <algorithm>

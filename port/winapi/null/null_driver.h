@@ -10,7 +10,7 @@
 // no decorations, composited in stacking order. A window shows what core last presented.
 #pragma once
 
-#include "core/driver.h"
+#include "user/driver.h"
 
 #include <cstdint>
 #include <functional>

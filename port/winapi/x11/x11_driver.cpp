@@ -1,7 +1,7 @@
 #include "x11/x11_driver.h"
 
-#include "core/gdi_dpi.h"
-#include "core/surface.h"
+#include "gdi/dpi.h"
+#include "gdi/surface.h"
 #include "x11/x11_event_reader.h"
 
 #include <X11/cursorfont.h>

@@ -1,7 +1,7 @@
 // The X11 display driver: the Driver table of core, filled with Xlib.
 #pragma once
 
-#include "core/driver.h"
+#include "user/driver.h"
 
 namespace winapi::x11 {
 

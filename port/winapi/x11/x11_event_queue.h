@@ -17,7 +17,7 @@
 // a report is not split, and no batch waits long enough for anyone to notice.
 #pragma once
 
-#include "core/driver.h"
+#include "user/driver.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // up here at its last position when its device goes away.
 #pragma once
 
-#include "core/driver.h"
+#include "user/driver.h"
 #include "x11/touch_translate.h"
 #include "x11/x11_event_queue.h"
 #include "x11/x11_connection.h"

@@ -1,7 +1,7 @@
 // One top-level X window of the driver and the window-manager requests on it.
 #pragma once
 
-#include "core/driver.h"
+#include "user/driver.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_image.h"
 

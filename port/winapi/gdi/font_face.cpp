@@ -1,0 +1,314 @@
+// Font resolution (fontconfig), loading and rasterising (FreeType).
+#include "gdi/font_face.h"
+#include "kernel/utf8.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace winapi {
+
+namespace {
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        return lib;
+    }();
+    return library;
+}
+
+bool FontconfigReady() {
+    static const bool ready = FcInit() == FcTrue;
+    return ready;
+}
+
+std::u16string Lower(std::u16string s) {
+    for (auto& c : s)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+// Windows face names that programs ask for, mapped to families a Linux desktop has.
+// The dialog fonts go to a sans that covers Chinese as well as Latin.
+std::vector<std::string> FamiliesFor(const std::u16string& requested) {
+    static const std::map<std::u16string, std::vector<std::string>> aliases = {
+        {u"", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"ms shell dlg", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"ms shell dlg 2", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"system", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"ms sans serif", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"microsoft sans serif", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"tahoma", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"segoe ui", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"simsun", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"\u5b8b\u4f53", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"microsoft yahei", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"\u5fae\u8f6f\u96c5\u9ed1", {"WenQuanYi Micro Hei", "sans-serif"}},
+        {u"courier", {"monospace"}},
+        {u"courier new", {"monospace"}},
+        {u"fixedsys", {"monospace"}},
+        {u"terminal", {"monospace"}},
+    };
+    auto it = aliases.find(Lower(requested));
+    if (it != aliases.end()) return it->second;
+    return {ToUtf8(requested), "sans-serif"};
+}
+
+}  // namespace
+
+struct FontInstance::Impl {
+    struct Face {
+        std::string file;
+        int index = 0;
+        FcCharSet* charset = nullptr;
+        FT_Face face = nullptr;
+        bool tried = false;
+        bool synthBold = false;
+        bool synthItalic = false;
+    };
+    std::vector<Face> faces;
+    FT_F26Dot6 em26 = 12 * 64;
+
+    ~Impl() {
+        for (Face& f : faces) {
+            if (f.face) FT_Done_Face(f.face);
+            if (f.charset) FcCharSetDestroy(f.charset);
+        }
+    }
+
+    FT_Face Load(Face& f) {
+        if (f.tried) return f.face;
+        f.tried = true;
+        if (!Library() || FT_New_Face(Library(), f.file.c_str(), f.index, &f.face) != 0) {
+            f.face = nullptr;
+            return nullptr;
+        }
+        if (FT_Set_Char_Size(f.face, 0, em26, 72, 72) != 0) {
+            FT_Done_Face(f.face);
+            f.face = nullptr;
+        }
+        return f.face;
+    }
+};
+
+FontInstance::FontInstance() : m_impl(std::make_unique<Impl>()) {}
+FontInstance::~FontInstance() = default;
+
+std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
+    std::u16string face;
+    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) face += lf.lfFaceName[i];
+    const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+    // A request far beyond any screen size is limited, so a bad LOGFONT cannot make
+    // FreeType rasterise acres of pixels.
+    const LONG height = std::clamp<LONG>(lf.lfHeight, -2000, 2000);
+    std::u16string key = Lower(face);
+    key += u'|';
+    for (LONG v : {height, weight, static_cast<LONG>(lf.lfItalic != 0), static_cast<LONG>(lf.lfUnderline != 0),
+                   static_cast<LONG>(lf.lfStrikeOut != 0)}) {
+        for (char c : std::to_string(v)) key += static_cast<char16_t>(c);
+        key += u'|';
+    }
+    static std::map<std::u16string, std::shared_ptr<FontInstance>> cache;
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+
+    std::shared_ptr<FontInstance> inst(new FontInstance());
+    inst->m_underline = lf.lfUnderline != 0;
+    inst->m_strikeOut = lf.lfStrikeOut != 0;
+    Impl& impl = *inst->m_impl;
+
+    if (FontconfigReady()) {
+        FcPattern* pattern = FcPatternCreate();
+        for (const std::string& family : FamiliesFor(face)) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        }
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(weight)));
+        FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        if (set) {
+            constexpr int kMaxFaces = 24;
+            for (int i = 0; i < set->nfont && static_cast<int>(impl.faces.size()) < kMaxFaces; ++i) {
+                FcPattern* font = set->fonts[i];
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+                Impl::Face f;
+                f.file = reinterpret_cast<const char*>(file);
+                FcPatternGetInteger(font, FC_INDEX, 0, &f.index);
+                FcCharSet* cs = nullptr;
+                if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch && cs) f.charset = FcCharSetCopy(cs);
+                int fontWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+                FcPatternGetInteger(font, FC_WEIGHT, 0, &fontWeight);
+                FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+                f.synthBold = weight >= FW_SEMIBOLD && fontWeight < FC_WEIGHT_DEMIBOLD;
+                f.synthItalic = lf.lfItalic && slant == FC_SLANT_ROMAN;
+                impl.faces.push_back(std::move(f));
+            }
+            FcFontSetDestroy(set);
+        }
+        FcPatternDestroy(pattern);
+    }
+
+    // The pixel size: a negative height is the em size, a positive one the cell height
+    // (ascent plus descent), zero the system font's 16-pixel cell.
+    FT_Face primary = nullptr;
+    while (!impl.faces.empty()) {
+        impl.em26 = 64 * 16;  // provisional, for loading
+        primary = impl.Load(impl.faces.front());
+        if (primary) break;
+        if (impl.faces.front().charset) FcCharSetDestroy(impl.faces.front().charset);
+        impl.faces.erase(impl.faces.begin());
+    }
+    double winAscent = 0.8, winDescent = 0.2, avgWidth = 0.5;  // in ems
+    if (primary) {
+        const double upem = primary->units_per_EM ? primary->units_per_EM : 1000.0;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(primary, FT_SFNT_OS2));
+        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+            winAscent = os2->usWinAscent / upem;
+            winDescent = os2->usWinDescent / upem;
+        } else if (primary->ascender - primary->descender > 0) {
+            winAscent = primary->ascender / upem;
+            winDescent = -primary->descender / upem;
+        }
+        avgWidth = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth / upem : 0.0;
+    }
+    double em = 0;
+    if (height < 0) {
+        em = -height;
+    } else {
+        em = (height == 0 ? 16.0 : height) / (winAscent + winDescent);
+    }
+    impl.em26 = std::max<FT_F26Dot6>(64, static_cast<FT_F26Dot6>(std::lround(em * 64)));
+    if (primary) FT_Set_Char_Size(primary, 0, impl.em26, 72, 72);
+
+    TEXTMETRICW& tm = inst->m_metrics;
+    tm.tmAscent = static_cast<LONG>(std::lround(winAscent * em));
+    tm.tmDescent = static_cast<LONG>(std::lround(winDescent * em));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - static_cast<LONG>(std::lround(em)));
+    tm.tmExternalLeading = 0;
+    tm.tmWeight = weight;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    tm.tmCharSet = lf.lfCharSet;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFFFC;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    // TMPF_FIXED_PITCH set means variable pitch, by GDI's famous inversion.
+    tm.tmPitchAndFamily = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE | FF_SWISS;
+    if (primary) {
+        inst->m_faceName = u"";
+        if (primary->family_name) {
+            for (const char* p = primary->family_name; *p; ++p) inst->m_faceName += static_cast<char16_t>(*p);
+        }
+        inst->m_underlineOffset = std::max(1, static_cast<int>(std::lround(-primary->underline_position * em /
+                                                                           primary->units_per_EM)));
+        inst->m_lineThickness = std::max(1, static_cast<int>(std::lround(primary->underline_thickness * em /
+                                                                          primary->units_per_EM)));
+    }
+    // The average width of Latin letters, the figure dialog units and tab stops are
+    // built on; a CJK font's own xAvgCharWidth counts its full-width ideographs.
+    int letters = 0, sum = 0;
+    for (char32_t c = U'a'; c <= U'z'; ++c) sum += inst->Advance(c), ++letters;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) sum += inst->Advance(c), ++letters;
+    tm.tmAveCharWidth = sum > 0 ? (sum + letters / 2) / letters : std::max(1, static_cast<int>(avgWidth * em));
+    int maxWidth = 0;
+    for (char32_t c : {U'W', U'M', U'\u4e2d'}) maxWidth = std::max(maxWidth, inst->Advance(c));
+    tm.tmMaxCharWidth = std::max<LONG>(maxWidth, tm.tmAveCharWidth);
+
+    cache.emplace(std::move(key), inst);
+    return inst;
+}
+
+const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
+    auto it = m_glyphs.find(codepoint);
+    if (it != m_glyphs.end()) return it->second;
+    GlyphImage g;
+    // Control characters are not drawn: the callers lay out tabs and line breaks.
+    if (codepoint >= 0x20 && codepoint != 0x7F) {
+        Impl::Face* chosen = nullptr;
+        FT_UInt index = 0;
+        for (Impl::Face& f : m_impl->faces) {
+            if (f.charset && !FcCharSetHasChar(f.charset, codepoint)) continue;
+            FT_Face face = m_impl->Load(f);
+            if (!face) continue;
+            index = FT_Get_Char_Index(face, codepoint);
+            if (index) {
+                chosen = &f;
+                break;
+            }
+        }
+        if (!chosen && !m_impl->faces.empty() && m_impl->faces.front().face) chosen = &m_impl->faces.front();
+        if (chosen) {
+            FT_Face face = chosen->face;
+            FT_Int32 flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+            FT_Error error = FT_Load_Glyph(face, index, flags);
+            if (error) error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+            if (!error) {
+                FT_GlyphSlot slot = face->glyph;
+                if (chosen->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
+                if (chosen->synthBold) FT_GlyphSlot_Embolden(slot);
+                if (slot->format != FT_GLYPH_FORMAT_BITMAP) error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+                g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+                if (!error) {
+                    const FT_Bitmap& bm = slot->bitmap;
+                    g.left = slot->bitmap_left;
+                    g.top = slot->bitmap_top;
+                    g.width = static_cast<int>(bm.width);
+                    g.height = static_cast<int>(bm.rows);
+                    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+                    for (int y = 0; y < g.height; ++y) {
+                        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+                        for (int x = 0; x < g.width; ++x) {
+                            std::uint8_t v = 0;
+                            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                                v = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+                            } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                                v = bm.num_grays == 256 ? row[x]
+                                                        : static_cast<std::uint8_t>(row[x] * 255 / (bm.num_grays - 1));
+                            }
+                            g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return m_glyphs.emplace(codepoint, std::move(g)).first->second;
+}
+
+char32_t NextCodepoint(const WCHAR* text, int length, int* i) noexcept {
+    const auto c = static_cast<char32_t>(static_cast<std::uint16_t>(text[*i]));
+    ++*i;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        if (*i < length) {
+            const auto d = static_cast<char32_t>(static_cast<std::uint16_t>(text[*i]));
+            if (d >= 0xDC00 && d <= 0xDFFF) {
+                ++*i;
+                return 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+            }
+        }
+        return 0xFFFD;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return 0xFFFD;
+    return c;
+}
+
+}  // namespace winapi

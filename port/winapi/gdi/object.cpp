@@ -1,0 +1,276 @@
+// The object table, stock objects, and the calls that work on any object kind.
+#include "gdi/object.h"
+
+#include "gdi/dpi.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace winapi {
+namespace gdi {
+
+// Constant-initialised, so using it costs no guard check.
+constinit Table g_table;
+
+namespace {
+
+Table& TheTable() { return g_table; }
+
+HGDIOBJ MakeHandle(std::uint32_t index, std::uint16_t generation) {
+    const std::uint32_t value = ((generation & kGenerationMask) << kIndexBits) | (index + 1);
+    return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
+}
+
+bool CountsAsGdi(Kind kind) { return kind != Kind::Icon && kind != Kind::Free; }
+
+}  // namespace
+
+HGDIOBJ Allocate(Kind kind, Payload payload) {
+    Table& t = TheTable();
+    std::uint32_t index;
+    if (!t.freeList.empty()) {
+        index = t.freeList.back();
+        t.freeList.pop_back();
+    } else {
+        if (t.size >= kMaxObjects) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        t.Grow();
+        index = static_cast<std::uint32_t>(t.size - 1);
+    }
+    Object& o = t[index];
+    o.kind = kind;
+    o.stock = false;
+    o.selectCount = 0;
+    o.payload = std::move(payload);
+    if (CountsAsGdi(kind)) {
+        ++t.liveGdi;
+    } else {
+        ++t.liveIcons;
+    }
+    return MakeHandle(index, o.generation);
+}
+
+void Free(HGDIOBJ h) noexcept {
+    Object* o = Lookup(h, Kind::Free);
+    if (!o || o->stock) return;
+    Table& t = TheTable();
+    if (CountsAsGdi(o->kind)) {
+        --t.liveGdi;
+    } else {
+        --t.liveIcons;
+    }
+    o->kind = Kind::Free;
+    o->payload = std::monostate{};
+    o->selectCount = 0;
+    o->generation = static_cast<std::uint16_t>((o->generation + 1) & kGenerationMask);
+    if (o->generation == 0) o->generation = 1;
+    // The slot goes back for reuse. Should the list need memory that is not there, the
+    // slot is only lost to reuse: freeing must not fail.
+    try {
+        t.freeList.push_back((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void MarkStock(HGDIOBJ h) noexcept {
+    Object* o = Lookup(h, Kind::Free);
+    if (!o || o->stock) return;
+    o->stock = true;
+    if (CountsAsGdi(o->kind)) {
+        --TheTable().liveGdi;
+    } else {
+        --TheTable().liveIcons;
+    }
+}
+
+namespace {
+
+struct StockSet {
+    std::array<HGDIOBJ, DC_PEN + 1> objects{};
+    HBITMAP bitmap = nullptr;
+};
+
+HGDIOBJ MakeStock(Kind kind, Payload payload) {
+    HGDIOBJ h = Allocate(kind, std::move(payload));
+    MarkStock(h);
+    return h;
+}
+
+HGDIOBJ StockBrush(UINT style, COLORREF colour) {
+    BrushData b;
+    b.style = style;
+    b.colour = colour;
+    return MakeStock(Kind::Brush, b);
+}
+
+HGDIOBJ StockPen(int style, COLORREF colour) {
+    PenData p;
+    p.style = style;
+    p.colour = colour;
+    return MakeStock(Kind::Pen, p);
+}
+
+HGDIOBJ StockFont(const char16_t* face, LONG height, LONG weight) {
+    auto data = std::make_unique<FontData>();
+    data->logFont.lfHeight = height;
+    data->logFont.lfWeight = weight;
+    data->logFont.lfCharSet = DEFAULT_CHARSET;
+    std::size_t n = 0;
+    for (; face[n] && n + 1 < LF_FACESIZE; ++n) data->logFont.lfFaceName[n] = face[n];
+    return MakeStock(Kind::Font, std::move(data));
+}
+
+StockSet& Stocks() {
+    static StockSet set = [] {
+        StockSet s;
+        s.objects[WHITE_BRUSH] = StockBrush(BS_SOLID, RGB(255, 255, 255));
+        s.objects[LTGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(192, 192, 192));
+        s.objects[GRAY_BRUSH] = StockBrush(BS_SOLID, RGB(128, 128, 128));
+        s.objects[DKGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(64, 64, 64));
+        s.objects[BLACK_BRUSH] = StockBrush(BS_SOLID, RGB(0, 0, 0));
+        s.objects[NULL_BRUSH] = StockBrush(BS_NULL, 0);
+        s.objects[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
+        s.objects[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
+        s.objects[NULL_PEN] = StockPen(PS_NULL, 0);
+        // Pixel heights of the fonts Windows ships as stock objects, at 96 DPI; the GUI
+        // font follows the system DPI (8 points), as it does on Windows.
+        const LONG guiHeight = -((8 * SystemDpi() + 36) / 72);
+        s.objects[OEM_FIXED_FONT] = StockFont(u"Terminal", 12, FW_NORMAL);
+        s.objects[ANSI_FIXED_FONT] = StockFont(u"Courier", 13, FW_NORMAL);
+        s.objects[ANSI_VAR_FONT] = StockFont(u"MS Sans Serif", 13, FW_NORMAL);
+        s.objects[SYSTEM_FONT] = StockFont(u"System", 16, FW_BOLD);
+        s.objects[DEVICE_DEFAULT_FONT] = StockFont(u"System", 16, FW_BOLD);
+        s.objects[SYSTEM_FIXED_FONT] = StockFont(u"Fixedsys", 15, FW_NORMAL);
+        s.objects[DEFAULT_GUI_FONT] = StockFont(u"MS Shell Dlg", guiHeight, FW_NORMAL);
+        BrushData dcBrush;
+        dcBrush.style = BS_SOLID;
+        dcBrush.sysColourIndex = -2;  // marks the DC brush: its colour is the DC's
+        s.objects[DC_BRUSH] = MakeStock(Kind::Brush, dcBrush);
+        PenData dcPen;
+        dcPen.width = -2;  // marks the DC pen
+        s.objects[DC_PEN] = MakeStock(Kind::Pen, dcPen);
+
+        auto bitmap = std::make_unique<BitmapData>();
+        bitmap->surface = Surface::Create(1, 1);
+        if (bitmap->surface) bitmap->surface->Pixels()[0] = 0;
+        bitmap->bitsPerPixel = 1;
+        s.bitmap = static_cast<HBITMAP>(MakeStock(Kind::Bitmap, std::move(bitmap)));
+        return s;
+    }();
+    return set;
+}
+
+}  // namespace
+
+HGDIOBJ Stock(int index) noexcept {
+    if (index < 0 || index > DC_PEN) return nullptr;
+    return Stocks().objects[static_cast<std::size_t>(index)];
+}
+
+HBITMAP StockBitmap() noexcept { return Stocks().bitmap; }
+
+}  // namespace gdi
+
+std::size_t LiveGdiObjectCount() noexcept { return gdi::TheTable().liveGdi; }
+std::size_t LiveIconCount() noexcept { return gdi::TheTable().liveIcons; }
+
+}  // namespace winapi
+
+using winapi::gdi::Kind;
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+    HGDIOBJ h = winapi::gdi::Stock(i);
+    if (!h) SetLastError(ERROR_INVALID_PARAMETER);
+    return h;
+}
+
+int WINAPI GetObjectType(HGDIOBJ h) {
+    winapi::gdi::Object* o = winapi::gdi::Lookup(h, Kind::Free);
+    if (!o) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    switch (o->kind) {
+        case Kind::Pen: return OBJ_PEN;
+        case Kind::Brush: return OBJ_BRUSH;
+        case Kind::Font: return OBJ_FONT;
+        case Kind::Bitmap: return OBJ_BITMAP;
+        case Kind::Region: return OBJ_REGION;
+        case Kind::Dc: {
+            auto* dc = std::get_if<std::unique_ptr<winapi::gdi::DcData>>(&o->payload);
+            return dc && *dc && (*dc)->memory ? OBJ_MEMDC : OBJ_DC;
+        }
+        case Kind::Icon:
+        case Kind::Free: break;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ h) {
+    winapi::gdi::Object* o = winapi::gdi::Lookup(h, Kind::Free);
+    if (!o || o->kind == Kind::Dc || o->kind == Kind::Icon) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Stock objects are shared by every DC; deleting one is harmless and does nothing.
+    if (o->stock) return TRUE;
+    // An object still selected into a DC is not freed: the DC would draw with freed
+    // memory. The caller must select the old object back first.
+    if (o->selectCount > 0) return FALSE;
+    winapi::gdi::Free(h);
+    return TRUE;
+}
+
+int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
+    using namespace winapi::gdi;
+    Object* o = Lookup(h, Kind::Free);
+    if (!o) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    auto copyOut = [&](const void* data, int size) -> int {
+        if (!pv) return size;
+        if (c < size) {
+            // GDI copies what fits for fonts; for the fixed structures a short buffer fails.
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        std::memcpy(pv, data, static_cast<std::size_t>(size));
+        return size;
+    };
+    switch (o->kind) {
+        case Kind::Pen: {
+            const auto& p = std::get<PenData>(o->payload);
+            LOGPEN lp{static_cast<UINT>(p.style), POINT{p.width < 0 ? 1 : p.width, 0}, p.colour};
+            return copyOut(&lp, sizeof lp);
+        }
+        case Kind::Brush: {
+            const auto& b = std::get<BrushData>(o->payload);
+            LOGBRUSH lb{b.style, b.colour, 0};
+            return copyOut(&lb, sizeof lb);
+        }
+        case Kind::Font: {
+            const auto& f = *std::get<std::unique_ptr<FontData>>(o->payload);
+            return copyOut(&f.logFont, sizeof f.logFont);
+        }
+        case Kind::Bitmap: {
+            const auto& b = *std::get<std::unique_ptr<BitmapData>>(o->payload);
+            BITMAP bm{};
+            if (b.surface) {
+                bm.bmWidth = b.surface->Width();
+                bm.bmHeight = b.surface->Height();
+            }
+            bm.bmPlanes = 1;
+            bm.bmBitsPixel = static_cast<WORD>(b.bitsPerPixel);
+            bm.bmWidthBytes = b.bitsPerPixel == 1 ? ((bm.bmWidth + 15) / 16) * 2 : bm.bmWidth * 4;
+            return copyOut(&bm, sizeof bm);
+        }
+        default: break;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+}

@@ -1,0 +1,209 @@
+// The GDI object table: every HGDIOBJ (and HICON) is an index into one table plus a
+// generation count and the slot's kind, so that a stale handle, or a handle of the
+// wrong kind, is detected and refused instead of being followed.
+//
+// Slots are reused through a free list and pens and brushes live inside the slot, so
+// the brush-per-dot pattern of frame drawing costs no heap allocation.
+//
+// GDI is used from the user-interface thread only, as this program does; the table has
+// no lock.
+#pragma once
+
+#include <windows.h>
+
+#include "gdi/region.h"
+#include "gdi/surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace winapi {
+
+class FontInstance;
+
+namespace gdi {
+
+enum class Kind : std::uint8_t { Free, Pen, Brush, Font, Bitmap, Region, Dc, Icon };
+
+struct PenData {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
+};
+
+struct BrushData {
+    UINT style = BS_SOLID;
+    COLORREF colour = 0;
+    int sysColourIndex = -1;  // >= 0 for GetSysColorBrush brushes
+};
+
+struct BitmapData {
+    std::shared_ptr<Surface> surface;
+    int bitsPerPixel = 32;  // 1 (monochrome: pixels are black or white) or 32
+    HDC selectedInto = nullptr;
+};
+
+struct RegionData {
+    Rgn rgn;
+};
+
+struct FontData {
+    LOGFONTW logFont{};
+    std::shared_ptr<FontInstance> instance;  // resolved on first use
+};
+
+struct IconData {
+    int width = 0;
+    int height = 0;
+    bool isIcon = true;
+    POINT hotspot{0, 0};
+    std::vector<std::uint32_t> premultiplied;  // a8r8g8b8, premultiplied alpha
+};
+
+// What SaveDC saves and RestoreDC brings back.
+struct DcState {
+    HGDIOBJ bitmap = nullptr;
+    HGDIOBJ brush = nullptr;
+    HGDIOBJ pen = nullptr;
+    HGDIOBJ font = nullptr;
+    COLORREF bkColour = 0x00FFFFFF;
+    COLORREF textColour = 0;
+    COLORREF dcBrushColour = 0x00FFFFFF;
+    COLORREF dcPenColour = 0;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT textAlign = TA_TOP | TA_LEFT;
+    POINT viewportOrg{0, 0};
+    POINT penPos{0, 0};
+    bool hasClip = false;
+    Rgn clip;  // device coordinates, meaningful when hasClip
+};
+
+struct DcData {
+    bool memory = true;
+    bool monochrome = false;           // the selected bitmap is monochrome
+    std::shared_ptr<Surface> surface;  // the selected bitmap's, or the window's
+    POINT origin{0, 0};                // device (0,0) on the surface
+    bool hasVisible = false;
+    Rgn visible;  // surface coordinates, window DCs only
+    DcState state;
+    std::vector<DcState> saved;
+    // The region drawing may touch, in surface coordinates; rebuilt when dirty.
+    bool compositeDirty = true;
+    Rgn composite;
+    RECT compositeBox{0, 0, 0, 0};
+    bool compositeIsBox = true;
+};
+
+using Payload = std::variant<std::monostate, PenData, BrushData, std::unique_ptr<FontData>,
+                             std::unique_ptr<BitmapData>, std::unique_ptr<RegionData>, std::unique_ptr<DcData>,
+                             std::unique_ptr<IconData>>;
+
+struct Object {
+    Kind kind = Kind::Free;
+    std::uint16_t generation = 1;
+    bool stock = false;
+    std::uint32_t selectCount = 0;  // DCs that hold it selected
+    Payload payload;
+};
+
+// A handle is (generation << 20) | (index + 1): 12 bits of generation, so that a stale
+// handle is refused until its slot has been reused 4096 times.
+constexpr std::uint32_t kIndexBits = 20;
+constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uint32_t kGenerationMask = 0xFFF;
+constexpr std::size_t kMaxObjects = kIndexMask - 1;
+
+// Slots live in fixed blocks, so their addresses stay put while the table grows and
+// finding one is a shift and a mask.
+constexpr std::uint32_t kBlockBits = 10;
+constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+
+struct Table {
+    std::vector<std::unique_ptr<Object[]>> blocks;
+    std::size_t size = 0;
+    std::vector<std::uint32_t> freeList;
+    std::size_t liveGdi = 0;
+    std::size_t liveIcons = 0;
+
+    Object& operator[](std::uint32_t index) noexcept { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+    void Grow() {
+        if (size % kBlockSize == 0) blocks.push_back(std::make_unique<Object[]>(kBlockSize));
+        ++size;
+    }
+};
+extern Table g_table;
+
+// Allocates a slot; returns nullptr (and sets ERROR_NOT_ENOUGH_MEMORY) when full.
+[[nodiscard]] HGDIOBJ Allocate(Kind kind, Payload payload);
+
+// The live object behind `h` if it is of `kind` (Kind::Free accepts any live kind);
+// otherwise nullptr. The pointer stays valid until the object is freed. Inline: every
+// GDI call makes a few of these.
+[[nodiscard]] inline Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
+    const auto value = reinterpret_cast<std::uintptr_t>(h);
+    if (value > 0xFFFFFFFFu) return nullptr;
+    const auto low = static_cast<std::uint32_t>(value) & kIndexMask;
+    if (low == 0 || low > g_table.size) return nullptr;
+    Object& o = g_table[low - 1];
+    const auto generation = static_cast<std::uint16_t>((static_cast<std::uint32_t>(value) >> kIndexBits) & kGenerationMask);
+    if (o.kind == Kind::Free || (o.generation & kGenerationMask) != generation) return nullptr;
+    if (kind != Kind::Free && o.kind != kind) return nullptr;
+    return &o;
+}
+// Frees the slot; the handle becomes stale.
+void Free(HGDIOBJ h) noexcept;
+// Makes a live object permanent: never freed, not counted as live.
+void MarkStock(HGDIOBJ h) noexcept;
+
+template <typename T>
+[[nodiscard]] T* Get(HGDIOBJ h, Kind kind) noexcept {
+    Object* o = Lookup(h, kind);
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, PenData> || std::is_same_v<T, BrushData>) {
+        return std::get_if<T>(&o->payload);
+    } else {
+        auto* p = std::get_if<std::unique_ptr<T>>(&o->payload);
+        return p ? p->get() : nullptr;
+    }
+}
+
+[[nodiscard]] inline DcData* GetDc(HDC hdc) noexcept { return Get<DcData>(hdc, Kind::Dc); }
+
+// Stock objects, created on first use and never freed.
+[[nodiscard]] HGDIOBJ Stock(int index) noexcept;
+[[nodiscard]] HBITMAP StockBitmap() noexcept;  // the 1x1 monochrome default of memory DCs
+
+// Hands the DC's composite clip back, rebuilding it first if needed.
+const Rgn& CompositeClip(DcData& dc) noexcept;
+inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
+
+// Colour conversion for drawing: monochrome bitmaps hold black or white only.
+[[nodiscard]] std::uint32_t ToPixel(const DcData& dc, COLORREF colour) noexcept;
+[[nodiscard]] inline bool IsMonochrome(const DcData& dc) noexcept { return dc.monochrome; }
+[[nodiscard]] inline COLORREF FromPixel(std::uint32_t p) noexcept {
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// The colour of a brush handle (solid, system colour, DC brush); false for a null
+// brush or an invalid handle.
+[[nodiscard]] bool BrushColour(const DcData& dc, HBRUSH brush, COLORREF* colour) noexcept;
+// The colour of the selected pen; false for a null pen.
+[[nodiscard]] bool PenColour(const DcData& dc, COLORREF* colour) noexcept;
+
+}  // namespace gdi
+
+// Live GDI objects (pens, brushes, fonts, bitmaps, regions, DCs), stock objects not
+// counted; for leak tests.
+[[nodiscard]] std::size_t LiveGdiObjectCount() noexcept;
+// Live icons and cursors, counted apart as Windows counts user objects apart.
+[[nodiscard]] std::size_t LiveIconCount() noexcept;
+// Makes `count` brush creations fail, after the next `after` have succeeded, for tests
+// of the failure paths (a frame whose second dot cannot get its brush, say).
+void FailNextBrushCreations(int count, int after = 0) noexcept;
+// Makes the next `count` CreateCompatibleDC calls fail.
+void FailNextDcCreations(int count) noexcept;
+
+}  // namespace winapi

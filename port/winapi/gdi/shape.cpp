@@ -1,0 +1,476 @@
+// Filled shapes and lines: FillRect, Rectangle, Ellipse, lines and single pixels.
+//
+// GDI's rules: a shape's bounding box excludes its right and bottom edges, the 1-pixel
+// pen is drawn inside the box, and the brush fills what the pen leaves. Without a pen
+// the figure is one pixel smaller to the right and bottom.
+#include "gdi/raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+namespace winapi::gdi {
+
+void FillSpan(DcData& dc, int y, int x0, int x1, std::uint32_t pixel) {
+    Surface& s = *dc.surface;
+    ForEachClippedSpan(dc, y, x0, x1, [&](int row, int a, int b) { std::fill(Row(s, row) + a, Row(s, row) + b, pixel); });
+}
+
+void FillBox(DcData& dc, const RECT& rc, std::uint32_t pixel) {
+    if (!dc.surface) return;
+    Surface& s = *dc.surface;
+    ForEachClippedBox(dc, rc, [&](const RECT& r) {
+        for (int y = r.top; y < r.bottom; ++y) std::fill(Row(s, y) + r.left, Row(s, y) + r.right, pixel);
+    });
+}
+
+void InvertBox(DcData& dc, const RECT& rc) {
+    if (!dc.surface) return;
+    Surface& s = *dc.surface;
+    ForEachClippedBox(dc, rc, [&](const RECT& r) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* p = Row(s, y);
+            for (int x = r.left; x < r.right; ++x) p[x] = ~p[x] & 0x00FFFFFFu;
+        }
+    });
+}
+
+namespace {
+
+// One row of an ellipse: the figure covers [x0, x1); its inside, where the brush goes,
+// is [in0, in1) (empty where the pen covers the whole row).
+struct EllipseRow {
+    int x0 = 0, x1 = 0, in0 = 0, in1 = 0;
+};
+
+struct Span {
+    int x0 = 0, x1 = 0;
+};
+
+// The figure's span in rows [first, first + out.size()) of a w x h box, w and h at least 3.
+//
+// The outline is traced as GDI traces it: an integer midpoint walk over the ellipse
+// inscribed in the box's pixels (from the centre of the leftmost pixel to the centre of
+// the rightmost one), starting at the middle row of the left edge and moving out one
+// row at a time, and in one column at a time, as the error term calls for. The walk
+// ends when it reaches the middle column, so very narrow ellipses stop short of the
+// box's top and bottom: GDI leaves those tips out too. The upper half mirrors the
+// lower, and the right half the left.
+template <typename Int>
+void TraceFigure(int w, int h, int first, std::vector<Span>& out) {
+    const Int a = w - 1, b = h - 1, odd = b & 1;
+    Int dx = 4 * (1 - a) * b * b, dy = 4 * (odd + 1) * a * a;
+    Int err = dx + dy + odd * a * a;
+    const Int stepY = 8 * a * a, stepX = 8 * b * b;
+    // The walk visits the lower half's rows in order (mirrored, they are the upper
+    // half's), each first at its outermost pixel; only the rows asked for are kept, and
+    // the walk stops past the last of them.
+    const int last = first + static_cast<int>(out.size()) - 1;
+    const int highest = std::max(std::max(first, h - 1 - first), std::max(last, h - 1 - last));
+    int row = h / 2, left = 0, right = w - 1;
+    int recorded = row - 1;
+    while (left <= right && row <= highest) {
+        if (row > recorded) {
+            recorded = row;
+            for (int r : {row, h - 1 - row})
+                if (r >= first && r <= last && r >= 0 && r < h)
+                    out[static_cast<std::size_t>(r - first)] = Span{left, right + 1};
+        }
+        const Int e2 = 2 * err;
+        if (e2 <= dy) {
+            ++row;
+            dy += stepY;
+            err += dy;
+        }
+        if (e2 >= dx) {
+            ++left;
+            --right;
+            dx += stepX;
+            err += dx;
+        }
+    }
+}
+
+// Beyond any screen the walk would cost seconds per call (it takes a step per row and
+// per column), so boxes larger than this on a side take the pixels whose centres lie
+// inside the ellipse that touches the box's outer edges: the same figure to within a
+// pixel at a few rows, found in constant time per row.
+constexpr int kMaxTracedSide = 1 << 16;
+
+Span GeometricRow(int w, int h, int j) {
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
+    const double rx = w / 2.0, ry = h / 2.0;
+    const double dy = (j - cy) / ry;
+    const double t = 1.0 - dy * dy;
+    if (t < 0) return Span{};
+    const double half = rx * std::sqrt(t) + 1e-9;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(cx - half)));
+    const int x1 = std::min(w, static_cast<int>(std::floor(cx + half)) + 1);
+    return x1 > x0 ? Span{x0, x1} : Span{};
+}
+
+// The figure's spans for rows [first, first + out.size()) of a w x h box; rows that the
+// figure does not reach get empty spans.
+void FigureSpans(int w, int h, int first, std::vector<Span>& out) {
+    std::fill(out.begin(), out.end(), Span{});
+    if (w <= 0 || h <= 0 || out.empty()) return;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int r = first + static_cast<int>(i);
+        if (r < 0 || r >= h) continue;
+        if (w <= 2 || h <= 2) {
+            out[i] = Span{0, w};  // too thin for a curve: GDI fills the whole box
+        } else if (w > kMaxTracedSide || h > kMaxTracedSide) {
+            out[i] = GeometricRow(w, h, r);
+        }
+    }
+    // 64-bit error terms hold every traced box: their largest terms stay below 2^54.
+    if (w > 2 && h > 2 && w <= kMaxTracedSide && h <= kMaxTracedSide) TraceFigure<long long>(w, h, first, out);
+}
+
+// Row j of a w x h figure with its neighbours' spans: the pen covers every pixel of the
+// figure that has a 4-neighbour outside it, which gives a closed 1-pixel outline.
+EllipseRow MakeRow(const Span& up, const Span& here, const Span& down) {
+    EllipseRow r;
+    r.x0 = here.x0;
+    r.x1 = here.x1;
+    if (r.x0 >= r.x1) return r;
+    r.in0 = std::max({r.x0 + 1, up.x0, down.x0});
+    r.in1 = std::min({r.x1 - 1, up.x1, down.x1});
+    if (up.x0 >= up.x1 || down.x0 >= down.x1 || r.in1 <= r.in0) r.in0 = r.in1 = r.x1;
+    return r;
+}
+
+// Rows [j0, j1) of a w x h ellipse.
+void EllipseRows(int w, int h, int j0, int j1, std::vector<EllipseRow>& rows) {
+    std::vector<Span> spans(static_cast<std::size_t>(j1 - j0 + 2));
+    FigureSpans(w, h, j0 - 1, spans);
+    rows.resize(static_cast<std::size_t>(j1 - j0));
+    for (int j = j0; j < j1; ++j) {
+        const std::size_t i = static_cast<std::size_t>(j - j0);
+        rows[i] = MakeRow(spans[i], spans[i + 1], spans[i + 2]);
+    }
+}
+
+struct EllipseMask {
+    int w = 0, h = 0;
+    std::vector<EllipseRow> rows;
+};
+
+// Dots are drawn by the thousand at one size, so masks are cached by box size.
+const EllipseMask* CachedMask(int w, int h) {
+    constexpr int kMaxCachedSide = 512;
+    constexpr std::size_t kMaxEntries = 256;
+    if (w > kMaxCachedSide || h > kMaxCachedSide) return nullptr;
+    static std::unordered_map<std::uint32_t, EllipseMask> cache;
+    static const EllipseMask* last = nullptr;
+    if (last && last->w == w && last->h == h) return last;
+    const std::uint32_t key = (static_cast<std::uint32_t>(w) << 16) | static_cast<std::uint32_t>(h);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= kMaxEntries) {
+            cache.clear();
+            last = nullptr;
+        }
+        EllipseMask m;
+        m.w = w;
+        m.h = h;
+        EllipseRows(w, h, 0, h, m.rows);
+        it = cache.emplace(key, std::move(m)).first;
+    }
+    last = &it->second;
+    return last;
+}
+
+// A dot drawn in given colours, ready to be copied row by row. Trails repeat a few
+// colours at one size, so a handful of these serve a whole frame.
+struct DotTemplate {
+    const EllipseMask* mask = nullptr;
+    int w = 0, h = 0;  // the mask's, in case a freed mask's address is reused
+    std::uint32_t pen = 0, brush = 0;
+    bool hasPen = false, hasBrush = false;
+    std::vector<std::uint32_t> pixels;  // w * h; only each row's figure span is meaningful
+};
+
+constexpr int kMaxTemplateSide = 64;
+
+// Copies n pixels. Dot rows are short, so the common lengths are done with two
+// overlapping fixed-size copies, which the compiler turns into a few vector moves
+// instead of a library call.
+inline void CopyPixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    if (n >= 4 && n <= 8) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 4, src + n - 4, 16);
+    } else if (n > 8 && n <= 16) {
+        std::memcpy(dst, src, 32);
+        std::memcpy(dst + n - 8, src + n - 8, 32);
+    } else if (n < 4) {
+        for (int i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    }
+}
+
+const DotTemplate& TemplateFor(const EllipseMask& mask, bool hasPen, std::uint32_t pen, bool hasBrush,
+                               std::uint32_t brush) {
+    // Looked up by a linear search: a frame's trail cycles through a few colours, and
+    // a search over 16 entries is cheaper than rebuilding a dot.
+    static std::array<DotTemplate, 16> cache;
+    static std::size_t next = 0;
+    for (DotTemplate& t : cache) {
+        if (t.mask == &mask && t.brush == brush && t.pen == pen && t.hasPen == hasPen && t.hasBrush == hasBrush &&
+            t.w == mask.w && t.h == mask.h) {
+            return t;
+        }
+    }
+    DotTemplate& t = cache[next];
+    next = (next + 1) % cache.size();
+    t.mask = &mask;
+    t.w = mask.w;
+    t.h = mask.h;
+    t.hasPen = hasPen;
+    t.hasBrush = hasBrush;
+    t.pen = pen;
+    t.brush = brush;
+    t.pixels.assign(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h), 0);
+    for (int j = 0; j < mask.h; ++j) {
+        const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
+        std::uint32_t* row = &t.pixels[static_cast<std::size_t>(j) * mask.w];
+        for (int x = r.x0; x < r.x1; ++x) {
+            const bool inside = hasPen ? (x >= r.in0 && x < r.in1) : true;
+            row[x] = inside ? brush : pen;
+        }
+    }
+    return t;
+}
+
+bool PenPixel(DcData& dc, std::uint32_t* pixel) {
+    COLORREF c;
+    if (!PenColour(dc, &c)) return false;
+    *pixel = ToPixel(dc, c);
+    return true;
+}
+
+bool BrushPixel(DcData& dc, HBRUSH brush, std::uint32_t* pixel) {
+    COLORREF c;
+    if (!BrushColour(dc, brush, &c)) return false;
+    *pixel = ToPixel(dc, c);
+    return true;
+}
+
+DcData* DrawableDc(HDC hdc) {
+    DcData* dc = GetDc(hdc);
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return dc;
+}
+
+long long FloorDiv(long long a, long long b) {
+    const long long q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Bresenham from a to b, excluding b, as LineTo draws. Each step moves one pixel along
+// the major axis, and after i steps the minor axis has moved
+//     floor((2 * minor * i - major) / (2 * major)) + 1
+// pixels (major and minor being the line's extents), which is what stepping the error
+// term one pixel at a time gives. So only the steps whose major coordinate lies inside
+// the clip box are visited: a line with far-away ends costs what its visible part costs,
+// not a step for each of up to half a billion pixels.
+void DrawLine(DcData& dc, POINT a, POINT b, std::uint32_t pixel) {
+    const RECT& box = (CompositeClip(dc), dc.compositeBox);
+    const long long dx = std::llabs(static_cast<long long>(b.x) - a.x);
+    const long long dy = std::llabs(static_cast<long long>(b.y) - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    if (major == 0) return;
+    // The steps i (0 <= i < major) whose major coordinate start + step * i is in the box.
+    const long long start = xMajor ? a.x : a.y;
+    const int step = xMajor ? sx : sy;
+    const long long low = xMajor ? box.left : box.top, high = (xMajor ? box.right : box.bottom) - 1;
+    long long first = step > 0 ? low - start : start - high;
+    long long last = step > 0 ? high - start : start - low;
+    first = std::max(first, 0LL);
+    last = std::min(last, major - 1);
+    for (long long i = first; i <= last; ++i) {
+        const long long moved = FloorDiv(2 * minor * i - major, 2 * major) + 1;
+        const long long x = a.x + sx * (xMajor ? i : moved);
+        const long long y = a.y + sy * (xMajor ? moved : i);
+        if (y >= box.top && y < box.bottom && x >= box.left && x < box.right) {
+            FillSpan(dc, static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1, pixel);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace winapi::gdi
+
+using namespace winapi;
+using namespace winapi::gdi;
+
+int WINAPI FillRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr) {
+    DcData* dc = DrawableDc(hDC);
+    if (!dc || !lprc) return 0;
+    std::uint32_t pixel;
+    if (!BrushPixel(*dc, hbr, &pixel)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const RECT& r = *lprc;
+    FillBox(*dc,
+            ToSurface(*dc, SignedBlock(r.left, r.top, static_cast<long long>(r.right) - r.left,
+                                       static_cast<long long>(r.bottom) - r.top)),
+            pixel);
+    return 1;
+}
+
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc) return FALSE;
+    RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
+    std::uint32_t pen, brush;
+    const bool hasPen = PenPixel(*dc, &pen);
+    const bool hasBrush = BrushPixel(*dc, static_cast<HBRUSH>(dc->state.brush), &brush);
+    if (!hasPen) {
+        if (hasBrush) FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
+        return TRUE;
+    }
+    // With a pen, GDI draws nothing for a box of a single pixel.
+    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1 || (rc.right - rc.left == 1 && rc.bottom - rc.top == 1))
+        return TRUE;
+    if (hasBrush) FillBox(*dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, brush);
+    FillBox(*dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, pen);
+    FillBox(*dc, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, pen);
+    FillBox(*dc, RECT{rc.left, rc.top + 1, rc.left + 1, rc.bottom - 1}, pen);
+    FillBox(*dc, RECT{rc.right - 1, rc.top + 1, rc.right, rc.bottom - 1}, pen);
+    return TRUE;
+}
+
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc) return FALSE;
+    if (!dc->surface) return TRUE;
+    RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
+    std::uint32_t pen = 0, brush = 0;
+    const bool hasPen = PenPixel(*dc, &pen);
+    const bool hasBrush = BrushPixel(*dc, static_cast<HBRUSH>(dc->state.brush), &brush);
+    const long long wl = static_cast<long long>(rc.right) - rc.left;
+    const long long hl = static_cast<long long>(rc.bottom) - rc.top;
+    if (wl <= 0 || hl <= 0 || (!hasPen && !hasBrush)) return TRUE;
+    // Boxes beyond 2^27 are outside what GDI accepts anyway.
+    if (wl > (1 << 27) || hl > (1 << 27)) return TRUE;
+    // Boxes too thin for a curve: with a pen GDI paints the whole box in the pen's
+    // colour (a single pixel not at all); without one it fills the box less its right
+    // column and bottom row with the brush, as it does for rectangles.
+    if (wl <= 2 || hl <= 2) {
+        if (hasPen) {
+            if (wl > 1 || hl > 1) FillBox(*dc, rc, pen);
+        } else {
+            FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
+        }
+        return TRUE;
+    }
+    const int w = static_cast<int>(wl), h = static_cast<int>(hl);
+
+    CompositeClip(*dc);
+    const RECT& box = dc->compositeBox;
+    const int j0 = std::max(0, box.top - rc.top);
+    const int j1 = std::min(h, box.bottom - rc.top);
+    if (j0 >= j1 || rc.right <= box.left || rc.left >= box.right) return TRUE;
+
+    const EllipseMask* mask = CachedMask(w, h);
+    // An inside without brush (a null brush) must be left alone, so only filled dots
+    // can be copied from a template.
+    if (dc->compositeIsBox && mask && hasBrush && w <= kMaxTemplateSide && h <= kMaxTemplateSide) {
+        // The common case, a memory DC clipped to its bitmap: each row of the figure is
+        // copied from a prepared dot, clamped to the one clip box.
+        const DotTemplate& t = TemplateFor(*mask, hasPen, pen, hasBrush, brush);
+        std::uint32_t* const pixels = dc->surface->Pixels();
+        const std::size_t stride = static_cast<std::size_t>(dc->surface->Width());
+        const int clipLeft = box.left - rc.left, clipRight = box.right - rc.left;
+        for (int j = j0; j < j1; ++j) {
+            const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
+            const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
+            if (a >= b) continue;
+            CopyPixels(pixels + static_cast<std::size_t>(rc.top + j) * stride + rc.left + a,
+                       &t.pixels[static_cast<std::size_t>(j) * w + a], b - a);
+        }
+        return TRUE;
+    }
+    std::vector<EllipseRow> uncached;
+    if (!mask) EllipseRows(w, h, j0, j1, uncached);
+    for (int j = j0; j < j1; ++j) {
+        const EllipseRow& r = mask ? mask->rows[static_cast<std::size_t>(j)] : uncached[static_cast<std::size_t>(j - j0)];
+        if (r.x0 >= r.x1) continue;
+        const int y = rc.top + j;
+        if (!hasPen) {
+            FillSpan(*dc, y, rc.left + r.x0, rc.left + r.x1, brush);
+            continue;
+        }
+        if (r.in0 >= r.in1) {
+            FillSpan(*dc, y, rc.left + r.x0, rc.left + r.x1, pen);
+            continue;
+        }
+        FillSpan(*dc, y, rc.left + r.x0, rc.left + r.in0, pen);
+        if (hasBrush) FillSpan(*dc, y, rc.left + r.in0, rc.left + r.in1, brush);
+        FillSpan(*dc, y, rc.left + r.in1, rc.left + r.x1, pen);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->state.penPos;
+    dc->state.penPos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc) return FALSE;
+    std::uint32_t pen;
+    if (dc->surface && PenPixel(*dc, &pen)) {
+        DrawLine(*dc, ToSurface(*dc, dc->state.penPos.x, dc->state.penPos.y), ToSurface(*dc, x, y), pen);
+    }
+    dc->state.penPos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL WINAPI Polyline(HDC hdc, CONST POINT* apt, int cpt) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc) return FALSE;
+    if (!apt || cpt < 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::uint32_t pen;
+    if (!dc->surface || !PenPixel(*dc, &pen)) return TRUE;
+    for (int i = 1; i < cpt; ++i) {
+        DrawLine(*dc, ToSurface(*dc, apt[i - 1].x, apt[i - 1].y), ToSurface(*dc, apt[i].x, apt[i].y), pen);
+    }
+    return TRUE;
+}
+
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc || !dc->surface) return CLR_INVALID;
+    const POINT p = ToSurface(*dc, x, y);
+    const std::uint32_t pixel = ToPixel(*dc, color);
+    if (!CompositeClip(*dc).Contains(p.x, p.y)) return CLR_INVALID;
+    Row(*dc->surface, p.y)[p.x] = pixel;
+    return FromPixel(pixel);
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    DcData* dc = DrawableDc(hdc);
+    if (!dc || !dc->surface) return CLR_INVALID;
+    const POINT p = ToSurface(*dc, x, y);
+    if (!CompositeClip(*dc).Contains(p.x, p.y)) return CLR_INVALID;
+    return FromPixel(Row(*dc->surface, p.y)[p.x]);
+}

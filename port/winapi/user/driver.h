@@ -1,0 +1,203 @@
+// The one table of functions that user (the window manager of the Win32 core) needs
+// from a display.
+//
+// Core owns every window, message and pixel. A driver only
+//   - creates and destroys top-level windows (each one shows a winapi::Surface that
+//     core draws into; child windows are rectangles of that surface, never driver
+//     windows),
+//   - passes requests to the window manager (title, icon, show, iconify, ...),
+//   - copies dirty rectangles of a window's surface to the screen (present),
+//   - keeps a clock and turns the display's input into DriverEvent records.
+//
+// Everything runs on the one user-interface thread: core calls the driver from inside
+// its message loop, and the driver never calls core back except through the events
+// that core fetches with nextEvent.
+//
+// Coordinates: "root" means screen pixels with (0, 0) at the top left of the screen;
+// "window" means pixels of a top-level window's client area (the surface). The window
+// manager owns the frame on Linux: positions and sizes a driver reports are those of
+// the client area, and frameExtents tells how far the frame reaches beyond it, so
+// that core can give a window's outer rectangle as Windows does.
+//
+// Every entry must be filled; an entry that has nothing to do on a given display is a
+// function that does nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace winapi {
+
+class Surface;
+
+// A driver's handle of one of its top-level windows. 0 is never a valid window.
+using DriverWindow = std::uintptr_t;
+
+// Hints for a new top-level window. The window is created hidden (unmapped).
+struct DriverWindowParams {
+    // The window's outer top-left, root pixels: where the frame's top-left goes when a
+    // window manager frames the window (as a window's position means on Windows), the
+    // client area's when none does.
+    int x = 0;
+    int y = 0;
+    int width = 1;           // client area, pixels, at least 1
+    int height = 1;
+    std::string title;       // UTF-8
+    bool resizable = false;  // WS_THICKFRAME: the user may resize it
+    bool hasMaximize = false;  // WS_MAXIMIZEBOX
+    bool hasMinimize = false;  // WS_MINIMIZEBOX
+    bool hasCaption = true;    // WS_CAPTION: the window manager should decorate it
+    // Override-redirect: menus and other popups that the window manager must leave
+    // alone (no frame, no focus, placed exactly where asked).
+    bool popup = false;
+    // The owner's driver window (WM_TRANSIENT_FOR), or 0.
+    DriverWindow owner = 0;
+};
+
+// One image of a window icon, for _NET_WM_ICON: width × height pixels of
+// 0xAARRGGBB, rows top-down, not premultiplied.
+struct DriverIconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+enum class DriverCursor { Arrow, Hand, IBeam, Wait, SizeAll, SizeNWSE, SizeNESW, SizeWE, SizeNS };
+
+// Interactive move/size started from the client area (WM_SYSCOMMAND SC_MOVE/SC_SIZE,
+// or a caption/border hit test), for _NET_WM_MOVERESIZE.
+enum class DriverMoveResize {
+    Move,
+    SizeTopLeft, SizeTop, SizeTopRight, SizeRight,
+    SizeBottomRight, SizeBottom, SizeBottomLeft, SizeLeft,
+    Keyboard,  // move or size by keyboard, as the window manager offers it
+};
+
+// The state of a top-level window as the window manager reports it.
+enum class DriverMapState { Hidden, Normal, Iconic, Maximized };
+
+// Modifier bits of input events (the state at the time of the event, before it).
+enum DriverModifier : unsigned {
+    kModShift = 1u << 0,
+    kModControl = 1u << 1,
+    kModAlt = 1u << 2,
+    kModSuper = 1u << 3,
+    kModLeftButton = 1u << 8,
+    kModMiddleButton = 1u << 9,
+    kModRightButton = 1u << 10,
+};
+
+enum class DriverEventType {
+    Expose,      // rect: window pixels that lost their contents and must be presented
+    Configure,   // x, y, width, height: client area in root pixels (after a move/resize)
+    MapState,    // mapState
+    Close,       // the user asked to close the window (WM_DELETE_WINDOW)
+    KeyDown,     // vk, scanCode, modifiers, repeat, text
+    KeyUp,       // vk, scanCode, modifiers
+    ButtonDown,  // button, pos, root, modifiers
+    ButtonUp,    // button, pos, root, modifiers
+    Motion,      // pos, root, modifiers
+    Wheel,       // wheelDelta (WHEEL_DELTA units, positive away from the user), pos, root
+    Enter,       // pos, root: the pointer entered the window
+    Leave,       // the pointer left the window
+    FocusIn,     // the window got the keyboard focus
+    FocusOut,    // the window lost the keyboard focus
+    Touch,       // touches: one batch of touch records for this window
+};
+
+struct DriverEvent {
+    DriverEventType type = DriverEventType::Expose;
+    DriverWindow window = 0;
+    DWORD time = 0;  // the driver's clock (see Driver::now), milliseconds
+
+    // Expose.
+    RECT rect{};
+    // Configure.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    // MapState.
+    DriverMapState mapState = DriverMapState::Hidden;
+
+    // Keys. vk is a Win32 virtual-key code (VK_*, 'A'..'Z', '0'..'9'); text is what the
+    // key types, as WM_CHAR will deliver it (UTF-16, may be empty, may be more than one
+    // unit for characters outside the BMP).
+    UINT vk = 0;
+    UINT scanCode = 0;
+    bool repeat = false;
+    std::u16string text;
+
+    // Pointer. button: 1 left, 2 middle, 3 right.
+    int button = 0;
+    POINT pos{};   // window pixels
+    POINT root{};  // root pixels
+    int wheelDelta = 0;
+    unsigned modifiers = 0;  // DriverModifier bits
+
+    // Touch: the records of one batch, already in WM_TOUCH form (x, y in hundredths of
+    // a root pixel, dwID, dwFlags, dwTime, dwMask).
+    std::vector<TOUCHINPUT> touches;
+};
+
+struct Driver {
+    const char* name;  // "x11", "null"
+
+    // Screen and clock.
+    SIZE (*screenSize)();
+    int (*dpi)();  // logical DPI of the screen: 96 unless the desktop says otherwise
+    // A monotonic clock in milliseconds. Core's timers, GetTickCount and message times
+    // all run on it, so a driver with virtual time (null) makes them deterministic.
+    std::uint64_t (*now)();
+
+    // Top-level windows.
+    DriverWindow (*createWindow)(const DriverWindowParams& params);  // 0 on failure
+    void (*destroyWindow)(DriverWindow window);
+    void (*setTitle)(DriverWindow window, const char* utf8);
+    // Several sizes of the same icon; count 0 removes the icon.
+    void (*setIcon)(DriverWindow window, const DriverIconImage* images, std::size_t count);
+    void (*show)(DriverWindow window, bool visible);  // map / unmap
+    void (*iconify)(DriverWindow window);
+    void (*maximize)(DriverWindow window);
+    void (*restore)(DriverWindow window);  // leave iconic or maximised state
+    // Ask to raise the window and give it the keyboard focus (_NET_ACTIVE_WINDOW).
+    void (*activate)(DriverWindow window);
+    // Client area in root pixels. The window manager may refuse or adjust it; the
+    // result comes back as a Configure event.
+    void (*moveResize)(DriverWindow window, int x, int y, int width, int height);
+    // Hand the pointer to the window manager for an interactive move or size; root and
+    // button are those of the press that started it (button 0: by keyboard).
+    void (*beginMoveResize)(DriverWindow window, DriverMoveResize kind, POINT root, int button);
+    void (*setCursor)(DriverWindow window, DriverCursor cursor);
+    // Grab the pointer and keyboard for the window (a popup menu while it is open).
+    void (*setGrab)(DriverWindow window, bool grab);
+    // Copy rectangles (window pixels, clipped to the surface) of the window's surface
+    // to the screen. The surface has the size of the client area.
+    void (*present)(DriverWindow window, const Surface& surface, const RECT* rects, std::size_t count);
+    // Ask for (or stop) touch events for the window (RegisterTouchWindow).
+    void (*selectTouch)(DriverWindow window, bool enable);
+
+    // Input. waitEvents blocks until an event is available or timeoutMs milliseconds of
+    // the driver's clock have passed (INFINITE: no timeout; 0: just poll); it returns
+    // true when an event is available. nextEvent takes the next one, returning false
+    // when there is none.
+    bool (*waitEvents)(DWORD timeoutMs);
+    bool (*nextEvent)(DriverEvent& event);
+
+    // How far the window manager's frame reaches beyond the client area on each side
+    // (left, top, right, bottom: pixels, never negative), as it is now; all 0 when
+    // nothing frames the window.
+    RECT (*frameExtents)(DriverWindow window);
+};
+
+// Installs the driver core uses from now on (a driver's main() does this before
+// calling wWinMain). The table must outlive every window; nullptr uninstalls it.
+void SetDriver(const Driver* driver);
+// The installed driver, or nullptr.
+[[nodiscard]] const Driver* CurrentDriver() noexcept;
+
+}  // namespace winapi

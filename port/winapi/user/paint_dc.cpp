@@ -1,0 +1,242 @@
+// Window DCs and painting: GetDC/GetDCEx/GetWindowDC/ReleaseDC, BeginPaint/EndPaint,
+// and presenting what was drawn.
+//
+// A child window is a rectangle of its top-level window's surface: its DC draws on
+// that surface at the child's origin, clipped to what of it is visible (its ancestors'
+// client areas; siblings above it when it has WS_CLIPSIBLINGS; its own visible
+// children when it has WS_CLIPCHILDREN). What a DC may have drawn is presented through
+// the driver when the queue next runs empty.
+#include "gdi/object.h"
+#include "gdi/surface.h"
+#include "user/surface_limit.h"
+#include "user/window_impl.h"
+
+#include <algorithm>
+#include <map>
+
+namespace winapi {
+namespace {
+
+struct DcRecord {
+    HWND hwnd = nullptr;
+    Region area;  // surface coordinates: what drawing through the DC may have changed
+};
+
+std::map<HDC, DcRecord>& Dcs() {
+    static std::map<HDC, DcRecord> dcs;
+    return dcs;
+}
+
+RECT OnSurface(const Window* w, RECT rc) {
+    const POINT o = ClientOriginOnSurface(w);
+    OffsetRect(&rc, o.x, o.y);
+    return rc;
+}
+
+void SubtractSiblingsAbove(Region& region, const Window* w) {
+    if (w->parent == nullptr) return;
+    for (const Window* s : w->parent->children) {
+        if (s == w) break;
+        if (s->style & WS_VISIBLE) region.Subtract(OnSurface(s->parent, s->rect));
+    }
+}
+
+HDC MakeDc(Window* w, const Region& visible) {
+    Window* top = TopLevelOf(w);
+    EnsureSurface(top);
+    if (!top->top || !top->top->surface) return nullptr;
+    HDC dc = CreateSurfaceDC(top->top->surface, ClientOriginOnSurface(w), visible.Raw());
+    if (dc != nullptr) Dcs()[dc] = DcRecord{w->handle, visible};
+    return dc;
+}
+
+
+HDC ScreenDc() {
+    // A DC for the whole screen is only ever used for its attributes (DPI, compatible
+    // DCs); drawing on it goes to a one-pixel surface that nobody shows.
+    static std::shared_ptr<Surface> screen = Surface::Create(1, 1);
+    if (!screen) return nullptr;
+    HDC dc = CreateSurfaceDC(screen, POINT{0, 0}, nullptr);
+    if (dc != nullptr) Dcs()[dc] = DcRecord{nullptr, Region()};
+    return dc;
+}
+
+int Release(HDC hdc) {
+    auto it = Dcs().find(hdc);
+    if (it == Dcs().end()) return 0;
+    if (Window* w = FindWindowObject(it->second.hwnd, false)) AddDirty(TopLevelOf(w), it->second.area);
+    Dcs().erase(it);
+    DestroySurfaceDC(hdc);
+    return 1;
+}
+
+}  // namespace
+
+Region VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSiblings) {
+    if (!IsReallyVisible(w)) return Region();
+    Region region(OnSurface(w, w->ClientRect()));
+    if (clipSiblings) SubtractSiblingsAbove(region, w);
+    for (const Window* a = w->parent; a != nullptr; a = a->parent) {
+        region.Intersect(OnSurface(a, a->ClientRect()));
+        if (a->style & WS_CLIPSIBLINGS) SubtractSiblingsAbove(region, a);
+    }
+    if (clipChildren) {
+        for (const Window* c : w->children) {
+            if (c->style & WS_VISIBLE) region.Subtract(OnSurface(w, c->rect));
+        }
+    }
+    return region;
+}
+
+void EnsureSurface(Window* top) {
+    if (!top->top) return;
+    // A window larger than the limit keeps its size but draws only into the limit's part.
+    const SIZE limit = MaxTopLevelSize();
+    const int width = std::clamp(top->Width(), 1, limit.cx);
+    const int height = std::clamp(top->Height(), 1, limit.cy);
+    auto& surface = top->top->surface;
+    if (!surface) {
+        surface = Surface::Create(width, height);
+        return;
+    }
+    if (surface->Width() != width || surface->Height() != height) {
+        // Keeps the pixels that stay; what is new is invalidated by the caller.
+        (void)surface->Resize(width, height, 0x00FFFFFF);
+        top->top->dirty.Intersect(RECT{0, 0, width, height});
+    }
+}
+
+void AddDirty(Window* top, const Region& area) {
+    if (top == nullptr || !top->top) return;
+    top->top->dirty.Union(area);
+}
+
+void FlushPresents() {
+    const Driver* d = CurrentDriver();
+    for (Window* t : TopLevelWindows()) {
+        if (!t->top || t->top->dirty.Empty()) continue;
+        if (d == nullptr || t->top->driverWindow == 0 || !t->top->surface || !(t->style & WS_VISIBLE)) {
+            continue;  // kept until the window can be shown
+        }
+        t->top->dirty.Intersect(RECT{0, 0, t->top->surface->Width(), t->top->surface->Height()});
+        const std::vector<RECT> rects = t->top->dirty.Rects();
+        t->top->dirty.Clear();
+        if (!rects.empty()) d->present(t->top->driverWindow, *t->top->surface, rects.data(), rects.size());
+    }
+}
+
+void ForgetWindowForPaint(Window* w) {
+    // DCs the program never released are released now, so no surface outlives its use.
+    std::vector<HDC> stale;
+    for (const auto& [dc, rec] : Dcs()) {
+        if (rec.hwnd == w->handle) stale.push_back(dc);
+    }
+    for (HDC dc : stale) {
+        Dcs().erase(dc);
+        DestroySurfaceDC(dc);
+    }
+}
+
+void EraseNow(Window* w) {
+    if (!w->erasePending) return;
+    w->erasePending = false;
+    if (w->update.Empty()) return;
+    Region visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
+    Region update(w->update);
+    const POINT o = ClientOriginOnSurface(w);
+    update.Offset(o.x, o.y);
+    visible.Intersect(update);
+    HDC dc = MakeDc(w, visible);
+    if (dc == nullptr) return;
+    const bool erased = SendToWindow(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+    Release(dc);
+    if (!w->destroyed) w->eraseUnhandled = !erased;
+}
+
+}  // namespace winapi
+
+using namespace winapi;
+
+HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
+    if (hWnd == nullptr || hWnd == GetDesktopWindow()) return ScreenDc();
+    Window* w = FindWindowObject(hWnd);
+    if (w == nullptr) return nullptr;
+    const bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
+    const bool clipSiblings = (flags & DCX_CLIPSIBLINGS) || (w->style & WS_CLIPSIBLINGS);
+    Region visible = VisibleSurfaceRegion(w, clipChildren, clipSiblings);
+    if (hrgnClip != nullptr && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+        // The region is in the window's client coordinates.
+        if (const gdi::RegionData* data = gdi::Get<gdi::RegionData>(hrgnClip, gdi::Kind::Region)) {
+            Region extra;
+            pixman_region32_copy(extra.Raw(), data->rgn.Raw());
+            const POINT o = ClientOriginOnSurface(w);
+            extra.Offset(o.x, o.y);
+            if (flags & DCX_INTERSECTRGN) {
+                visible.Intersect(extra);
+            } else {
+                visible.Subtract(extra);
+            }
+        }
+    }
+    if (flags & DCX_INTERSECTUPDATE) {
+        Region update(w->update);
+        const POINT o = ClientOriginOnSurface(w);
+        update.Offset(o.x, o.y);
+        visible.Intersect(update);
+    }
+    return MakeDc(w, visible);
+}
+
+HDC WINAPI GetDC(HWND hWnd) { return GetDCEx(hWnd, nullptr, 0); }
+
+HDC WINAPI GetWindowDC(HWND hWnd) {
+    // No non-client area: the window DC is the client DC.
+    return GetDCEx(hWnd, nullptr, DCX_WINDOW);
+}
+
+int WINAPI ReleaseDC(HWND, HDC hDC) { return Release(hDC); }
+
+HWND WINAPI WindowFromDC(HDC hDC) {
+    auto it = Dcs().find(hDC);
+    return it == Dcs().end() ? nullptr : it->second.hwnd;
+}
+
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+    Window* w = FindWindowObject(hWnd);
+    if (w == nullptr || lpPaint == nullptr) return nullptr;
+    WindowRef keep = RefWindow(hWnd);
+    *lpPaint = PAINTSTRUCT{};
+    Region update(w->update);
+    update.Intersect(w->ClientRect());
+    const bool erase = w->erasePending;
+    const bool unhandled = w->eraseUnhandled;
+    // BeginPaint validates the whole update region.
+    w->update.Clear();
+    w->internalPaint = false;
+    w->erasePending = false;
+    w->eraseUnhandled = false;
+
+    Region visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
+    Region clip(update);
+    const POINT o = ClientOriginOnSurface(w);
+    clip.Offset(o.x, o.y);
+    visible.Intersect(clip);
+    HDC dc = MakeDc(w, visible);
+    if (dc == nullptr) return nullptr;
+    lpPaint->hdc = dc;
+    lpPaint->rcPaint = update.Bounds();
+    lpPaint->fErase = unhandled ? TRUE : FALSE;
+    if (erase && !update.Empty()) {
+        // fErase tells the program that the background is still to be erased.
+        lpPaint->fErase = SendToWindow(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 ? TRUE : FALSE;
+    }
+    w->inPaint = true;
+    return dc;
+}
+
+BOOL WINAPI EndPaint(HWND hWnd, CONST PAINTSTRUCT* lpPaint) {
+    if (lpPaint == nullptr) return FALSE;
+    if (Window* w = FindWindowObject(hWnd, false)) w->inPaint = false;
+    Release(lpPaint->hdc);
+    return TRUE;
+}

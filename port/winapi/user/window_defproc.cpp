@@ -1,0 +1,279 @@
+// DefWindowProcW and CallWindowProcW: the default handling of every message.
+//
+// Linux differences, all because the window manager owns the frame: there is no
+// non-client area (WM_NCHITTEST answers HTCLIENT inside the window, HTNOWHERE outside),
+// SC_MOVE and SC_SIZE hand the pointer to the window manager, and a right click in a
+// top-level window's client area (WM_CONTEXTMENU) opens the system menu there, since
+// there is no caption of ours to click.
+#include "gdi/object.h"
+#include "user/driver.h"
+#include "user/touch/input.h"
+#include "user/window_hooks.h"
+#include "user/window_impl.h"
+
+#include <algorithm>
+
+namespace winapi {
+namespace {
+
+SystemMenuHook g_systemMenuHook = nullptr;
+
+HBRUSH ClassBrush(const Window& w) {
+    HBRUSH b = w.cls->background;
+    const auto value = reinterpret_cast<ULONG_PTR>(b);
+    // A class brush may be a system colour index plus one.
+    if (value != 0 && value <= static_cast<ULONG_PTR>(COLOR_MENUBAR + 1)) {
+        return GetSysColorBrush(static_cast<int>(value) - 1);
+    }
+    return b;
+}
+
+// Straight (not premultiplied) ARGB images of an icon for the window manager.
+bool IconImage(HICON icon, DriverIconImage& out) {
+    const gdi::IconData* data = gdi::Get<gdi::IconData>(icon, gdi::Kind::Icon);
+    if (data == nullptr || data->width <= 0 || data->height <= 0) return false;
+    out.width = data->width;
+    out.height = data->height;
+    out.argb.resize(data->premultiplied.size());
+    for (std::size_t i = 0; i < data->premultiplied.size(); ++i) {
+        const std::uint32_t p = data->premultiplied[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) {
+            out.argb[i] = 0;
+            continue;
+        }
+        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        out.argb[i] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+    }
+    return true;
+}
+
+void UpdateDriverIcon(Window& w) {
+    if (!w.top || w.top->driverWindow == 0) return;
+    const Driver* d = CurrentDriver();
+    if (d == nullptr) return;
+    std::vector<DriverIconImage> images;
+    for (HICON icon : {w.iconBig, w.iconSmall}) {
+        DriverIconImage img;
+        if (icon != nullptr && IconImage(icon, img)) images.push_back(std::move(img));
+    }
+    d->setIcon(w.top->driverWindow, images.data(), images.size());
+}
+
+DriverMoveResize SizeKind(WPARAM cmd) {
+    switch (cmd & 0x000F) {
+    case 1: return DriverMoveResize::SizeLeft;
+    case 2: return DriverMoveResize::SizeRight;
+    case 3: return DriverMoveResize::SizeTop;
+    case 4: return DriverMoveResize::SizeTopLeft;
+    case 5: return DriverMoveResize::SizeTopRight;
+    case 6: return DriverMoveResize::SizeBottom;
+    case 7: return DriverMoveResize::SizeBottomLeft;
+    case 8: return DriverMoveResize::SizeBottomRight;
+    default: return DriverMoveResize::Keyboard;
+    }
+}
+
+LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = w->handle;
+    switch (wParam & 0xFFF0) {
+    case SC_CLOSE: SendToWindow(w, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE: {
+        Window* top = TopLevelOf(w);
+        const Driver* d = CurrentDriver();
+        if (d == nullptr || !top->top || top->top->driverWindow == 0) break;
+        const bool byMouse = GetKeyState(VK_LBUTTON) < 0;
+        DriverMoveResize kind = (wParam & 0xFFF0) == SC_MOVE ? (byMouse ? DriverMoveResize::Move
+                                                                         : DriverMoveResize::Keyboard)
+                                                             : SizeKind(wParam);
+        d->beginMoveResize(top->top->driverWindow, kind, CurrentCursorPos(), byMouse ? 1 : 0);
+        break;
+    }
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+        if (g_systemMenuHook != nullptr && (TopLevelOf(w)->style & WS_SYSMENU)) {
+            Window* top = TopLevelOf(w);
+            POINT at = ClientOriginOnScreen(top);
+            if ((wParam & 0xFFF0) == SC_MOUSEMENU) at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            g_systemMenuHook(top->handle, at, (wParam & 0xFFF0) == SC_KEYMENU);
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT OnCtlColor(UINT msg, WPARAM wParam) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
+}  // namespace
+
+void SetSystemMenuHook(SystemMenuHook hook) { g_systemMenuHook = hook; }
+
+}  // namespace winapi
+
+using namespace winapi;
+
+LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowObject(hWnd);
+    if (w == nullptr) return 0;
+    WindowRef keep = RefWindow(hWnd);
+    switch (Msg) {
+    case WM_NCCREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: return 0;
+    case WM_NCHITTEST: {
+        RECT r{};
+        GetWindowRect(hWnd, &r);
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        return PtInRect(&r, p) ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_NCACTIVATE: return TRUE;
+    case WM_SETTEXT: {
+        const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        w->text = text != nullptr ? std::u16string(text) : std::u16string();
+        if (w->top && w->top->driverWindow != 0) {
+            if (const Driver* d = CurrentDriver()) d->setTitle(w->top->driverWindow, ToUtf8(w->text).c_str());
+        }
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        auto* buf = reinterpret_cast<LPWSTR>(lParam);
+        if (buf == nullptr || wParam == 0) return 0;
+        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        std::copy_n(w->text.begin(), n, buf);
+        buf[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE: DestroyWindow(hWnd); return 0;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = ClassBrush(*w);
+        if (brush == nullptr) return 0;
+        RECT rc = w->ClientRect();
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
+        return 1;
+    }
+    case WM_ICONERASEBKGND: {
+        RECT rc = w->ClientRect();
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, GetSysColorBrush(COLOR_DESKTOP));
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        if (BeginPaint(hWnd, &ps) != nullptr) EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_SETICON: {
+        HICON icon = reinterpret_cast<HICON>(lParam);
+        HICON old = nullptr;
+        if (wParam == ICON_BIG) {
+            old = w->iconBig;
+            w->iconBig = icon;
+        } else if (wParam == ICON_SMALL) {
+            old = w->iconSmall;
+            w->iconSmall = icon;
+        } else {
+            return 0;
+        }
+        UpdateDriverIcon(*w);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(w->iconBig);
+        if (wParam == ICON_SMALL) return reinterpret_cast<LRESULT>(w->iconSmall);
+        if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(w->iconSmall != nullptr ? w->iconSmall : w->iconBig);
+        return 0;
+    case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->icon);
+    case WM_SETCURSOR: {
+        if ((w->style & WS_CHILD) && w->parent != nullptr &&
+            SendToWindow(w->parent, WM_SETCURSOR, wParam, lParam) != 0) {
+            return TRUE;
+        }
+        if (LOWORD(lParam) == HTCLIENT) {
+            if (w->cls->cursor != nullptr) {
+                SetCursor(w->cls->cursor);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return FALSE;
+    }
+    case WM_MOUSEACTIVATE:
+        if ((w->style & WS_CHILD) && w->parent != nullptr) {
+            const LRESULT r = SendToWindow(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r != 0) return r;
+        }
+        return MA_ACTIVATE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hWnd);
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hWnd) ReleaseCapture();
+        return 0;
+    case WM_GETFONT: return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (wp != nullptr) SendSizeAndMove(w, *wp);
+        return 0;
+    }
+    case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
+            PostMessageW(TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        if (wParam == u' ' && (HIWORD(lParam) & KF_ALTDOWN)) {
+            SendToWindow(TopLevelOf(w), WM_SYSCOMMAND, SC_KEYMENU, u' ');
+        }
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hWnd, &p);
+        SendToWindow(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        if ((w->style & WS_CHILD) && w->parent != nullptr) {
+            return SendToWindow(w->parent, WM_CONTEXTMENU, wParam, lParam);
+        }
+        if ((w->style & WS_SYSMENU) && g_systemMenuHook != nullptr) {
+            g_systemMenuHook(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        if ((w->style & WS_CHILD) && w->parent != nullptr) return SendToWindow(w->parent, Msg, wParam, lParam);
+        return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return OnCtlColor(Msg, wParam);
+    case WM_TOUCH:
+        // An unhandled touch message closes its handle, as on Windows.
+        ReleaseTouchHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
+        return 0;
+    default: return 0;
+    }
+}
+
+LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (lpPrevWndFunc == nullptr) return 0;
+    return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}
