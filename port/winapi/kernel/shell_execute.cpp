@@ -18,8 +18,8 @@
 // xdg-open is looked for in fixed system folders, not along the inherited PATH.
 #include <shellapi.h>
 
-#include "shell_execute.h"
-#include "utf8.h"
+#include "kernel/shell_execute.h"
+#include "kernel/utf8.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Conversions between UTF-16 and UTF-8 at the edges where text leaves or enters the
 // process: window titles, font names, file paths.
-#include "utf8.h"
+#include "kernel/utf8.h"
 
 namespace winapi {
 
