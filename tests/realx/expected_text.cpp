@@ -29,6 +29,14 @@ HWND MainDialog() {
 
 HFONT DialogFont() { return reinterpret_cast<HFONT>(SendMessageW(MainDialog(), WM_GETFONT, 0, 0)); }
 
+// The width of one line of text as the info text lays it out, tabs expanded.
+int TextWidth(HDC dc, const std::u16string& text) {
+    RECT r{0, 0, 10000, 1000};
+    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &r,
+              DT_EXPANDTABS | DT_CALCRECT);
+    return r.right - r.left;
+}
+
 }  // namespace
 
 const DialogLayout& MainLayout() {
@@ -49,9 +57,13 @@ const DialogLayout& MainLayout() {
         HGDIOBJ old = SelectObject(dc, DialogFont());
         TEXTMETRICW tm{};
         GetTextMetricsW(dc, &tm);
+        l.lineHeight = tm.tmHeight;
+        // A record row is "ID\tX\tY\tlabel": the label starts at the third tab stop
+        // whatever the numbers are, as long as each fits in its column (screen
+        // positions and small IDs do). Measured with the program's own text layout.
+        l.labelLeft = TextWidth(dc, u"\t\t\t0") - TextWidth(dc, u"0");
         SelectObject(dc, old);
         DeleteDC(dc);
-        l.lineHeight = tm.tmHeight;
         return l;
     }();
     return layout;

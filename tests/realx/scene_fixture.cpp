@@ -17,6 +17,11 @@ std::string ReadAll(const std::string& path) {
 
 constexpr milliseconds kMenuLimit{10000};
 
+// How much of a text line the checks compare: wide enough for the longest first line
+// (the hint) and a record row's label, narrow enough to stay clear of the dots the
+// scenes draw further right and lower.
+constexpr int kLineWidth = 260;
+
 std::string Hex(std::uint32_t rgb) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%06X", rgb);
@@ -128,12 +133,14 @@ std::string SceneTest::Describe(Point screen) const {
                                          << Describe(screen);
 }
 
-bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const {
+bool SceneTest::LineIs(const Screenshot& shot, int line, const std::vector<std::uint32_t>& expected, int left,
+                       int width) const {
     const DialogLayout& layout = MainLayout();
     const Point o = Origin();
+    const int top = o.y + layout.textTop + line * layout.lineHeight;
     for (int y = 0; y < layout.lineHeight; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (shot.At(o.x + x, o.y + layout.textTop + y) !=
+        for (int x = left; x < width; ++x) {
+            if (shot.At(o.x + x, top + y) !=
                 expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]) {
                 return false;
             }
@@ -142,10 +149,12 @@ bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint3
     return true;
 }
 
+bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const {
+    return LineIs(shot, 0, expected, 0, width);
+}
+
 ::testing::AssertionResult SceneTest::WaitFirstLine(const std::u16string& line, milliseconds limit) {
-    // Wide enough for the longest first line (the hint), narrow enough to stay clear
-    // of the dots the scenes draw further right and lower.
-    const int width = 260;
+    const int width = kLineWidth;
     const std::vector<std::uint32_t> expected = DrawLine(line, width);
     if (WaitUntil([&] { return FirstLineIs(m_server.Shoot(), expected, width); }, limit)) {
         return ::testing::AssertionSuccess();
@@ -162,6 +171,31 @@ bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint3
         }
     }
     return ::testing::AssertionFailure() << "the first line below the button did not become the expected one within "
+                                         << limit.count() << " ms; it shows " << shown;
+}
+
+::testing::AssertionResult SceneTest::WaitRowLabel(int row, const std::u16string& label, milliseconds limit) {
+    // The label column alone, so that the row's ID and position need not be known; as
+    // wide as the first line's check, for the same reason.
+    const int width = kLineWidth;
+    const int left = MainLayout().labelLeft;
+    // The header and the column titles come first.
+    const int line = 2 + row;
+    const auto labelled = [&](const std::u16string& text) { return DrawLine(u"\t\t\t" + text, width); };
+    const std::vector<std::uint32_t> expected = labelled(label);
+    if (WaitUntil([&] { return LineIs(m_server.Shoot(), line, expected, left, width); }, limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    std::string shown = "something else";
+    const Screenshot shot = m_server.Shoot();
+    if (LineIs(shot, line, labelled(kLiftLabel), left, width)) {
+        shown = "the lift label";
+    } else if (LineIs(shot, line, labelled(kPrimaryLabel), left, width)) {
+        shown = "the primary contact's label";
+    } else if (LineIs(shot, line, labelled(u""), left, width)) {
+        shown = "no label (another contact's row, or no row)";
+    }
+    return ::testing::AssertionFailure() << "record row " << row << " did not show the expected label within "
                                          << limit.count() << " ms; it shows " << shown;
 }
 

@@ -20,6 +20,9 @@ inline constexpr std::uint32_t kPalette[10] = {0x000000FF, 0x00007C7C, 0x00867C0
 inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr char16_t kHintFirstLine[] = u"请触摸屏幕，这里会显示触摸点信息";
+// The labels of a record row: a lifted contact, the primary contact (the others have none).
+inline constexpr char16_t kLiftLabel[] = u"删除";
+inline constexpr char16_t kPrimaryLabel[] = u"主触摸点";
 
 // The first line of the info text for a batch of `records` records.
 std::u16string HeaderLine(int records);
@@ -60,6 +63,12 @@ protected:
     ::testing::AssertionResult WaitPixel(Point screen, std::uint32_t rgb, milliseconds limit = milliseconds(10000));
     // Waits until the first line below the button shows exactly `line`.
     ::testing::AssertionResult WaitFirstLine(const std::u16string& line, milliseconds limit = milliseconds(10000));
+    // Waits until record row `row` of the info text (0 is the line below the column
+    // titles) carries `label`. A batch's header says only how many records it has, so
+    // a landing and the lift of the same fingers show the same one; waiting for a lift
+    // row (kLiftLabel) is how a scene knows that the lift's batch is on the screen.
+    ::testing::AssertionResult WaitRowLabel(int row, const std::u16string& label,
+                                            milliseconds limit = milliseconds(10000));
     // Waits for a viewable window titled `title` (true) or for there being none.
     ::testing::AssertionResult WaitWindow(const std::string& title, bool shown, Window* found = nullptr,
                                           milliseconds limit = milliseconds(10000));
@@ -78,6 +87,10 @@ private:
     void StartMirel();
     // Types keys with xdotool; empty on success, else what went wrong.
     std::string SendKeys(const std::string& keys);
+    // Whether text line `line` (0 is the first below the button) shows `expected`, a
+    // line of `width` pixels, from x `left` on.
+    bool LineIs(const Screenshot& shot, int line, const std::vector<std::uint32_t>& expected, int left,
+                int width) const;
     bool FirstLineIs(const Screenshot& shot, const std::vector<std::uint32_t>& expected, int width) const;
     std::string Describe(Point screen) const;
 

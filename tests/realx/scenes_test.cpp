@@ -93,6 +93,9 @@ TEST_P(SceneTest, SlideOverButtonKeepsDrawing) {
     Frame();
     Up(0);
     Frame();
+    // The dots are read once the lift has been handled, so that a press of the button
+    // by the lift would have cleared them.
+    ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "the lift's batch was not drawn";
     EXPECT_TRUE(WaitPixel(Screen(start), kBlack));
     EXPECT_TRUE(WaitPixel(Screen(pastButton), kBlack)) << "no dot after the finger crossed the button";
 }
@@ -111,7 +114,8 @@ TEST_P(SceneTest, AboutItemAndOkByFinger) {
 }
 
 // Fingers lifted in one report of the panel come as one batch: the header counts them
-// all.
+// all. The landing's batch had the same header, so it is read once the lift's rows
+// are on the screen.
 TEST_P(SceneTest, LiftsInOneReportAreOneBatch) {
     for (int fingers : {2, 10}) {
         SCOPED_TRACE(std::to_string(fingers) + " fingers");
@@ -125,6 +129,7 @@ TEST_P(SceneTest, LiftsInOneReportAreOneBatch) {
             Up(i);
         }
         Frame();
+        ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "the lift's batch was not drawn";
         EXPECT_TRUE(WaitFirstLine(HeaderLine(fingers)));
     }
 }
@@ -137,6 +142,8 @@ TEST_P(SceneTest, FingerOnClearButtonClears) {
     Up(0);
     Frame();
     ASSERT_TRUE(WaitPixel(Screen(dot), kBlack));
+    // The whole touch is reported before the button is pressed.
+    ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "the lift's batch was not drawn";
     ASSERT_TRUE(WaitFirstLine(HeaderLine(1)));
     Tap(Screen(ButtonCentre()));
     EXPECT_TRUE(WaitPixel(Screen(dot), kWhite)) << "the trail stayed";
@@ -306,6 +313,9 @@ TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterMaximiseAndRestore) {
         << "openbox did not maximise the window";
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
     const Point far{900, 600};
+    // The hint and the black of the bare screen were there before: the far point turns
+    // white only once the program has drawn its maximised window.
+    ASSERT_TRUE(WaitPixel(far, kWhite)) << "the maximised window was not drawn out to the far point";
     Tap(far);
     EXPECT_TRUE(WaitPixel(far, kBlack)) << "maximised: the dot is not under the finger";
 
