@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "x11/touch_translate.h"
+#include "xi_test_events.h"
 
 #include <cmath>
 #include <limits>
@@ -14,23 +15,14 @@ namespace {
 using winapi::x11::RootToTouchCoord;
 using winapi::x11::TouchSourceHandle;
 using winapi::x11::TouchTranslator;
+using namespace x11_test;
 
 constexpr LONG kMax = std::numeric_limits<LONG>::max();
 constexpr LONG kMin = std::numeric_limits<LONG>::min();
 
 XIDeviceEvent MakeEvent(int evtype, int touchId, double x = 10.0, double y = 20.0, int flags = 0,
                         int sourceId = 11) {
-    XIDeviceEvent event{};
-    event.type = GenericEvent;
-    event.evtype = evtype;
-    event.detail = touchId;
-    event.deviceid = 2;
-    event.sourceid = sourceId;
-    event.root_x = x;
-    event.root_y = y;
-    event.flags = flags;
-    event.time = 1000;
-    return event;
+    return MakeXiEvent(evtype, touchId, x, y, flags, sourceId);
 }
 
 TOUCHINPUT Must(std::optional<TOUCHINPUT> record) {
@@ -102,10 +94,6 @@ void RunFlagSteps(const std::vector<FlagStep>& steps) {
     }
 }
 
-constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-constexpr DWORD kUp = TOUCHEVENTF_UP;
-constexpr DWORD kP = TOUCHEVENTF_PRIMARY;
 constexpr int kEmu = XITouchEmulatingPointer;
 
 TEST(TouchTranslator, FlagsOfASingleContact) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "x11_fixture.h"
+#include "xi_test_events.h"
 
 #include <unistd.h>
 
@@ -196,23 +197,13 @@ TEST_F(X11WindowTest, AReadTakesABoundedNumberOfEvents) {
     EXPECT_EQ(exposes, kFlood);
 }
 
-// No virtual X server can make touch events, so they are fed to the reader as the
-// queue would hand them over.
+// An event for `window`, which the tests place at (40, 30) on the screen.
 XIDeviceEvent Xi(int evtype, Window window, int detail, double x, double y, int flags, Time time = 1000,
                  int source = 9) {
-    XIDeviceEvent e{};
-    e.type = GenericEvent;
-    e.evtype = evtype;
+    XIDeviceEvent e = MakeXiEvent(evtype, detail, x, y, flags, source, time);
     e.event = window;
-    e.deviceid = 2;
-    e.sourceid = source;
-    e.detail = detail;
-    e.root_x = x;
-    e.root_y = y;
     e.event_x = x - 40;
     e.event_y = y - 30;
-    e.flags = flags;
-    e.time = time;
     return e;
 }
 
@@ -248,11 +239,6 @@ protected:
         return out;
     }
 };
-
-constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-constexpr DWORD kUp = TOUCHEVENTF_UP;
-constexpr DWORD kP = TOUCHEVENTF_PRIMARY;
 
 TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreDropped) {
     auto& main = Create(MainDialog());
