@@ -4,6 +4,8 @@
 # face grey). That X server has no touch device, so mirel runs without touch there.
 #   xwayland_smoke.sh PATH/TO/mirel
 set -uo pipefail
+# shellcheck source=../x11/wait_for.sh
+. "$(dirname "$0")/../x11/wait_for.sh"
 
 mirel="${1:?usage: xwayland_smoke.sh PATH/TO/mirel}"
 say() { printf 'xwayland_smoke: %s\n' "$*" >&2; }
@@ -24,17 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a command until it succeeds, at most $1 tenths of a second.
-wait_for() {
-  local tenths="$1"; shift
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 XDG_RUNTIME_DIR="$dir" weston --backend=headless-backend.so --xwayland --socket=mirel-wayland \
   --width=1280 --height=800 --idle-time=0 --log="$dir/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
@@ -45,7 +36,8 @@ if ! wait_for 150 has_display; then
   kill -0 "$weston_pid" 2>/dev/null || { say "SKIP: weston cannot run headless with Xwayland here"; tail -n 20 "$dir/weston.log" >&2; exit 77; }
   fail "weston announced no Xwayland display within 15 s"
 fi
-export DISPLAY="$(display_of_log)"
+DISPLAY="$(display_of_log)"
+export DISPLAY
 export XDG_RUNTIME_DIR="$dir"
 say "Xwayland on $DISPLAY"
 
@@ -60,14 +52,11 @@ if ! wait_for 200 find_window; then
 fi
 say "window $wid is mapped"
 
-pixel() { import -window "$wid" -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -n1; }
 # Far from the button and the text: the white background of the frame.
-is_white() { case "$(pixel 300 250)" in *"#FFFFFF"*) return 0 ;; *) return 1 ;; esac; }
-wait_for 100 is_white || fail "the client area at (300, 250) did not turn white within 10 s: $(pixel 300 250)"
+wait_for 100 pixel_is "$wid" 300 250 "#FFFFFF" ||
+  fail "the client area at (300, 250) did not turn white within 10 s: $(pixel_of "$wid" 300 250)"
 # The clear button at the top left is drawn too: its face has the button colour.
-case "$(pixel 3 3)" in
-  *"#F0F0F0"*) ;;
-  *) fail "the clear button's face at (3, 3) is not the button colour #F0F0F0: $(pixel 3 3)" ;;
-esac
+pixel_is "$wid" 3 3 "#F0F0F0" ||
+  fail "the clear button's face at (3, 3) is not the button colour #F0F0F0: $(pixel_of "$wid" 3 3)"
 kill -0 "$app_pid" 2>/dev/null || fail "mirel ended"
 say "ok"
