@@ -1,3 +1,4 @@
+// The system DPI, and the icon size that follows it.
 #include "gdi/dpi.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Surfaces to PNG files through libpng.
 #include "gdi/png_writer.h"
 
 #include "gdi/object.h"

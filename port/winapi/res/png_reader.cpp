@@ -1,3 +1,4 @@
+// PNG images in memory to 32-bit pixels through libpng.
 #include "res/png_reader.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// Reading the touch records of a scripted report (see script.h for the form).
 #include "user/touch/script.h"
 
 #include <charconv>
