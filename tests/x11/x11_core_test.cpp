@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "x11_driver_fixture.h"
 #include "x_server.h"
-#include "x11/x11_connection.h"
-#include "x11/x11_driver.h"
 
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,7 +34,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-class X11CoreTest : public ::testing::Test {
+class X11CoreTest : public x11_test::X11DriverTest {
 protected:
     void SetUp() override {
         std::string why;
@@ -45,68 +42,8 @@ protected:
         if (display.empty()) {
             GTEST_SKIP() << why;
         }
-        ASSERT_TRUE(winapi::x11::OpenDriver(display.c_str()));
-        winapi::SetDriver(&winapi::x11::X11Driver());
-        static const ATOM atom = [] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = RecordingProc;
-            wc.lpszClassName = u"MirelX11CoreTest";
-            return RegisterClassW(&wc);
-        }();
-        ASSERT_NE(atom, 0);
+        ASSERT_NO_FATAL_FAILURE(OpenDriverFor(display, u"MirelX11CoreTest", RecordingProc));
         g_messages.clear();
-        m_dpy = winapi::x11::DriverConnection().Dpy();
-    }
-    void TearDown() override {
-        if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
-            DestroyWindow(m_hwnd);
-        }
-        Pump(50);
-        winapi::SetDriver(nullptr);
-        winapi::x11::CloseDriver();
-    }
-
-    // Runs the message loop for a while.
-    static void Pump(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        MSG msg{};
-        while (std::chrono::steady_clock::now() < end) {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            MsgWaitForInputShort();
-        }
-    }
-    static void MsgWaitForInputShort() {
-        const winapi::Driver* d = winapi::CurrentDriver();
-        (void)d->waitEvents(10);
-    }
-
-    // The X window whose _NET_WM_NAME is `title`.
-    Window FindByTitle(const std::string& title) {
-        Window root = DefaultRootWindow(m_dpy), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (!XQueryTree(m_dpy, root, &root, &parent, &children, &count)) {
-            return 0;
-        }
-        const Atom netName = XInternAtom(m_dpy, "_NET_WM_NAME", False);
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long n = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_dpy, children[i], netName, 0, 256, False, AnyPropertyType, &type, &format, &n,
-                                   &after, &data) == Success && data != nullptr) {
-                if (std::string(reinterpret_cast<char*>(data), n) == title) {
-                    found = children[i];
-                }
-                XFree(data);
-            }
-        }
-        XFree(children);
-        return found;
     }
 
     HWND CreateTop(const char16_t* title) {
@@ -114,9 +51,6 @@ protected:
                                  nullptr, nullptr, nullptr, nullptr);
         return m_hwnd;
     }
-
-    Display* m_dpy = nullptr;
-    HWND m_hwnd = nullptr;
 };
 
 TEST_F(X11CoreTest, TopLevelWindowAppearsWithItsTitleAndTouchSelection) {

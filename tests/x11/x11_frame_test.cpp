@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "x11/x11_connection.h"
-#include "x11/x11_driver.h"
+#include "x11_driver_fixture.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,8 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,7 +117,7 @@ private:
 ManagedServer* g_server = nullptr;
 std::string g_why;
 
-class X11FrameTest : public ::testing::Test {
+class X11FrameTest : public x11_test::X11DriverTest {
 protected:
     static void SetUpTestSuite() {
         g_server = new ManagedServer;
@@ -137,40 +134,7 @@ protected:
         if (g_server == nullptr) {
             GTEST_SKIP() << g_why;
         }
-        ASSERT_TRUE(winapi::x11::OpenDriver(g_server->Name().c_str()));
-        winapi::SetDriver(&winapi::x11::X11Driver());
-        static const ATOM atom = [] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"MirelX11FrameTest";
-            return RegisterClassW(&wc);
-        }();
-        ASSERT_NE(atom, 0);
-        m_dpy = winapi::x11::DriverConnection().Dpy();
-    }
-    void TearDown() override {
-        if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
-            DestroyWindow(m_hwnd);
-        }
-        PumpUntil([] { return false; }, 50);
-        winapi::SetDriver(nullptr);
-        winapi::x11::CloseDriver();
-    }
-
-    // Runs the message loop until `done` holds or `ms` pass; returns `done`.
-    static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        MSG msg{};
-        while (std::chrono::steady_clock::now() < end) {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessageW(&msg);
-            }
-            if (done()) {
-                return true;
-            }
-            (void)winapi::CurrentDriver()->waitEvents(10);
-        }
-        return done();
+        ASSERT_NO_FATAL_FAILURE(OpenDriverFor(g_server->Name(), u"MirelX11FrameTest", DefWindowProcW));
     }
 
     // The X window that holds the client: the window manager's frame (a child of the
@@ -209,40 +173,6 @@ protected:
         return p;
     }
 
-    Window ClientXid() {
-        // The driver window of a top-level is its X window.
-        Window found = 0;
-        const Atom netName = XInternAtom(m_dpy, "_NET_WM_NAME", False);
-        std::function<void(Window)> walk = [&](Window w) {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (found != 0 || !XQueryTree(m_dpy, w, &root, &parent, &children, &count)) {
-                return;
-            }
-            for (unsigned i = 0; i < count && found == 0; ++i) {
-                Atom type = 0;
-                int format = 0;
-                unsigned long n = 0, after = 0;
-                unsigned char* data = nullptr;
-                if (XGetWindowProperty(m_dpy, children[i], netName, 0, 64, False, AnyPropertyType, &type, &format, &n,
-                                       &after, &data) == Success && data != nullptr) {
-                    if (std::string(reinterpret_cast<char*>(data), n) == "Mirel frame") {
-                        found = children[i];
-                    }
-                    XFree(data);
-                }
-                if (found == 0) {
-                    walk(children[i]);
-                }
-            }
-            if (children != nullptr) {
-                XFree(children);
-            }
-        };
-        walk(DefaultRootWindow(m_dpy));
-        return found;
-    }
-
     // Creates the window at (x, y) and waits until the window manager has framed it.
     Window CreateFramed(int x, int y) {
         m_hwnd = CreateWindowExW(0, u"MirelX11FrameTest", u"Mirel frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 300,
@@ -250,7 +180,7 @@ protected:
         EXPECT_NE(m_hwnd, nullptr);
         Window xid = 0;
         const bool framed = PumpUntil([&] {
-            xid = xid != 0 ? xid : ClientXid();
+            xid = xid != 0 ? xid : FindByTitle("Mirel frame");
             RECT wr{};
             RECT cr{};
             GetWindowRect(m_hwnd, &wr);
@@ -289,9 +219,6 @@ protected:
         EXPECT_EQ(p.x, 7) << when;
         EXPECT_EQ(p.y, 9) << when;
     }
-
-    Display* m_dpy = nullptr;
-    HWND m_hwnd = nullptr;
 };
 
 TEST_F(X11FrameTest, AWindowAtTheOriginHasItsTitleBarOnTheScreen) {
