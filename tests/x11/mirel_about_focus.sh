@@ -26,16 +26,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Always an Xvfb of our own: the point is a server with no window manager on it.
-for n in $(seq $((700 + $$ % 200)) 999); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { say "SKIP: could not start Xvfb"; exit 77; }
+start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
 
 # Each way of closing the box: Escape, and Return (its default OK button); the X focus
 # left to the pointer, set on the main window as a user's tool would, or on the box.
@@ -46,13 +37,10 @@ run_case() {
   "$mirel" 2>"$log" &
   app_pid=$!
   local wid=""
-  for _ in $(seq 100); do
-    wid="$(xdotool search --onlyvisible --name '^Mirel$' 2>/dev/null | head -n1)"
-    [ -n "$wid" ] && break
+  wid="$(wait_window '^Mirel$' "$app_pid")" || {
     kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel exited before showing its window"; }
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no visible window titled Mirel within 10 s"
+    fail "no visible window titled Mirel within 10 s"
+  }
   [ "$focus" = main ] && xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool mousemove --window "$wid" 200 150 click 3 || fail "xdotool could not right-click"
   # The system menu is a window of its own, shown next to the main window.
@@ -82,18 +70,8 @@ run_case() {
   # The program gives the main window the X focus back; the key goes wherever it is then.
   wait_for 30 has_focus "$wid" || say "($close_key, $focus) the main window has not got the X focus back"
   xdotool key Escape
-  local status=""
-  for _ in $(seq 50); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || fail "($close_key, $focus) Escape after the About box did not end mirel within 5 s"
-  app_pid=""
-  [ "$status" -eq 0 ] || { cat "$log" >&2; fail "($close_key, $focus) mirel exited with status $status"; }
+  wait_exit 50 || fail "($close_key, $focus) Escape after the About box did not end mirel within 5 s"
+  [ "$exit_status" -eq 0 ] || { cat "$log" >&2; fail "($close_key, $focus) mirel exited with status $exit_status"; }
   rm -f "$log"
 }
 

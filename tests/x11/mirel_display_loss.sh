@@ -13,6 +13,8 @@ set -uo pipefail
 mirel="${1:?usage: mirel_display_loss.sh PATH/TO/mirel PATH/TO/hostile_client}"
 hostile="${2:?usage: mirel_display_loss.sh PATH/TO/mirel PATH/TO/hostile_client}"
 say() { printf 'mirel_display_loss: %s\n' "$*" >&2; }
+# shellcheck source=wait_for.sh
+. "$(dirname "$0")/wait_for.sh"
 fail() { say "FAIL: $*"; exit 1; }
 
 for tool in Xvfb xdotool xdpyinfo ipcs; do
@@ -30,53 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An Xvfb of our own; it names its display on the descriptor we give it.
+# An Xvfb of our own (whatever DISPLAY says), since the server is killed.
 start_server() {
-  exec 3>"$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  local n=""
-  for _ in $(seq 100); do
-    n="$(head -n1 "$work/displayfd" 2>/dev/null)"
-    [ -n "$n" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$n" ] || { say "SKIP: could not start Xvfb"; exit 77; }
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  say "SKIP: Xvfb on $DISPLAY does not answer"
-  exit 77
-}
-
-# Waits (bounded) for a visible window whose name matches; prints its ID.
-wait_window() {
-  local pattern="$1" wid=""
-  for _ in $(seq 100); do
-    wid="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1)"
-    [ -n "$wid" ] && { echo "$wid"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits (bounded, 10 s) for mirel to end and sets $exit_status; false if it hangs. (Not
-# run in a subshell: only this shell can wait for its child.)
-exit_status=""
-wait_exit() {
-  exit_status=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid"
-      exit_status=$?
-      app_pid=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
 }
 
 # Shared-memory segments that process $1 created (ipcs -m -p: shmid owner cpid lpid).
@@ -87,13 +45,9 @@ segments_of() {
 start_mirel() {
   "$mirel" 2>"$work/stderr" &
   app_pid=$!
-  wid="$(wait_window '^Mirel$')" || { cat "$work/stderr" >&2; fail "($1) no Mirel window within 10 s"; }
+  wid="$(wait_window '^Mirel$' "$app_pid")" || { cat "$work/stderr" >&2; fail "($1) no Mirel window within 10 s"; }
   # The first frames are drawn (and so the segments made) before the server goes.
-  for _ in $(seq 50); do
-    pixel="$(import -window "$wid" -crop 1x1+300+250 txt:- 2>/dev/null | tail -n1)"
-    case "$pixel" in *"#FFFFFF"*) break ;; esac
-    sleep 0.1
-  done
+  wait_for 50 pixel_is "$wid" 300 250 '#FFFFFF'
 }
 
 # ---- Display loss ---------------------------------------------------------------------
@@ -123,7 +77,7 @@ lose_display() {
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
-  wait_exit || fail "($name) mirel did not end within 10 s of losing its display"
+  wait_exit 100 || fail "($name) mirel did not end within 10 s of losing its display"
   [ "$exit_status" = 1 ] || { cat "$work/stderr" >&2; fail "($name) mirel ended with status $exit_status, not 1"; }
   # What it said about the loss: one line, after whatever it had said before.
   local said
@@ -147,15 +101,10 @@ start_mirel "hostile client"
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/stderr" >&2; fail "mirel died of the hostile client's events"; }
 # Still drawing: a redraw asked for now shows the white background again.
 xdotool windowsize "$wid" 700 500 2>/dev/null || true
-white=""
-for _ in $(seq 50); do
-  pixel="$(import -window "$wid" -crop 1x1+300+250 txt:- 2>/dev/null | tail -n1)"
-  case "$pixel" in *"#FFFFFF"*) white=1; break ;; esac
-  sleep 0.1
-done
-[ -n "$white" ] || fail "after the hostile client the client area is not white at (300, 250): $pixel"
+wait_for 50 pixel_is "$wid" 300 250 '#FFFFFF' ||
+  fail "after the hostile client the client area is not white at (300, 250): $(pixel_of "$wid" 300 250)"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key --clearmodifiers Escape || fail "xdotool could not press Escape"
-wait_exit || fail "Escape did not end mirel within 10 s after the hostile client"
+wait_exit 100 || fail "Escape did not end mirel within 10 s after the hostile client"
 [ "$exit_status" = 0 ] || { cat "$work/stderr" >&2; fail "mirel ended with status $exit_status after the hostile client"; }
 say "ok"

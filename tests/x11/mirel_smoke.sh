@@ -30,32 +30,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo_quiet; then
   command -v Xvfb >/dev/null || { say "SKIP: no X server and no Xvfb"; exit 77; }
-  for n in $(seq $((400 + $$ % 200)) 700); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    xdpyinfo >/dev/null 2>&1 && break
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-  done
-  [ -n "$xvfb_pid" ] || { say "SKIP: could not start Xvfb"; exit 77; }
+  start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
 fi
 
 log="$(mktemp)"
 "$mirel" 2>"$log" &
 app_pid=$!
 
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --onlyvisible --name '^Mirel$' 2>/dev/null | head -n1)"
-  [ -n "$wid" ] && break
-  kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel exited before showing its window"; }
-  sleep 0.1
-done
-[ -n "$wid" ] || { cat "$log" >&2; fail "no visible window titled Mirel within 10 s"; }
+wid="$(wait_window '^Mirel$' "$app_pid")" || {
+  cat "$log" >&2
+  kill -0 "$app_pid" 2>/dev/null || fail "mirel exited before showing its window"
+  fail "no visible window titled Mirel within 10 s"
+}
 say "window $wid is up"
 
 # The client area, far from the button and the text, is the white background once the
@@ -75,18 +63,7 @@ kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel died after the c
 
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key --clearmodifiers Escape || fail "xdotool could not press Escape"
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-app_pid_was="$app_pid"
-app_pid=""
-[ -n "$status" ] || { kill "$app_pid_was" 2>/dev/null; fail "Escape did not end mirel within 5 s"; }
-[ "$status" -eq 0 ] || { cat "$log" >&2; fail "mirel exited with status $status"; }
+wait_exit 50 || fail "Escape did not end mirel within 5 s"
+[ "$exit_status" -eq 0 ] || { cat "$log" >&2; fail "mirel exited with status $exit_status"; }
 
 say "ok"
