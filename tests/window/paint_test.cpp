@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "msg_log.h"
 #include "win_test_env.h"
 
@@ -75,6 +77,22 @@ TEST_F(Paint, InvalidateRectFollowsTheDefaultRule) {
     Build(WS_CLIPCHILDREN);
     InvalidateRect(m_top, nullptr, TRUE);
     EXPECT_FALSE(Dirty(m_a));
+}
+
+TEST_F(Paint, InvalidateRectClipsTheWidestRectangleToTheClientArea) {
+    // The widest rectangle a caller can pass: its width does not fit in a LONG, so
+    // anything that subtracts its edges before clipping overflows.
+    Build(WS_CLIPCHILDREN);
+    const LONG lo = std::numeric_limits<LONG>::min();
+    const LONG hi = std::numeric_limits<LONG>::max();
+    const RECT widest{lo, lo, hi, hi};
+    InvalidateRect(m_top, &widest, FALSE);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(m_top, &update, FALSE));
+    EXPECT_EQ(update.left, 0);
+    EXPECT_EQ(update.top, 0);
+    EXPECT_EQ(update.right, 200);
+    EXPECT_EQ(update.bottom, 100);
 }
 
 TEST_F(Paint, UpdateNowPaintsParentThenChildrenBeforeReturning) {

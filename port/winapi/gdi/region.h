@@ -1,10 +1,12 @@
-// Rgn: a value type around pixman's 32-bit region, used for HRGN objects, clip regions
-// and window visible regions.
+// Rgn: a value type around pixman's 32-bit region, used for HRGN objects, clip regions,
+// and the window manager's update, visible and dirty regions.
 #pragma once
 
 #include <windows.h>
 
 #include <pixman.h>
+
+#include <vector>
 
 namespace winapi {
 
@@ -37,6 +39,7 @@ public:
     void IntersectRect(const RECT& rc) noexcept { Intersect(Rgn(rc)); }
     void Union(const Rgn& other) noexcept { pixman_region32_union(&m_r, &m_r, other.Raw()); }
     void Subtract(const Rgn& other) noexcept { pixman_region32_subtract(&m_r, &m_r, other.Raw()); }
+    void SubtractRect(const RECT& rc) noexcept { Subtract(Rgn(rc)); }
     void Xor(const Rgn& other) noexcept {
         Rgn both(*this);
         both.Intersect(other);
@@ -48,6 +51,14 @@ public:
     [[nodiscard]] int BoxCount() const noexcept { return pixman_region32_n_rects(Raw()); }
     [[nodiscard]] const pixman_box32_t* Boxes(int* count) const noexcept {
         return pixman_region32_rectangles(Raw(), count);
+    }
+    [[nodiscard]] std::vector<RECT> Rects() const {
+        int n = 0;
+        const pixman_box32_t* boxes = Boxes(&n);
+        std::vector<RECT> out;
+        out.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) out.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+        return out;
     }
     [[nodiscard]] RECT Extents() const noexcept {
         const pixman_box32_t* e = pixman_region32_extents(Raw());

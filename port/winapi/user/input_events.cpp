@@ -232,7 +232,7 @@ void Handle(DriverEvent& ev) {
     WindowRef keep = top != nullptr ? RefWindow(top->handle) : nullptr;
     switch (ev.type) {
     case DriverEventType::Expose:
-        if (top != nullptr) AddDirty(top, Region(ev.rect));
+        if (top != nullptr) AddDirty(top, Rgn(ev.rect));
         break;
     case DriverEventType::Configure:
         if (top != nullptr) ApplyDriverConfigure(top, ev.x, ev.y, ev.width, ev.height);

@@ -19,7 +19,7 @@ namespace {
 
 struct DcRecord {
     HWND hwnd = nullptr;
-    Region area;  // surface coordinates: what drawing through the DC may have changed
+    Rgn area;  // surface coordinates: what drawing through the DC may have changed
 };
 
 std::map<HDC, DcRecord>& Dcs() {
@@ -33,15 +33,15 @@ RECT OnSurface(const Window* w, RECT rc) {
     return rc;
 }
 
-void SubtractSiblingsAbove(Region& region, const Window* w) {
+void SubtractSiblingsAbove(Rgn& region, const Window* w) {
     if (w->parent == nullptr) return;
     for (const Window* s : w->parent->children) {
         if (s == w) break;
-        if (s->style & WS_VISIBLE) region.Subtract(OnSurface(s->parent, s->rect));
+        if (s->style & WS_VISIBLE) region.SubtractRect(OnSurface(s->parent, s->rect));
     }
 }
 
-HDC MakeDc(Window* w, const Region& visible) {
+HDC MakeDc(Window* w, const Rgn& visible) {
     Window* top = TopLevelOf(w);
     EnsureSurface(top);
     if (!top->top || !top->top->surface) return nullptr;
@@ -57,7 +57,7 @@ HDC ScreenDc() {
     static std::shared_ptr<Surface> screen = Surface::Create(1, 1);
     if (!screen) return nullptr;
     HDC dc = CreateSurfaceDC(screen, POINT{0, 0}, nullptr);
-    if (dc != nullptr) Dcs()[dc] = DcRecord{nullptr, Region()};
+    if (dc != nullptr) Dcs()[dc] = DcRecord{nullptr, Rgn()};
     return dc;
 }
 
@@ -72,17 +72,17 @@ int Release(HDC hdc) {
 
 }  // namespace
 
-Region VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSiblings) {
-    if (!IsReallyVisible(w)) return Region();
-    Region region(OnSurface(w, w->ClientRect()));
+Rgn VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSiblings) {
+    if (!IsReallyVisible(w)) return Rgn();
+    Rgn region(OnSurface(w, w->ClientRect()));
     if (clipSiblings) SubtractSiblingsAbove(region, w);
     for (const Window* a = w->parent; a != nullptr; a = a->parent) {
-        region.Intersect(OnSurface(a, a->ClientRect()));
+        region.IntersectRect(OnSurface(a, a->ClientRect()));
         if (a->style & WS_CLIPSIBLINGS) SubtractSiblingsAbove(region, a);
     }
     if (clipChildren) {
         for (const Window* c : w->children) {
-            if (c->style & WS_VISIBLE) region.Subtract(OnSurface(w, c->rect));
+            if (c->style & WS_VISIBLE) region.SubtractRect(OnSurface(w, c->rect));
         }
     }
     return region;
@@ -102,11 +102,11 @@ void EnsureSurface(Window* top) {
     if (surface->Width() != width || surface->Height() != height) {
         // Keeps the pixels that stay; what is new is invalidated by the caller.
         (void)surface->Resize(width, height, 0x00FFFFFF);
-        top->top->dirty.Intersect(RECT{0, 0, width, height});
+        top->top->dirty.IntersectRect(RECT{0, 0, width, height});
     }
 }
 
-void AddDirty(Window* top, const Region& area) {
+void AddDirty(Window* top, const Rgn& area) {
     if (top == nullptr || !top->top) return;
     top->top->dirty.Union(area);
 }
@@ -118,7 +118,7 @@ void FlushPresents() {
         if (d == nullptr || t->top->driverWindow == 0 || !t->top->surface || !(t->style & WS_VISIBLE)) {
             continue;  // kept until the window can be shown
         }
-        t->top->dirty.Intersect(RECT{0, 0, t->top->surface->Width(), t->top->surface->Height()});
+        t->top->dirty.IntersectRect(RECT{0, 0, t->top->surface->Width(), t->top->surface->Height()});
         const std::vector<RECT> rects = t->top->dirty.Rects();
         t->top->dirty.Clear();
         if (!rects.empty()) d->present(t->top->driverWindow, *t->top->surface, rects.data(), rects.size());
@@ -141,10 +141,10 @@ void EraseNow(Window* w) {
     if (!w->erasePending) return;
     w->erasePending = false;
     if (w->update.Empty()) return;
-    Region visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
-    Region update(w->update);
+    Rgn visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
+    Rgn update(w->update);
     const POINT o = ClientOriginOnSurface(w);
-    update.Offset(o.x, o.y);
+    update.Translate(o.x, o.y);
     visible.Intersect(update);
     HDC dc = MakeDc(w, visible);
     if (dc == nullptr) return;
@@ -163,14 +163,14 @@ HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
     if (w == nullptr) return nullptr;
     const bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
     const bool clipSiblings = (flags & DCX_CLIPSIBLINGS) || (w->style & WS_CLIPSIBLINGS);
-    Region visible = VisibleSurfaceRegion(w, clipChildren, clipSiblings);
+    Rgn visible = VisibleSurfaceRegion(w, clipChildren, clipSiblings);
     if (hrgnClip != nullptr && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
         // The region is in the window's client coordinates.
         if (const gdi::RegionData* data = gdi::Get<gdi::RegionData>(hrgnClip, gdi::Kind::Region)) {
-            Region extra;
+            Rgn extra;
             pixman_region32_copy(extra.Raw(), data->rgn.Raw());
             const POINT o = ClientOriginOnSurface(w);
-            extra.Offset(o.x, o.y);
+            extra.Translate(o.x, o.y);
             if (flags & DCX_INTERSECTRGN) {
                 visible.Intersect(extra);
             } else {
@@ -179,9 +179,9 @@ HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
         }
     }
     if (flags & DCX_INTERSECTUPDATE) {
-        Region update(w->update);
+        Rgn update(w->update);
         const POINT o = ClientOriginOnSurface(w);
-        update.Offset(o.x, o.y);
+        update.Translate(o.x, o.y);
         visible.Intersect(update);
     }
     return MakeDc(w, visible);
@@ -206,8 +206,8 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     if (w == nullptr || lpPaint == nullptr) return nullptr;
     WindowRef keep = RefWindow(hWnd);
     *lpPaint = PAINTSTRUCT{};
-    Region update(w->update);
-    update.Intersect(w->ClientRect());
+    Rgn update(w->update);
+    update.IntersectRect(w->ClientRect());
     const bool erase = w->erasePending;
     const bool unhandled = w->eraseUnhandled;
     // BeginPaint validates the whole update region.
@@ -216,15 +216,15 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     w->erasePending = false;
     w->eraseUnhandled = false;
 
-    Region visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
-    Region clip(update);
+    Rgn visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
+    Rgn clip(update);
     const POINT o = ClientOriginOnSurface(w);
-    clip.Offset(o.x, o.y);
+    clip.Translate(o.x, o.y);
     visible.Intersect(clip);
     HDC dc = MakeDc(w, visible);
     if (dc == nullptr) return nullptr;
     lpPaint->hdc = dc;
-    lpPaint->rcPaint = update.Bounds();
+    lpPaint->rcPaint = update.Extents();
     lpPaint->fErase = unhandled ? TRUE : FALSE;
     if (erase && !update.Empty()) {
         // fErase tells the program that the background is still to be erased.

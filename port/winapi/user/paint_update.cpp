@@ -18,8 +18,8 @@ bool CoversChildren(const Window* w, UINT flags) {
     return (w->style & WS_CLIPCHILDREN) == 0;
 }
 
-void Apply(Window* w, Region area, UINT flags) {
-    area.Intersect(w->ClientRect());
+void Apply(Window* w, Rgn area, UINT flags) {
+    area.IntersectRect(w->ClientRect());
     if (flags & RDW_INVALIDATE) {
         if (!area.Empty()) {
             w->update.Union(area);
@@ -41,10 +41,10 @@ void Apply(Window* w, Region area, UINT flags) {
     if (!CoversChildren(w, flags)) return;
     for (Window* c : w->children) {
         if (!(c->style & WS_VISIBLE)) continue;
-        Region part(area);
-        part.Intersect(c->rect);
+        Rgn part(area);
+        part.IntersectRect(c->rect);
         if (part.Empty() && !(flags & RDW_INTERNALPAINT)) continue;
-        part.Offset(-c->rect.left, -c->rect.top);
+        part.Translate(-c->rect.left, -c->rect.top);
         Apply(c, part, flags);
     }
 }
@@ -75,7 +75,7 @@ Window* FindInTree(Window* w, HWND filter, bool inFilter) {
     return nullptr;
 }
 
-bool RegionFromHandle(HRGN hrgn, Region& out) {
+bool RegionFromHandle(HRGN hrgn, Rgn& out) {
     const gdi::RegionData* data = gdi::Get<gdi::RegionData>(hrgn, gdi::Kind::Region);
     if (data == nullptr) return false;
     pixman_region32_copy(out.Raw(), data->rgn.Raw());
@@ -92,9 +92,9 @@ std::vector<Window*> Targets(HWND hwnd) {
 
 }  // namespace
 
-void InvalidateWindowArea(Window* w, const Region* area, UINT flags) {
+void InvalidateWindowArea(Window* w, const Rgn* area, UINT flags) {
     if (!IsReallyVisible(w)) return;
-    Apply(w, area != nullptr ? *area : Region(w->ClientRect()), flags);
+    Apply(w, area != nullptr ? *area : Rgn(w->ClientRect()), flags);
 }
 
 Window* FindWindowToPaint(HWND filter) {
@@ -113,7 +113,7 @@ Window* FindWindowToPaint(HWND filter) {
 using namespace winapi;
 
 BOOL WINAPI RedrawWindow(HWND hWnd, CONST RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
-    Region area;
+    Rgn area;
     bool whole = true;
     if (hrgnUpdate != nullptr) {
         if (!RegionFromHandle(hrgnUpdate, area)) {
@@ -122,7 +122,7 @@ BOOL WINAPI RedrawWindow(HWND hWnd, CONST RECT* lprcUpdate, HRGN hrgnUpdate, UIN
         }
         whole = false;
     } else if (lprcUpdate != nullptr) {
-        area = Region(*lprcUpdate);
+        area = Rgn(*lprcUpdate);
         whole = false;
     }
     std::vector<Window*> targets = Targets(hWnd);
@@ -167,7 +167,7 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
     Window* w = FindWindowObject(hWnd);
     if (w == nullptr) return FALSE;
     const bool any = !w->update.Empty();
-    if (lpRect != nullptr) *lpRect = w->update.Bounds();
+    if (lpRect != nullptr) *lpRect = w->update.Extents();
     if (any && bErase) EraseNow(w);
     return any ? TRUE : FALSE;
 }

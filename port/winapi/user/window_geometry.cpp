@@ -51,7 +51,7 @@ WPARAM SizeKind(const Window* w) {
 // the parent (and the siblings under it) once the child has moved away or gone.
 void InvalidateUncovered(Window* w, const RECT& oldRect) {
     if (w->parent == nullptr) return;
-    Region area(oldRect);
+    Rgn area(oldRect);
     InvalidateWindowArea(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -160,8 +160,8 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
                 InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             } else if (sized) {
                 // Only what the new size uncovers needs drawing.
-                Region area(w->ClientRect());
-                area.Subtract(RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
+                Rgn area(w->ClientRect());
+                area.SubtractRect(RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
                 if (!area.Empty()) InvalidateWindowArea(w, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
         }

@@ -13,11 +13,11 @@
 
 #include <windows.h>
 
+#include "gdi/region.h"
 #include "kernel/clock.h"
 #include "kernel/utf8.h"
 #include "user/driver.h"
 #include "user/int_math.h"
-#include "user/paint_region.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +52,7 @@ struct WindowClass {
 struct TopLevelData {
     DriverWindow driverWindow = 0;
     std::shared_ptr<Surface> surface;
-    Region dirty;  // surface pixels changed since the last present
+    Rgn dirty;  // surface pixels changed since the last present
     bool mapped = false;
     RECT restoreRect{};  // screen rectangle before maximising
 };
@@ -80,7 +80,7 @@ struct Window {
     RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
 
     // Painting: the update region in client coordinates, the erase flag, internal paint.
-    Region update;
+    Rgn update;
     bool erasePending = false;
     bool eraseUnhandled = false;  // WM_ERASEBKGND answered 0: BeginPaint reports fErase
     bool internalPaint = false;
@@ -179,7 +179,7 @@ void DeactivateTopLevel(Window* top, bool fromDriver);
 
 // ---- Painting (paint_update.cpp, paint_dc.cpp) ---------------------------------------------
 // Invalidates `rc` (client coordinates of w; null: all) with the given RDW_* flags.
-void InvalidateWindowArea(Window* w, const Region* area, UINT flags);
+void InvalidateWindowArea(Window* w, const Rgn* area, UINT flags);
 // Finds a window that needs WM_PAINT (preorder, top-level windows in z-order).
 [[nodiscard]] Window* FindWindowToPaint(HWND filter);
 // Creates or resizes the surface of a top-level window to its client size.
@@ -187,13 +187,13 @@ void EnsureSurface(Window* top);
 // Presents every top-level window's dirty area through the driver.
 void FlushPresents();
 // The area of a window's client rectangle that it may draw on, in surface coordinates.
-[[nodiscard]] Region VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSiblings);
+[[nodiscard]] Rgn VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSiblings);
 void ForgetWindowForPaint(Window* w);
 // Sends WM_ERASEBKGND now, with a DC clipped to the update region, if an erase is
 // pending; clears the pending flag.
 void EraseNow(Window* w);
 // Marks surface pixels (surface coordinates) of a top-level window for presenting.
-void AddDirty(Window* top, const Region& area);
+void AddDirty(Window* top, const Rgn& area);
 
 // ---- Input (input_events.cpp) ---------------------------------------------------------------
 // Fetches all events the driver has (no waiting) and turns them into messages.
