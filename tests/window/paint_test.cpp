@@ -36,6 +36,14 @@ protected:
         Log().clear();
     }
     bool Dirty(HWND h) { return GetUpdateRect(h, nullptr, FALSE) != FALSE; }
+    void ExpectUpdateRect(HWND h, const RECT& want) {
+        RECT r{};
+        ASSERT_TRUE(GetUpdateRect(h, &r, FALSE));
+        EXPECT_EQ(r.left, want.left);
+        EXPECT_EQ(r.top, want.top);
+        EXPECT_EQ(r.right, want.right);
+        EXPECT_EQ(r.bottom, want.bottom);
+    }
     HWND m_top = nullptr;
     HWND m_a = nullptr;
     HWND m_b = nullptr;
@@ -87,12 +95,7 @@ TEST_F(Paint, InvalidateRectClipsTheWidestRectangleToTheClientArea) {
     const LONG hi = std::numeric_limits<LONG>::max();
     const RECT widest{lo, lo, hi, hi};
     InvalidateRect(m_top, &widest, FALSE);
-    RECT update{};
-    ASSERT_TRUE(GetUpdateRect(m_top, &update, FALSE));
-    EXPECT_EQ(update.left, 0);
-    EXPECT_EQ(update.top, 0);
-    EXPECT_EQ(update.right, 200);
-    EXPECT_EQ(update.bottom, 100);
+    ExpectUpdateRect(m_top, RECT{0, 0, 200, 100});
 }
 
 TEST_F(Paint, UpdateNowPaintsParentThenChildrenBeforeReturning) {
@@ -228,12 +231,7 @@ TEST_F(Paint, HiddenWindowsCollectNoUpdateAndShowingInvalidates) {
 TEST_F(Paint, HidingAChildInvalidatesTheParentBehindIt) {
     Build(WS_CLIPCHILDREN);
     ShowWindow(m_a, SW_HIDE);
-    RECT r{};
-    ASSERT_TRUE(GetUpdateRect(m_top, &r, FALSE));
-    EXPECT_EQ(r.left, 10);
-    EXPECT_EQ(r.top, 10);
-    EXPECT_EQ(r.right, 60);
-    EXPECT_EQ(r.bottom, 40);
+    ExpectUpdateRect(m_top, RECT{10, 10, 60, 40});
 }
 
 TEST_F(Paint, GetDCWorksOutsidePaint) {
