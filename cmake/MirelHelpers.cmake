@@ -20,6 +20,8 @@ function(mirel_add_gtest name)
     if(ARG_SHARED_DISPLAY)
       list(APPEND props RESOURCE_LOCK mirel_shared_display)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    # Cases are named by their index or their given name, not by their parameter value:
+    # a value printed as bytes holds addresses, and the names would change every build.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
   endif()
 endfunction()
