@@ -28,7 +28,7 @@ std::uint64_t Next(std::uint64_t& state) {
 bool RunFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "cannot read %s\n", reinterpret_cast<const char*>(path.u8string().c_str()));
         return false;
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
