@@ -88,8 +88,9 @@ build() {
   }
 }
 
-# The suite's build makes compiler warnings errors wherever nobody's build is at stake:
-# in CI, and in a build folder this command creates. A folder that `./mirel.sh` made
+# The suite's builds (the Linux one, the fuzz and sanitizer builds, the Windows ones)
+# make compiler warnings errors wherever nobody's build is at stake: in CI, and in a
+# build folder this command creates. A folder that `./mirel.sh` made
 # keeps its settings, so that the test run builds on it instead of starting over.
 test_configure_args() {
   if { [ -n "${CI:-}" ] && [ "${CI}" != false ]; } || [ ! -f "$build_dir/build.ninja" ]; then
@@ -136,8 +137,9 @@ run_fuzzers() {
   local started=$SECONDS
   local build_dir="$build_dir-fuzz"
   local seconds="${MIREL_FUZZ_SECONDS:-20}"
+  # shellcheck disable=SC2046  # one word or none
   [ -f "$build_dir/build.ninja" ] ||
-    CC=clang CXX=clang++ configure -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF -DMIREL_BENCH=OFF
+    CC=clang CXX=clang++ configure -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF -DMIREL_BENCH=OFF $(test_configure_args)
   build mirel_fuzz_targets
   local f name log corpus runs
   for f in "$build_dir"/fuzz/fuzz_*; do
@@ -169,9 +171,10 @@ run_fuzzers() {
 run_sanitized_suite() {
   local started=$SECONDS
   local build_dir="$build_dir-asan"
+  # shellcheck disable=SC2046  # one word or none
   [ -f "$build_dir/build.ninja" ] ||
     CC=clang CXX=clang++ configure -DMIREL_SANITIZE=ON -DMIREL_BENCH=OFF \
-      -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF
+      -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF $(test_configure_args)
   build
   say "sanitizer build: $((SECONDS - started)) s"
   started=$SECONDS
@@ -255,12 +258,13 @@ cmd_package() {
   printf '%s\n' "$out" | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' | tail -n1
 }
 
+# cmd_windows [CMAKE_ARG...]: the arguments go to the first configuration only.
 cmd_windows() {
   install_packages "${windows_packages[@]}"
   local out="$here/build-windows"
   if [ ! -f "$out/build.ninja" ]; then
     cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" -DMIREL_TESTS=OFF
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" -DMIREL_TESTS=OFF "$@"
   fi
   cmake --build "$out" -j "$jobs"
   echo "$out/app/Mirel.exe"
@@ -274,15 +278,17 @@ windows_tests() {
     say "mingw-w64 is not installed: no Windows build is tested (./mirel.sh windows installs it)"
     return 0
   fi
-  cmd_windows >/dev/null || return 1
+  # shellcheck disable=SC2046  # one word or none
+  cmd_windows $(build_dir="$here/build-windows" test_configure_args) >/dev/null || return 1
   if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
     say "wine64 is not installed: the Windows tests are skipped"
     return 0
   fi
   local out64="$here/build-windows64"
   if [ ! -f "$out64/build.ninja" ]; then
+    # shellcheck disable=SC2046  # one word or none
     cmake -S "$here" -B "$out64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-x86_64-w64-mingw32.cmake"
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-x86_64-w64-mingw32.cmake" $(build_dir="$out64" test_configure_args)
   fi
   cmake --build "$out64" -j "$jobs" || return 1
   ctest --test-dir "$out64" --output-on-failure -j "$jobs" --timeout 600
