@@ -1,6 +1,7 @@
 #include "scene_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -66,16 +67,23 @@ void SceneTest::RestartMirel() {
 }
 
 void SceneTest::TearDown() {
-    if (HasFailure() && m_server.Dpy() != nullptr) {
+    // A failing scene leaves its last screen beside the test; MIREL_REALX_SCREENS=DIR
+    // keeps every scene's last screen in DIR, to look at what the passing ones showed.
+    const char* keepDir = std::getenv("MIREL_REALX_SCREENS");
+    const bool keep = keepDir != nullptr && *keepDir != 0;
+    if ((HasFailure() || keep) && m_server.Dpy() != nullptr) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = std::string("realx-") + info->test_suite_name() + "-" + info->name() + ".ppm";
-        for (char& c : path) {
+        std::string name = std::string("realx-") + info->test_suite_name() + "-" + info->name() + ".ppm";
+        for (char& c : name) {
             c = c == '/' ? '_' : c;
         }
+        const std::string path = HasFailure() || !keep ? name : std::string(keepDir) + "/" + name;
         if (m_server.Shoot().Save(path)) {
-            std::fprintf(stderr, "the screen at the failure: %s\n", path.c_str());
+            std::fprintf(stderr, "the screen %s: %s\n", HasFailure() ? "at the failure" : "at the end", path.c_str());
         }
-        std::fprintf(stderr, "mirel's output:\n%s\n", ReadAll(m_mirelLog).c_str());
+        if (HasFailure()) {
+            std::fprintf(stderr, "mirel's output:\n%s\n", ReadAll(m_mirelLog).c_str());
+        }
     }
     m_mirel.Stop();
 }
