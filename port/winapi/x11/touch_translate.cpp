@@ -59,12 +59,13 @@ void TouchTranslator::MarkFinished(Key key) {
     m_finished.insert(key);
 }
 
-void TouchTranslator::Lift(std::unordered_map<Key, Contact>::iterator it) {
+std::unordered_map<TouchTranslator::Key, TouchTranslator::Contact>::iterator TouchTranslator::Lift(
+    std::unordered_map<Key, Contact>::iterator it) {
     if (m_primary == it->first) {
         m_primary.reset();
     }
     m_usedIds.erase(it->second.id);
-    m_live.erase(it);
+    return m_live.erase(it);
 }
 
 void TouchTranslator::Ignore(const XIDeviceEvent& begin) {
@@ -149,12 +150,8 @@ std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time ti
         lift.record.dwFlags = TOUCHEVENTF_UP | (lift.record.dwFlags & TOUCHEVENTF_PRIMARY);
         lift.record.dwTime = static_cast<DWORD>(time);
         lifts.push_back(lift);
-        if (m_primary == it->first) {
-            m_primary.reset();
-        }
-        m_usedIds.erase(it->second.id);
         MarkFinished(it->first);
-        it = m_live.erase(it);
+        it = Lift(it);
     }
     // In the order the contacts were numbered, so that what core sees does not depend
     // on the hash table.

@@ -73,9 +73,9 @@ private:
     using Key = std::uint64_t;
     [[nodiscard]] static Key MakeKey(int sourceId, std::uint32_t touchId) noexcept;
     [[nodiscard]] DWORD AllocateId(std::uint32_t wanted);
-    // Marks a contact as lifted: its ID is free again and its remaining events are
-    // dropped.
-    void Lift(std::unordered_map<Key, Contact>::iterator it);
+    // Forgets a lifted contact: its ID is free again, and it is no longer the primary.
+    // Returns the contact after it.
+    std::unordered_map<Key, Contact>::iterator Lift(std::unordered_map<Key, Contact>::iterator it);
     void MarkFinished(Key key);
 
     std::unordered_map<Key, Contact> m_live;
