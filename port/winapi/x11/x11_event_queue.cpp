@@ -57,24 +57,15 @@ const X11EventQueue::OpenBatch* X11EventQueue::OpenAtHead() const {
     return nullptr;
 }
 
-bool X11EventQueue::Ready(std::uint64_t nowMs) const {
-    if (m_events.empty()) {
-        return false;
-    }
-    const OpenBatch* head = OpenAtHead();
-    return head == nullptr || nowMs >= head->deadline;
-}
-
 std::optional<std::uint64_t> X11EventQueue::DueIn(std::uint64_t nowMs) const {
-    if (m_events.empty()) {
-        return std::nullopt;
-    }
-    const OpenBatch* head = OpenAtHead();
+    const OpenBatch* head = m_events.empty() ? nullptr : OpenAtHead();
     if (head == nullptr || nowMs >= head->deadline) {
         return std::nullopt;
     }
     return head->deadline - nowMs;
 }
+
+bool X11EventQueue::Ready(std::uint64_t nowMs) const { return !m_events.empty() && !DueIn(nowMs); }
 
 bool X11EventQueue::Pop(DriverEvent& event, std::uint64_t nowMs) {
     if (!Ready(nowMs)) {
