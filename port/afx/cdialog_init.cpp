@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,11 +67,13 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
         ReportRefused(nIDTemplate, parsed.error().Describe());
         return FALSE;
     }
-    std::basic_string<WCHAR> text;
-    for (const winapi::res::DlgInitEntry& entry : *parsed) {
+    // Every entry is checked before any is sent; the strings are decoded once, here.
+    std::vector<std::basic_string<WCHAR>> strings(parsed->size());
+    for (std::size_t i = 0; i < parsed->size(); ++i) {
+        const winapi::res::DlgInitEntry& entry = (*parsed)[i];
         const bool known = entry.message == AFX_WM_MFCLINK_INIT ||
                            ((entry.message == kResListAddString || entry.message == kResComboAddString) &&
-                            EntryString(entry.data, text));
+                            EntryString(entry.data, strings[i]));
         if (!known) {
             char why[128];
             std::snprintf(why, sizeof why,
@@ -80,16 +83,16 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
             return FALSE;
         }
     }
-    for (const winapi::res::DlgInitEntry& entry : *parsed) {
+    for (std::size_t i = 0; i < parsed->size(); ++i) {
+        const winapi::res::DlgInitEntry& entry = (*parsed)[i];
         const int id = static_cast<short>(entry.controlId);
         if (entry.message == AFX_WM_MFCLINK_INIT) {
             ::SendDlgItemMessageW(m_hWnd, id, AFX_WM_MFCLINK_INIT, static_cast<WPARAM>(entry.data.size()),
                                   reinterpret_cast<LPARAM>(entry.data.data()));
             continue;
         }
-        EntryString(entry.data, text);
         ::SendDlgItemMessageW(m_hWnd, id, entry.message == kResListAddString ? LB_ADDSTRING : CB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(text.c_str()));
+                              reinterpret_cast<LPARAM>(strings[i].c_str()));
     }
     return TRUE;
 }
