@@ -291,15 +291,12 @@ void X11Window::Show(bool visible) {
                             reinterpret_cast<unsigned char*>(states), 2);
         }
         XMapRaised(dpy, m_window);
-        m_shown = true;
     } else if (m_popup) {
         XUnmapWindow(dpy, m_window);
     } else {
         XWithdrawWindow(dpy, m_window, m_conn.ScreenNumber());
     }
-    if (!visible) {
-        m_shown = false;
-    }
+    m_shown = visible;
     XFlush(dpy);
 }
 
