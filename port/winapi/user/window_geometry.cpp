@@ -214,10 +214,9 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     const POINT o = ClientOriginOnScreen(w);
     const RECT frame = FrameExtentsOf(w);
     // In 64 bits: a window placed near the end of the coordinate range must not wrap.
-    const auto fit = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    *lpRect = RECT{fit(static_cast<long long>(o.x) - frame.left), fit(static_cast<long long>(o.y) - frame.top),
-                   fit(static_cast<long long>(o.x) + w->Width() + frame.right),
-                   fit(static_cast<long long>(o.y) + w->Height() + frame.bottom)};
+    *lpRect = RECT{ClampToInt(std::int64_t{o.x} - frame.left), ClampToInt(std::int64_t{o.y} - frame.top),
+                   ClampToInt(std::int64_t{o.x} + w->Width() + frame.right),
+                   ClampToInt(std::int64_t{o.y} + w->Height() + frame.bottom)};
     return TRUE;
 }
 
@@ -269,11 +268,10 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     if (w == nullptr) return FALSE;
     // The caller names the window rectangle; the tree keeps the client area's.
     const RECT frame = FrameExtentsOf(w);
-    const auto fit = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    X = fit(static_cast<long long>(X) + frame.left);
-    Y = fit(static_cast<long long>(Y) + frame.top);
-    cx = fit(std::max<long long>(0, static_cast<long long>(cx) - frame.left - frame.right));
-    cy = fit(std::max<long long>(0, static_cast<long long>(cy) - frame.top - frame.bottom));
+    X = AddClamped(X, frame.left);
+    Y = AddClamped(Y, frame.top);
+    cx = ClampToInt(std::max<std::int64_t>(0, std::int64_t{cx} - frame.left - frame.right));
+    cy = ClampToInt(std::max<std::int64_t>(0, std::int64_t{cy} - frame.top - frame.bottom));
     return SetWindowPosImpl(w, hWndInsertAfter, X, Y, cx, cy, uFlags, false);
 }
 
