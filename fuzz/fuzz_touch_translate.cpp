@@ -4,7 +4,8 @@
 // in the middle of a touch, lifts reported early at a pending end, and sequences that
 // are not ours to report. A small model of the contacts checks each record: the same
 // contact keeps its dwID while it lives, no two live contacts share one, the flags follow
-// the event type, at most one live contact is primary, and positions are the root
+// the event type, one primary for all devices (the first that lands while none is
+// down, until it lifts), windows destroyed under contacts, and positions are the root
 // coordinates in hundredths, rounded and saturated.
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -87,6 +88,8 @@ void CheckCoordinate(double root, LONG got) {
     }
 }
 
+Window PickWindow(std::uint8_t b) { return 0x100 + (b & 3); }
+
 struct Contact {
     DWORD id = 0;
     Window window = 0;
@@ -123,7 +126,10 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
     event.root_x = PickCoordinate(in);
     event.root_y = PickCoordinate(in);
     event.event_x = PickCoordinate(in);
-    event.event = in.Word();  // a window that may well be gone: the translation must not care
+    // One of a few windows (which may be destroyed), or one that may well be gone: the
+    // translation must not care.
+    const std::uint8_t windowByte = in.Byte();
+    event.event = windowByte < 0xC0 ? PickWindow(windowByte) : in.Word();
     event.time = in.Word();
 
     const std::size_t liveBefore = translator.LiveContacts();
@@ -175,21 +181,13 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
         // A pending end is the physical lift, reported at once.
         FUZZ_CHECK(base == TOUCHEVENTF_UP);
     }
-    if (model.primary == key) {
-        FUZZ_CHECK(primaryFlag != 0);
-    }
-    if (event.evtype == XI_TouchBegin && (event.flags & XITouchEmulatingPointer)) {
-        FUZZ_CHECK(primaryFlag != 0);  // a sequence that begins emulating takes the role
-    }
-    if (primaryFlag != 0 && model.primary != key) {
-        // A contact takes the role only while flagged as emulating the pointer, and
-        // takes it from a live primary only when its sequence begins.
-        FUZZ_CHECK(event.flags & XITouchEmulatingPointer);
-        if (model.primary && model.live.count(*model.primary) != 0) {
-            FUZZ_CHECK(event.evtype == XI_TouchBegin);
-        }
+    // One primary for all devices: the contact that lands flagged as emulating the
+    // pointer while no contact is down anywhere, until it lifts; nobody else, and no
+    // contact changes role on the way.
+    if (known == model.live.end() && (event.flags & XITouchEmulatingPointer) && model.live.empty()) {
         model.primary = key;
     }
+    FUZZ_CHECK((primaryFlag != 0) == (model.primary == key));
 
     CheckCoordinate(event.root_x, record->x);
     CheckCoordinate(event.root_y, record->y);
@@ -243,6 +241,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(got.dwID == expected[i].id && got.x == last.x && got.y == last.y && got.hSource == last.hSource);
                 FUZZ_CHECK(got.dwFlags == (TOUCHEVENTF_UP | (last.dwFlags & TOUCHEVENTF_PRIMARY)));
                 FUZZ_CHECK(got.dwTime == static_cast<DWORD>(time));
+            }
+            FUZZ_CHECK(translator.LiveContacts() == model.live.size());
+        } else if (op % 16 == 1) {
+            // A window was destroyed: its contacts end without a record, and whatever
+            // X still sends of them makes none.
+            const Window window = PickWindow(in.Byte());
+            translator.ForgetWindow(window);
+            for (auto it = model.live.begin(); it != model.live.end();) {
+                if (it->second.window != window) {
+                    ++it;
+                    continue;
+                }
+                if (model.primary == it->first) model.primary.reset();
+                model.Finish(it->first);
+                it = model.live.erase(it);
             }
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else {

@@ -30,6 +30,20 @@ constexpr POINT kClient2{150, 200};  // another spot of it
 constexpr POINT kButton{120, 110};
 constexpr POINT kPlain{330, 230};   // the unregistered child
 constexpr POINT kOutside{700, 700};  // the desktop
+constexpr POINT kBox{550, 500};      // a second top-level window, when one is made (Box)
+
+// A second top-level window, not registered for touch (an About box), at (500, 450),
+// 100 × 100; destroyed by the fixture if a case leaves it.
+HWND g_box = nullptr;
+void OpenBox() {
+    g_box = CreateWindowExW(0, wintest::LogClass(), u"box", WS_POPUP | WS_VISIBLE, 500, 450, 100, 100, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(g_box, nullptr);
+}
+void CloseBox() {
+    if (g_box != nullptr) DestroyWindow(g_box);
+    g_box = nullptr;
+}
 
 constexpr int kButtonId = 1001;
 
@@ -83,9 +97,11 @@ protected:
         wintest::Log().clear();
     }
     void TearDown() override {
+        CloseBox();
         wintest::SetOverride(nullptr);
         wintest::ResetEnvironment();
         EXPECT_EQ(winapi::LiveTouchContactCount(), 0u) << "a contact outlived its lift";
+        EXPECT_EQ(winapi::EndedTouchContactCount(), 0u) << "a mark of an ended contact outlived its window";
         EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0) << "the emulated button stayed down";
     }
 
@@ -188,6 +204,24 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
          "2D|2U", 0, "D"},
         {"a lift the window never saw land goes nowhere",
          {F({Rec(9, kClient, kUp)})}, "", 0, ""},
+        {"a window destroyed under the finger that holds the button lets it go: the next tap clicks",
+         {Do([](TouchRouting&, HWND, HWND) { OpenBox(); }), F({Rec(1, kBox, kDown | kPrimary)}),
+          Do([](TouchRouting&, HWND, HWND) { CloseBox(); }), F({Rec(1, kBox, kMove | kPrimary)}),
+          F({Rec(1, kBox, kUp | kPrimary)}), F({Rec(2, kButton, kDown | kPrimary)}),
+          F({Rec(2, kButton, kUp | kPrimary)})},
+         "", 1, ""},
+        {"a contact whose window goes and whose lift never comes leaves nothing behind",
+         {Do([](TouchRouting&, HWND, HWND) { OpenBox(); }),
+          F({Rec(1, kBox, kDown | kPrimary), Rec(2, kBox, kDown)}), Do([](TouchRouting&, HWND, HWND) { CloseBox(); }),
+          F({Rec(3, kClient, kDown | kPrimary)}), F({Rec(3, kClient, kUp | kPrimary)})},
+         "3D|3U", 0, ""},
+        {"a child destroyed under the mouse's finger: its later records and its lift are dropped, "
+         "and the same ID landing anew is a new contact",
+         {F({Rec(1, kPlain, kDown | kPrimary)}), Do([](TouchRouting&, HWND, HWND plain) { DestroyWindow(plain); }),
+          F({Rec(1, kPlain, kMove | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary)}),
+          F({Rec(1, kClient, kUp | kPrimary)}), F({Rec(1, kClient, kDown | kPrimary)}),
+          F({Rec(1, kClient, kUp | kPrimary)})},
+         "1D|1U", 0, "D"},
         {"an ID that lands again after its lift is a new contact, routed afresh",
          {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kButton, kUp | kPrimary)}),
           F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kClient, kUp | kPrimary)})},
@@ -208,9 +242,59 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
         EXPECT_EQ(MouseOf(m_plain), c.plainMouse) << c.what;
         EXPECT_TRUE(m_otherBatches.empty()) << c.what;
         EXPECT_EQ(winapi::LiveTouchContactCount(), 0u) << c.what;
+        CloseBox();
+        EXPECT_EQ(winapi::EndedTouchContactCount(), 0u) << c.what;
         EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0) << c.what;
         m_mainBatches.clear();
         m_otherBatches.clear();
+    }
+}
+
+// Closing a window under a finger, again and again, costs nothing for good: the table
+// of contacts has a bound, and every close gives its place back.
+TEST_F(TouchRouting, WindowsClosedUnderFingersGiveTheirContactsBack) {
+    for (DWORD id = 1; id <= winapi::kMaxTouchContacts + 44; ++id) {
+        OpenBox();
+        Frame({Rec(id, kBox, kDown | kPrimary)});
+        CloseBox();
+        wintest::DrainMessages();
+        ASSERT_EQ(winapi::LiveTouchContactCount(), 0u) << "close " << id;
+    }
+    Frame({Rec(1, kButton, kDown | kPrimary)});
+    Frame({Rec(1, kButton, kUp | kPrimary)});
+    EXPECT_EQ(Clicks(), 1);
+    Frame({Rec(2, kClient, kDown | kPrimary)});
+    Frame({Rec(2, kClient, kUp | kPrimary)});
+    EXPECT_EQ(MainBatches(), "2D|2U");
+}
+
+// A tap on the button and a touch that the panel reports after it reach the program in
+// that order, whichever way each comes (the tap as mouse input, the touch as WM_TOUCH),
+// also when both are in the queue before the program takes either: a clear never wipes
+// a dot of a touch reported after the tap.
+TEST_F(TouchRouting, ATapAndATouchAfterItKeepTheirOrder) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<TOUCHINPUT>> frames;  // all reported before the program runs
+    };
+    const Case cases[] = {
+        {"the lift and the next landing in one report",
+         {{Rec(1, kButton, kUp | kPrimary), Rec(2, kClient, kDown | kPrimary)}, {Rec(2, kClient, kUp | kPrimary)}}},
+        {"in reports one after the other",
+         {{Rec(1, kButton, kUp | kPrimary)}, {Rec(2, kClient, kDown | kPrimary)}, {Rec(2, kClient, kUp | kPrimary)}}},
+    };
+    for (const Case& c : cases) {
+        Frame({Rec(1, kButton, kDown | kPrimary)});
+        wintest::Log().clear();
+        for (const auto& frame : c.frames) nd::TouchFrame(frame);
+        wintest::DrainMessages();
+        std::string order;
+        for (const wintest::Logged& l : wintest::Log()) {
+            if (l.hwnd != m_main) continue;
+            if (l.msg == WM_TOUCH) order += 'T';
+            if (l.msg == WM_COMMAND && LOWORD(l.wParam) == kButtonId && HIWORD(l.wParam) == BN_CLICKED) order += 'C';
+        }
+        EXPECT_EQ(order, "CTT") << c.what;
     }
 }
 

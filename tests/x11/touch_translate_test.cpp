@@ -132,6 +132,7 @@ TEST(TouchTranslator, AnIgnoredSequenceMakesNoRecordsUntilItsIdBeginsAgain) {
     EXPECT_EQ(t.LiveContacts(), 0u);
     // The primary role was not taken by the ignored touch.
     EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 4, 0, 0, 0))).dwFlags, kDown);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 4, 0, 0, 0))).dwFlags, kUp);
     EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 3, 0, 0, kEmu))).dwFlags, kDown | kP);
 }
 
@@ -147,32 +148,54 @@ TEST(TouchTranslator, PrimaryIsKeptUntilTheContactLifts) {
     });
 }
 
-TEST(TouchTranslator, PrimaryIsHandedToTheNextEmulatingSequence) {
+// Windows' one primary contact: the first that lands while no contact is down, and X
+// flags it as the touch that drives the pointer. Until every contact has lifted nobody
+// else takes the role, and no contact changes role while it is down.
+TEST(TouchTranslator, PrimaryIsTheFirstEmulatingContactWhileNoneIsDown) {
     RunFlagSteps({
         {XI_TouchBegin, 1, kEmu, kDown | kP},
         {XI_TouchEnd, 1, kEmu, kUp | kP},
         {XI_TouchBegin, 2, 0, kDown},
-        {XI_TouchBegin, 3, kEmu, kDown | kP},
+        {XI_TouchBegin, 3, kEmu, kDown},      // 2 is still down
         {XI_TouchUpdate, 2, 0, kMove},
-        {XI_TouchEnd, 3, kEmu, kUp | kP},
+        {XI_TouchEnd, 3, kEmu, kUp},
         {XI_TouchEnd, 2, 0, kUp},
-        // A sequence that starts emulating only after it began (the first emulating
-        // touch lifted during a grab) takes the role at that update.
+        // A sequence flagged only after it began does not change role on the way.
         {XI_TouchBegin, 4, 0, kDown},
-        {XI_TouchUpdate, 4, kEmu, kMove | kP},
-        {XI_TouchEnd, 4, 0, kUp | kP},
+        {XI_TouchUpdate, 4, kEmu, kMove},
+        {XI_TouchEnd, 4, 0, kUp},
+        {XI_TouchBegin, 5, kEmu, kDown | kP},
+        {XI_TouchEnd, 5, kEmu, kUp | kP},
     });
 }
 
-TEST(TouchTranslator, NewEmulatingBeginTakesOverAndTheRoleDoesNotFlipBack) {
-    // Two touch screens: each emulates with its own first touch.
+TEST(TouchTranslator, ASecondPanelsEmulatingTouchDoesNotTakeTheRole) {
+    // Two touch screens: X flags the first touch of each as emulating its pointer.
+    struct Step {
+        int evtype;
+        int source;
+        int touch;
+        DWORD expected;
+    };
+    const Step steps[] = {
+        {XI_TouchBegin, 11, 1, kDown | kP},
+        {XI_TouchBegin, 12, 1, kDown},
+        {XI_TouchUpdate, 11, 1, kMove | kP},
+        {XI_TouchUpdate, 12, 1, kMove},
+        {XI_TouchEnd, 11, 1, kUp | kP},
+        {XI_TouchUpdate, 12, 1, kMove},        // the role is not handed on while B is down
+        {XI_TouchBegin, 11, 2, kDown},        // nor to A's next finger
+        {XI_TouchEnd, 11, 2, kUp},
+        {XI_TouchEnd, 12, 1, kUp},
+        {XI_TouchBegin, 12, 3, kDown | kP},   // all lifted: the next first touch is primary
+        {XI_TouchEnd, 12, 3, kUp | kP},
+    };
     TouchTranslator t;
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 11))).dwFlags, kDown | kP);
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 12))).dwFlags, kDown | kP);
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 1, 0, 0, kEmu, 11))).dwFlags, kMove);
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 1, 0, 0, kEmu, 12))).dwFlags, kMove | kP);
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 11))).dwFlags, kUp);
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 12))).dwFlags, kUp | kP);
+    for (const Step& s : steps) {
+        const auto r = Must(t.Translate(MakeEvent(s.evtype, s.touch, 0, 0, kEmu, s.source)));
+        EXPECT_EQ(r.dwFlags, s.expected) << "device " << s.source << " touch " << s.touch << " event " << s.evtype;
+    }
+    EXPECT_EQ(t.LiveContacts(), 0u);
 }
 
 TEST(TouchTranslator, IdsStayUniqueWhileContactsLive) {
@@ -237,9 +260,43 @@ TEST(TouchTranslator, ForgettingADeviceLiftsItsContactsAtTheirLastPositions) {
     // An end the server still sends for a lifted contact makes no second UP.
     EXPECT_FALSE(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 11)).has_value());
     EXPECT_EQ(t.LiveContacts(), 1u);
-    // The role is free for the next touch that emulates, even an update.
-    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 2, 0, 0, kEmu, 12))).dwFlags, kMove | kP);
+    // The contact left on the other device does not take the role on the way; once it
+    // lifts, the role is free for the next touch that emulates.
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchUpdate, 2, 0, 0, kEmu, 12))).dwFlags, kMove);
     EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, 0, 13))).dwID, 1u);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 2, 0, 0, kEmu, 12))).dwFlags, kUp);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, 0, 13))).dwFlags, kUp);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 3, 0, 0, kEmu, 11))).dwFlags, kDown | kP);
+}
+
+// X sends nothing more of a touch whose window is destroyed, not even its end: the
+// contact ends with the window, its ID and the primary role are free again, and a late
+// event of it makes no record.
+TEST(TouchTranslator, ForgettingAWindowEndsItsContactsWithoutRecords) {
+    TouchTranslator t;
+    auto onBox = MakeEvent(XI_TouchBegin, 1, 1, 2, kEmu, 11);
+    onBox.event = 0x700;
+    const auto down = Must(t.Translate(onBox));
+    EXPECT_EQ(down.dwFlags, kDown | kP);
+    auto onMain = MakeEvent(XI_TouchBegin, 2, 3, 4, 0, 11);
+    onMain.event = 0x500;
+    (void)Must(t.Translate(onMain));
+    t.ForgetWindow(0x700);
+    EXPECT_EQ(t.LiveContacts(), 1u);
+    auto lateEnd = MakeEvent(XI_TouchEnd, 1, 1, 2, kEmu, 11);
+    lateEnd.event = 0x700;
+    EXPECT_FALSE(t.Translate(lateEnd).has_value());
+    auto mainEnd = MakeEvent(XI_TouchEnd, 2, 3, 4, 0, 11);
+    mainEnd.event = 0x500;
+    EXPECT_EQ(Must(t.Translate(mainEnd)).dwFlags, kUp);
+    EXPECT_EQ(t.LiveContacts(), 0u);
+    EXPECT_EQ(t.FinishedSequences(), 0u) << "the late end clears the mark";
+    // The same touch ID begins again: a new contact, with the freed ID and the role.
+    auto again = MakeEvent(XI_TouchBegin, 1, 5, 5, kEmu, 11);
+    again.event = 0x500;
+    const auto fresh = Must(t.Translate(again));
+    EXPECT_EQ(fresh.dwFlags, kDown | kP);
+    EXPECT_EQ(fresh.dwID, down.dwID);
 }
 
 TEST(TouchTranslator, RecordFields) {

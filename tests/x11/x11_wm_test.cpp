@@ -381,6 +381,69 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     EXPECT_EQ(changed[0].touches[0].x, 15000);
 }
 
+// Whatever takes a device away from the master pointer our windows hear it through
+// ends its touches at their last positions, since X sends no end for them; after it,
+// the device's touches begin afresh.
+TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
+    struct Case {
+        const char* what;
+        int flags;
+    };
+    const Case cases[] = {
+        {"attached to another master", XISlaveAttached},
+        {"floated", XISlaveDetached},
+        {"disabled", XIDeviceDisabled},
+        {"removed", XISlaveRemoved},
+    };
+    auto& main = Create(MainDialog());
+    Time t = 1000;
+    for (const Case& c : cases) {
+        Feed({Xi(XI_TouchBegin, main.Xid(), 1, 100, 100, XITouchEmulatingPointer, t, 9),
+              Xi(XI_TouchBegin, main.Xid(), 2, 200, 100, 0, t, 9)});
+        ASSERT_EQ(Input().size(), 1u) << c.what;
+        XIHierarchyInfo info{};
+        info.deviceid = 9;
+        info.flags = c.flags;
+        XIHierarchyEvent change{};
+        change.evtype = XI_HierarchyChanged;
+        change.time = t + 10;
+        change.num_info = 1;
+        change.info = &info;
+        m_reader->OnXiEvent(XI_HierarchyChanged, &change);
+        const auto lifts = Input();
+        ASSERT_EQ(lifts.size(), 1u) << c.what;
+        ASSERT_EQ(lifts[0].touches.size(), 2u) << c.what;
+        EXPECT_EQ(lifts[0].touches[0].dwFlags, kUp | kP) << c.what;
+        EXPECT_EQ(lifts[0].touches[1].dwFlags, kUp) << c.what;
+        // Nothing more of those touches comes through, wherever X sends it.
+        Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 110, 100, XITouchEmulatingPointer, t + 20, 9),
+              Xi(XI_TouchEnd, main.Xid(), 2, 200, 100, 0, t + 20, 9)});
+        EXPECT_TRUE(Input().empty()) << c.what;
+        Feed({Xi(XI_TouchEnd, main.Xid(), 1, 110, 100, XITouchEmulatingPointer, t + 30, 9)});
+        EXPECT_TRUE(Input().empty()) << c.what;
+        t += 1000;
+    }
+}
+
+// X sends nothing more of a touch whose window is destroyed; events already read for it
+// are dropped, and the contact is over: the next touch is primary again.
+TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
+    auto& main = Create(MainDialog());
+    auto params = MainDialog();
+    params.x = 400;
+    auto& about = Create(params);
+    const Window box = about.Xid();
+    Feed({Xi(XI_TouchBegin, box, 1, 500, 100, XITouchEmulatingPointer, 1000)});
+    ASSERT_EQ(Input().size(), 1u);
+    m_reader->WindowDestroyed(box);
+    Feed({Xi(XI_TouchEnd, box, 1, 500, 100, XITouchEmulatingPointer, 1010)});
+    EXPECT_TRUE(Input().empty());
+    Feed({Xi(XI_TouchBegin, main.Xid(), 2, 100, 100, XITouchEmulatingPointer, 1020)});
+    const auto next = Input();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].touches[0].dwFlags, kDown | kP);
+}
+
 TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEvents) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();

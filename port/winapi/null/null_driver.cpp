@@ -103,8 +103,11 @@ void DestroyWindowFn(DriverWindow id) {
     if (S().focus == id) S().focus = 0;
     auto& r = S().restore;
     r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
-    auto& t = S().touches;
-    t.erase(std::remove_if(t.begin(), t.end(), [id](const State::TouchContact& c) { return c.window == id; }), t.end());
+    // As on the X server, a touch whose window is gone sends nothing more, not even
+    // its end; the contact is kept (window 0) only to swallow its records until it lifts.
+    for (State::TouchContact& c : S().touches) {
+        if (c.window == id) c.window = 0;
+    }
     // Events for a window that is gone are dropped, as the X server would stop sending.
     auto& q = S().ready;
     q.erase(std::remove_if(q.begin(), q.end(), [id](const DriverEvent& e) { return e.window == id; }), q.end());

@@ -150,6 +150,11 @@ void TouchFrame(std::vector<TOUCHINPUT> records) {
         auto it = std::find_if(contacts.begin(), contacts.end(), [&](const State::TouchContact& c) {
             return c.last.dwID == r.dwID && c.last.hSource == r.hSource;
         });
+        if (it != contacts.end() && it->window == 0 && (r.dwFlags & TOUCHEVENTF_DOWN) && !(r.dwFlags & TOUCHEVENTF_UP)) {
+            // A new touch with the ID of one whose window went away.
+            contacts.erase(it);
+            it = contacts.end();
+        }
         if (it == contacts.end()) {
             if (r.dwFlags & TOUCHEVENTF_UP) continue;
             const DriverWindow w = WindowAt(r.x / 100, r.y / 100);
@@ -158,7 +163,7 @@ void TouchFrame(std::vector<TOUCHINPUT> records) {
             it = contacts.end() - 1;
         }
         it->last = r;
-        AddRecord(events, it->window, r);
+        if (it->window != 0) AddRecord(events, it->window, r);
         if (r.dwFlags & TOUCHEVENTF_UP) contacts.erase(it);
     }
     for (DriverEvent& e : events) Push(std::move(e));

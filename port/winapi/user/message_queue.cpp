@@ -3,7 +3,10 @@
 //
 // Retrieval order, as Windows documents it: posted messages, then WM_QUIT (once no
 // posted message is left), then input from the driver, then WM_PAINT for a window
-// with an update region, then WM_TIMER for a due timer. Input is pulled from the
+// with an update region, then WM_TIMER for a due timer. WM_TOUCH counts as input: a
+// panel's records reach the program in the order it reported them, whether a contact
+// comes as WM_TOUCH or as mouse input (a tap on a button before a touch that follows
+// it must not be handled after that touch). Input is pulled from the
 // driver whenever the queue has nothing to give; while waiting, the driver's wait
 // ends at the next due timer.
 #include "user/window_impl.h"
@@ -167,6 +170,12 @@ void QueueInputMessage(const MSG& msg, std::u16string keyText) {
         return;
     }
     input.push_back(QueuedMessage{msg, std::move(keyText), std::make_shared<const KeySnapshot>(AsyncKeys())});
+}
+
+bool QueueTouchMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (FindWindowObject(hwnd, false) == nullptr) return false;
+    QueueInputMessage(MakeMsg(hwnd, WM_TOUCH, wParam, lParam));
+    return true;
 }
 
 bool PostInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -154,6 +154,9 @@ void PurgeMessages(HWND hwnd);
 // Queues a message that came from the driver (input order is kept; mouse moves are
 // coalesced). keyText: what a key message types, for TranslateMessage.
 void QueueInputMessage(const MSG& msg, std::u16string keyText = {});
+// Queues a WM_TOUCH among the input, in the order of the touch and mouse input that the
+// driver delivered around it; false when the window is gone.
+[[nodiscard]] bool QueueTouchMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
 // Posts to the thread queue without the checks of PostMessageW; false (ERROR_NOT_ENOUGH_QUOTA)
 // once the thread's queue holds as many posted messages as it may.
 [[nodiscard]] bool PostInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -93,19 +93,20 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
     }
 
     auto it = m_live.find(key);
-    if (it == m_live.end()) {
+    const bool fresh = it == m_live.end();
+    if (fresh) {
         it = m_live.emplace(key, Contact{AllocateId(touchId), event.event, {}}).first;
     }
     const DWORD id = it->second.id;
 
-    // The touch that emulates the pointer is Windows' primary contact. It becomes
-    // primary when its sequence begins emulating, or when it is flagged while no
-    // primary is down; a later flagged update of a contact that lost the role (two
-    // touch screens, each with its own emulating touch) does not take it back, so the
-    // role never flips to and fro. It stays primary until it lifts.
+    // Windows has one primary contact for the whole system: the first one that lands
+    // while no contact is down on any device; once it is known, every contact must lift
+    // before another can take the role. X flags the touch that emulates the pointer,
+    // but it does so for the first touch of each device, so a second panel's finger
+    // carries the flag too and must not take the role. A contact never changes role
+    // while it is down.
     const bool emulating = (event.flags & XITouchEmulatingPointer) != 0;
-    if (emulating && m_primary != key &&
-        (event.evtype == XI_TouchBegin || !m_primary || m_live.count(*m_primary) == 0)) {
+    if (emulating && fresh && m_live.size() == 1) {
         m_primary = key;
     }
     const bool primary = m_primary == key;
@@ -137,6 +138,17 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
         it->second.last = record;
     }
     return record;
+}
+
+void TouchTranslator::ForgetWindow(Window window) {
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        if (it->second.window != window) {
+            ++it;
+            continue;
+        }
+        MarkFinished(it->first);
+        it = Lift(it);
+    }
 }
 
 std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time time) {

@@ -61,7 +61,14 @@ public:
     // position and with the given server time, for the window that got its events.
     [[nodiscard]] std::vector<SynthesizedLift> ForgetDevice(int sourceId, Time time);
 
+    // The window is gone, and X sends nothing more of the touches that were delivered
+    // to it, not even their ends: they end here without a record, and anything late
+    // of them gives none either.
+    void ForgetWindow(Window window);
+
     [[nodiscard]] std::size_t LiveContacts() const noexcept { return m_live.size(); }
+    // Sequences whose late events are still being swallowed (bounded; for tests).
+    [[nodiscard]] std::size_t FinishedSequences() const noexcept { return m_finished.size(); }
 
 private:
     struct Contact {

@@ -70,7 +70,9 @@ void X11EventReader::WindowDestroyed(Window window) {
         m_ics.erase(it);
     }
     // Events already read for the window are dropped: its handle means nothing now.
+    // The touches it had end with it, since X sends nothing more of them.
     m_queue.DropWindow(static_cast<DriverWindow>(window));
+    m_touch.ForgetWindow(window);
 }
 
 X11Window* X11EventReader::Find(Window window) const {
@@ -421,8 +423,10 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
     if (evtype == XI_HierarchyChanged) {
         const auto* change = static_cast<const XIHierarchyEvent*>(data);
         for (int i = 0; i < change->num_info; ++i) {
-            // A device that is detached from its master no longer reaches our windows.
-            if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached)) {
+            // A device that is detached from its master, or attached to another one, ends
+            // its touches without a word: their ends never come, and its next touches
+            // begin anew (through whichever master; touch is selected for all of them).
+            if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached | XISlaveAttached)) {
                 QueueLifts(change->info[i].deviceid, change->time);
             }
         }

@@ -114,8 +114,8 @@ bool PostBatches(HWND top, DWORD thread, std::vector<TOUCHINPUT> records) {
             table.open.emplace(key, std::move(batch));
             ++table.openPerWindow[top];
         }
-        // Posted outside the lock: the queue may run hooks of its own.
-        if (!PostMessageW(top, WM_TOUCH, MAKEWPARAM(count, 0), static_cast<LPARAM>(key))) {
+        // Queued outside the lock: the queue may run hooks of its own.
+        if (!QueueTouchMessage(top, MAKEWPARAM(count, 0), static_cast<LPARAM>(key))) {
             std::lock_guard guard(table.lock);
             const auto it = table.open.find(key);
             if (it != table.open.end()) EraseOpen(table, it);

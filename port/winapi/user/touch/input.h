@@ -1,9 +1,10 @@
-// Touch input inside core: which windows take touch, and the WM_TOUCH handles.
+// Touch input in user: which windows take touch, and the WM_TOUCH handles.
 //
 // A driver turns the display's touch events into batches of TOUCHINPUT records for one
-// top-level window; the event pump hands each batch to DeliverTouchBatch, which keeps
-// the records behind a new HTOUCHINPUT and posts WM_TOUCH. GetTouchInputInfo reads a
-// handle's records, CloseTouchInputHandle ends it. A handle the window procedure does
+// top-level window; routing (route.h) hands each window's share to DeliverTouchBatch,
+// which keeps the records behind a new HTOUCHINPUT and queues WM_TOUCH among the input
+// (so that it keeps its place among the mouse input of the same panel).
+// GetTouchInputInfo reads a handle's records, CloseTouchInputHandle ends it. A handle the window procedure does
 // not close is closed by DefWindowProcW (WM_TOUCH), and every handle of a window is
 // closed when the window is destroyed, so none is left behind.
 #pragma once
@@ -26,7 +27,7 @@ inline constexpr std::size_t kMaxOpenTouchHandlesPerWindow = 64;
 // invents contacts ever reaches it.
 inline constexpr std::size_t kMaxHeldTouchRecords = 1024;
 
-// Posts WM_TOUCH to `top` if it is registered for touch: the record count in the low
+// Queues WM_TOUCH for `top` if it is registered for touch: the record count in the low
 // word of wParam, a new HTOUCHINPUT in lParam. A batch of more than 65535 records (the
 // most a word can count) is posted as several messages in order. Returns false, and
 // keeps nothing, when the window is not registered, is gone, or the post fails; an

@@ -22,13 +22,25 @@ struct Contact {
     HANDLE source = nullptr;  // the device: IDs are unique per device
     DWORD id = 0;
     HWND window = nullptr;
+    HWND reported = nullptr;  // the top-level window the driver reports it for
     Delivery delivery = Delivery::Dropped;
-    bool drivesMouse = false;  // holds the emulated left button, even once dropped
+    bool drivesMouse = false;  // holds the emulated left button
     std::uint64_t order = 0;   // landing order: the earliest decides where new ones go
+    POINT root{};              // where it was last reported, for a button it must let go
+    DWORD time = 0;
+};
+
+// A contact that ended before its lift came (its window was destroyed under it): its
+// later records are dropped until its lift, or until the same ID lands anew.
+struct EndedContact {
+    HANDLE source = nullptr;
+    DWORD id = 0;
+    HWND reported = nullptr;
 };
 
 struct RouteState {
     std::vector<Contact> contacts;  // at most kMaxTouchContacts
+    std::vector<EndedContact> ended;  // at most kMaxTouchContacts, oldest first
     std::uint64_t nextOrder = 0;
 };
 
@@ -42,6 +54,30 @@ Contact* Find(const TOUCHINPUT& record) {
         if (c.id == record.dwID && c.source == record.hSource) return &c;
     }
     return nullptr;
+}
+
+bool IsEnded(const TOUCHINPUT& record) {
+    const auto& e = R().ended;
+    return std::any_of(e.begin(), e.end(),
+                       [&](const EndedContact& c) { return c.id == record.dwID && c.source == record.hSource; });
+}
+
+void ForgetEnded(const TOUCHINPUT& record) {
+    std::erase_if(R().ended, [&](const EndedContact& c) { return c.id == record.dwID && c.source == record.hSource; });
+}
+
+// Ends a contact now, everywhere: the emulated button it holds goes up (nobody gets the
+// release, as on Windows when the window that had the mouse goes away), its entry goes,
+// and what the driver still reports of it is dropped until its lift. A driver reports
+// nothing more for a top-level window that is gone, so the marks for one go with it
+// (ForgetWindowForTouch); they are bounded besides, the oldest going first.
+void EndNow(std::vector<Contact>::iterator it) {
+    auto& r = R();
+    const Contact c = *it;
+    r.contacts.erase(it);
+    if (r.ended.size() >= kMaxTouchContacts) r.ended.erase(r.ended.begin());
+    r.ended.push_back(EndedContact{c.source, c.id, c.reported});
+    if (c.drivesMouse) PointerFromTouch(DriverEventType::ButtonUp, c.root, c.time, nullptr);
 }
 
 // Root pixels of a record (hundredths of a pixel, truncated as the program does).
@@ -111,6 +147,7 @@ Contact Land(Window* reported, const TOUCHINPUT& record) {
     c.source = record.hSource;
     c.id = record.dwID;
     c.order = R().nextOrder++;
+    c.reported = reported != nullptr ? reported->handle : nullptr;
     HWND target = GreedyTarget();
     if (target == nullptr) {
         HWND popup = TrackedPopupWindow();
@@ -154,6 +191,14 @@ void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records) {
         Contact* c = Find(record);
         bool landed = false;
         if (c == nullptr) {
+            if (IsEnded(record)) {
+                // Only a new landing of the same ID brings a contact that ended back.
+                if (!(record.dwFlags & TOUCHEVENTF_DOWN) || up) {
+                    if (up) ForgetEnded(record);
+                    continue;
+                }
+                ForgetEnded(record);
+            }
             // A lift of a contact we never saw land (or have already let go) has nowhere
             // to go; a contact beyond the table's bound gets nothing.
             if (up || R().contacts.size() >= kMaxTouchContacts) continue;
@@ -161,23 +206,26 @@ void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records) {
             c = &R().contacts.back();
             landed = true;
         }
-        if (c->window != nullptr && !IsWindow(c->window)) c->window = nullptr;
+        c->root = RootOf(record);
+        c->time = record.dwTime;
+        if (c->window != nullptr && !IsWindow(c->window)) {
+            // Destruction ends a window's contacts (ForgetWindowForTouch); this is the
+            // same for a window that went without telling.
+            EndNow(R().contacts.begin() + (c - R().contacts.data()));
+            continue;
+        }
         if (c->window != nullptr) {
             if (c->delivery == Delivery::Touch) {
                 AddToBatch(batches, c->window, record);
             } else if (c->delivery == Delivery::Mouse) {
                 // Sending the mouse input runs window procedures, which may change the
-                // table: copy what is needed first.
+                // table (even end this contact): copy what is needed first.
                 const Contact copy = *c;
                 Mouse(copy, landed ? DriverEventType::ButtonDown
                                    : up ? DriverEventType::ButtonUp : DriverEventType::Motion,
                       record);
                 c = Find(record);
             }
-        } else if (up && c->drivesMouse) {
-            // The window that had the emulated button is gone; the button still goes up.
-            PointerFromTouch(DriverEventType::ButtonUp, RootOf(record), record.dwTime, nullptr);
-            c = Find(record);
         }
         if (up && c != nullptr) {
             auto& cs = R().contacts;
@@ -188,14 +236,20 @@ void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records) {
 }
 
 void ForgetWindowForTouch(HWND window) noexcept {
-    for (Contact& c : R().contacts) {
-        if (c.window == window) {
-            c.window = nullptr;
-            c.delivery = Delivery::Dropped;
+    auto& cs = R().contacts;
+    for (auto it = cs.begin(); it != cs.end();) {
+        if (it->window != window) {
+            ++it;
+            continue;
         }
+        EndNow(it);
+        it = cs.begin();  // the button's release may have changed the table
     }
+    std::erase_if(R().ended, [window](const EndedContact& e) { return e.reported == window; });
 }
 
 std::size_t LiveTouchContactCount() noexcept { return R().contacts.size(); }
+
+std::size_t EndedTouchContactCount() noexcept { return R().ended.size(); }
 
 }  // namespace winapi

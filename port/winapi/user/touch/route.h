@@ -1,7 +1,7 @@
 // Which window each touch contact belongs to, and what that window gets of it.
 //
 // The driver reports the touch records of one device frame for one of our top-level
-// windows. Core decides, per contact, where it goes, as Windows does:
+// windows. Routing decides, per contact, where it goes, as Windows does:
 //   - A contact that lands while none of ours is down goes to the deepest enabled,
 //     visible window under its point, found as for the mouse.
 //   - While contacts are down, a new one goes to the window of the earliest of them
@@ -15,8 +15,25 @@
 //     links and menu items react); it gets nothing of other contacts.
 //   - A contact stays with its window until it lifts, and its lift reaches that window
 //     even while the window is disabled (the owner of a modal dialog) or a popup holds
-//     the pointer. Only a window that is destroyed loses its contacts.
-// So every window that got the first record of a contact also gets its release.
+//     the pointer.
+//   - A window that is destroyed ends its contacts at once: the emulated button goes
+//     up, the contact leaves the table, and whatever the driver still reports of it,
+//     its lift included, is dropped. A new landing of the same ID is a new contact.
+//
+// The invariants of a contact's life, which the randomised touch-path test checks
+// after every step from the X11 event translation down to the dialog:
+//   1. Every contact delivered to a window gets exactly one release there (an UP
+//      record, or the button-up of the emulated mouse), unless that window is
+//      destroyed first; no window gets a release of a contact it never saw land.
+//   2. At most one contact is primary at a time, and the role changes only while no
+//      contact is down on any device.
+//   3. A contact's colour never changes while it is down, and once every contact has
+//      lifted, nothing of them is left: the dialog's colour map, this table and its
+//      marks of ended contacts, the driver's tables of live touches, the open touch
+//      handles and the held records are all empty, and the left button is up.
+//   4. The records of one device reach the window in the order it reported them, and
+//      one report reaches one window as one WM_TOUCH; whatever comes as mouse input
+//      (a tap on a button) keeps its place in that order.
 #pragma once
 
 #include <windows.h>
@@ -32,12 +49,14 @@ struct Window;
 // (null when the driver window is not, or no longer, one of ours).
 void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records);
 
-// The window is being destroyed: its contacts are forgotten (their later records,
-// their release included, are dropped).
+// The window is being destroyed: its contacts end now (their later records, their
+// release included, are dropped).
 void ForgetWindowForTouch(HWND window) noexcept;
 
-// How many contacts are down as far as routing knows (for tests).
+// How many contacts are down as far as routing knows, and how many ended contacts it
+// still drops the records of (for tests).
 [[nodiscard]] std::size_t LiveTouchContactCount() noexcept;
+[[nodiscard]] std::size_t EndedTouchContactCount() noexcept;
 
 // The most contacts routing keeps track of at once. A contact beyond it gets nothing.
 inline constexpr std::size_t kMaxTouchContacts = 256;
