@@ -1,17 +1,19 @@
 /* A scripted multitouch panel for a real Xorg server.
  *
  * Loaded into Xorg with LD_PRELOAD, this library answers the evdev ioctls that Xorg's
- * evdev driver (through libevdev) asks of its device, for one FIFO only: the one named
- * by $MIREL_FAKE_PANEL_FIFO. The FIFO then looks like a direct-touch screen with ten
- * multitouch slots (protocol B), and whatever a test writes into it as struct
- * input_event records is read by the server's own input code exactly as a kernel
- * device's events would be. Every other ioctl, on every other descriptor, goes to the
- * C library's real ioctl.
+ * evdev driver (through libevdev) asks of its devices, for the FIFOs named by
+ * $MIREL_FAKE_PANEL_FIFO only (one path, or several separated by ':', one for each
+ * panel of a server with more than one). Each such FIFO then looks like a direct-touch
+ * screen with ten multitouch slots (protocol B), and whatever a test writes into it as
+ * struct input_event records is read by the server's own input code exactly as a
+ * kernel device's events would be. Every other ioctl, on every other descriptor, goes
+ * to the C library's real ioctl.
  */
 #include <dlfcn.h>
 #include <errno.h>
 #include <linux/input.h>
 #include <cstdarg>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,19 +39,32 @@ IoctlFn RealIoctl() {
     return real;
 }
 
-/* The descriptor is the panel when it is a FIFO with the same device and inode as the
- * path the test gave; anything else, including other FIFOs, is left alone. */
+/* The descriptor is a panel when it is a FIFO with the same device and inode as one of
+ * the paths the test gave; anything else, including other FIFOs, is left alone. */
 int IsPanel(int fd) {
-    const char* path = getenv("MIREL_FAKE_PANEL_FIFO");
-    if (path == nullptr || *path == '\0') {
-        return 0;
-    }
-    struct stat want;
+    const char* paths = getenv("MIREL_FAKE_PANEL_FIFO");
     struct stat have;
-    if (stat(path, &want) != 0 || fstat(fd, &have) != 0) {
+    if (paths == nullptr || fstat(fd, &have) != 0 || !S_ISFIFO(have.st_mode)) {
         return 0;
     }
-    return S_ISFIFO(have.st_mode) && want.st_dev == have.st_dev && want.st_ino == have.st_ino;
+    char path[PATH_MAX];
+    for (const char* p = paths; *p != '\0';) {
+        const char* end = strchr(p, ':');
+        const size_t n = end != nullptr ? static_cast<size_t>(end - p) : strlen(p);
+        struct stat want;
+        if (n > 0 && n < sizeof path) {
+            memcpy(path, p, n);
+            path[n] = '\0';
+            if (stat(path, &want) == 0 && want.st_dev == have.st_dev && want.st_ino == have.st_ino) {
+                return 1;
+            }
+        }
+        p += n;
+        if (*p == ':') {
+            ++p;
+        }
+    }
+    return 0;
 }
 
 void SetBit(unsigned char* bits, size_t size, unsigned bit) {

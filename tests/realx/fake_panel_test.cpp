@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -28,8 +29,10 @@ protected:
         m_dir = dir;
         m_fifo = m_dir + "/panel";
         m_other = m_dir + "/other";
+        m_second = m_dir + "/second";
         ASSERT_EQ(mkfifo(m_fifo.c_str(), 0600), 0);
         ASSERT_EQ(mkfifo(m_other.c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo(m_second.c_str(), 0600), 0);
         setenv("MIREL_FAKE_PANEL_FIFO", m_fifo.c_str(), 1);
         m_lib = dlopen(REALX_FAKE_PANEL, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_lib, nullptr) << dlerror();
@@ -44,9 +47,10 @@ protected:
         unsetenv("MIREL_FAKE_PANEL_FIFO");
         unlink(m_fifo.c_str());
         unlink(m_other.c_str());
+        unlink(m_second.c_str());
         rmdir(m_dir.c_str());
     }
-    std::string m_dir, m_fifo, m_other;
+    std::string m_dir, m_fifo, m_other, m_second;
     void* m_lib = nullptr;
     IoctlFn m_ioctl = nullptr;
     int m_fd = -1;
@@ -150,6 +154,34 @@ TEST_F(FakePanelTest, EverythingElseGoesToTheRealIoctl) {
     int pending = -1;
     EXPECT_EQ(m_ioctl(m_fd, FIONREAD, &pending), 0);
     EXPECT_EQ(pending, 0);
+}
+
+// A server with two panels names both FIFOs; each of them is a panel, still nothing else.
+TEST_F(FakePanelTest, AnswersForEveryFifoOfAList) {
+    struct Case {
+        std::string list;
+        bool first, second, other;
+    };
+    const Case cases[] = {
+        {m_fifo + ":" + m_second, true, true, false},
+        {m_second + ":" + m_fifo, true, true, false},
+        {m_second, false, true, false},
+        {":" + m_second + "::", false, true, false},
+        {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("MIREL_FAKE_PANEL_FIFO=" + c.list);
+        setenv("MIREL_FAKE_PANEL_FIFO", c.list.c_str(), 1);
+        for (const auto& [path, panel] : {std::pair{m_fifo, c.first}, {m_second, c.second}, {m_other, c.other}}) {
+            const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+            ASSERT_GE(fd, 0);
+            int version = 0;
+            errno = 0;
+            EXPECT_EQ(m_ioctl(fd, EVIOCGVERSION, &version), panel ? 0 : -1) << path;
+            EXPECT_EQ(errno, panel ? 0 : ENOTTY) << path;
+            close(fd);
+        }
+    }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ void PanelWriter::Close() {
 void PanelWriter::Forget() {
     m_slots = {};
     m_changes.clear();
+    m_held.clear();
 }
 
 void PanelWriter::Down(int slot, int x, int y) { m_changes.push_back({slot, Change::kDown, x, y}); }
@@ -139,23 +140,42 @@ std::vector<input_event> PanelWriter::Pending() const {
     return Encode(slots, nextId, m_changes);
 }
 
-std::string PanelWriter::Frame() {
+std::string PanelWriter::Hold() {
     if (auto error = Validate()) {
         m_changes.clear();
         return *error;
     }
-    if (m_fd < 0) {
-        m_changes.clear();
-        return "the panel FIFO is not open";
-    }
     const std::vector<input_event> events = Encode(m_slots, m_nextTrackingId, m_changes);
     m_changes.clear();
+    m_held.insert(m_held.end(), events.begin(), events.end());
+    return {};
+}
+
+std::string PanelWriter::Frame() { return Frame(kFrameInterval); }
+
+std::string PanelWriter::Frame(std::chrono::milliseconds after) {
+    // A mistake sends nothing of this write, held frames included.
+    std::optional<std::string> error = Validate();
+    if (!error && m_fd < 0) {
+        error = "the panel FIFO is not open";
+    }
+    if (error) {
+        m_changes.clear();
+        m_held.clear();
+        return *error;
+    }
+    // Held frames with nothing queued after them go out alone, without an empty frame.
+    if (m_held.empty() || !m_changes.empty()) {
+        Hold();
+    }
+    const std::vector<input_event> events = std::move(m_held);
+    m_held.clear();
     const std::size_t bytes = events.size() * sizeof(input_event);
     // One write below PIPE_BUF is atomic: the reader sees the whole frame or none.
     if (bytes > PIPE_BUF) {
-        return "a frame of " + std::to_string(bytes) + " bytes does not fit in one FIFO write";
+        return "frames of " + std::to_string(bytes) + " bytes do not fit in one FIFO write";
     }
-    const auto due = m_lastFrame + kFrameInterval;
+    const auto due = m_lastFrame + after;
     if (std::chrono::steady_clock::now() < due) {
         std::this_thread::sleep_until(due);
     }

@@ -3,6 +3,8 @@
 // A frame collects the changes of any number of slots; Frame() sends them, with
 // BTN_TOUCH and the single-touch ABS_X/ABS_Y of the first contact, as one SYN_REPORT,
 // in one write, so the server reads the whole frame at once as it does from a kernel.
+// Hold() keeps a frame back to go out in the same write as the next, as a kernel hands
+// a reader that comes late every report it has queued at once.
 #pragma once
 
 #include <array>
@@ -45,9 +47,14 @@ public:
     // Forgets every contact and queued change without sending anything, as a panel
     // that was unplugged with fingers on it and comes back empty.
     void Forget();
-    // Sends the queued changes as one frame. Empty string on success, else the reason.
-    // Frames leave at most at a real panel's report rate (see kFrameInterval).
+    // Sends the queued changes as one frame, after any frames held back, all in one
+    // write. Empty string on success, else the reason. Writes leave at most at a real
+    // panel's report rate (see kFrameInterval), or `after` apart for a faster panel.
     std::string Frame();
+    std::string Frame(std::chrono::milliseconds after);
+    // Closes the queued changes as one frame that the next Frame() writes together with
+    // its own. A mistake in them is reported here, and that frame is dropped.
+    std::string Hold();
 
     // The events of the frame that Frame() would send now, for checking the encoding.
     std::vector<input_event> Pending() const;
@@ -75,6 +82,7 @@ private:
     int m_nextTrackingId = 1;
     std::array<Slot, kSlots> m_slots{};
     std::vector<Change> m_changes;
+    std::vector<input_event> m_held;
 };
 
 }  // namespace realx

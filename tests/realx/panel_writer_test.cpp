@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -103,6 +108,54 @@ TEST(PanelWriterMistakes, AreReportedAndSendNothing) {
         EXPECT_EQ(panel.Frame(), c.error);
         EXPECT_FALSE(panel.IsDown(1)) << c.error;
     }
+}
+
+// A held frame stays unwritten until the next Frame(), which sends both, in order, in
+// one write; a mistake in the last frame drops the held one too.
+TEST(PanelWriterHold, HeldFramesGoOutWithTheNext) {
+    char dir[] = "/tmp/mirel-panel-writer-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/panel";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto readAll = [reader] {
+        std::vector<input_event> events(64);
+        const ssize_t n = read(reader, events.data(), events.size() * sizeof(input_event));
+        events.resize(n > 0 ? static_cast<std::size_t>(n) / sizeof(input_event) : 0);
+        return Plain(events);
+    };
+    PanelWriter panel;
+    ASSERT_EQ(panel.Open(fifo), "");
+
+    panel.Down(0, 10, 20);
+    ASSERT_EQ(panel.Hold(), "");
+    EXPECT_EQ(readAll(), std::vector<Ev>{}) << "a held frame was written";
+    panel.Up(0);
+    ASSERT_EQ(panel.Frame(std::chrono::milliseconds(0)), "");
+    const std::vector<Ev> both = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, 1},
+                                  {EV_ABS, ABS_MT_POSITION_X, 10}, {EV_ABS, ABS_MT_POSITION_Y, 20},
+                                  {EV_KEY, BTN_TOUCH, 1}, {EV_ABS, ABS_X, 10}, {EV_ABS, ABS_Y, 20},
+                                  {EV_SYN, SYN_REPORT, 0}, {EV_ABS, ABS_MT_SLOT, 0},
+                                  {EV_ABS, ABS_MT_TRACKING_ID, -1}, {EV_KEY, BTN_TOUCH, 0},
+                                  {EV_SYN, SYN_REPORT, 0}};
+    EXPECT_EQ(readAll(), both);
+
+    // Held with nothing queued after it: no empty frame follows.
+    panel.Down(1, 5, 6);
+    ASSERT_EQ(panel.Hold(), "");
+    ASSERT_EQ(panel.Frame(), "");
+    EXPECT_EQ(readAll().size(), 8u);
+
+    panel.Move(1, 7, 8);
+    ASSERT_EQ(panel.Hold(), "");
+    panel.Down(1, 9, 9);
+    EXPECT_EQ(panel.Frame(), "slot 1 is already down");
+    EXPECT_EQ(readAll(), std::vector<Ev>{}) << "a write with a mistake sent its held frame";
+
+    close(reader);
+    unlink(fifo.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +74,20 @@ std::string ReadFile(const std::string& path) {
 }
 
 // The configuration of the server: nothing is added from udev or hot-plugging, so the
-// panel is the only input device besides the XTEST ones xdotool uses.
-std::string Config(const std::string& fifo) {
+// panels are the only input devices besides the XTEST ones xdotool uses. Every panel is
+// a slave of the core pointer, as the hot-plugged touch screens of a real machine are.
+std::string Config(const std::vector<std::string>& fifos) {
+    std::string devices;
+    std::string layout;
+    for (std::size_t i = 0; i < fifos.size(); ++i) {
+        const std::string name = RealServer::PanelName(static_cast<int>(i));
+        devices += "Section \"InputDevice\"\n"
+                   "  Identifier \"" + name + "\"\n"
+                   "  Driver \"evdev\"\n"
+                   "  Option \"Device\" \"" + fifos[i] + "\"\n"
+                   "EndSection\n";
+        layout += "  InputDevice \"" + name + "\"" + (i == 0 ? " \"CorePointer\"" : "") + "\n";
+    }
     return "Section \"ServerFlags\"\n"
            "  Option \"AutoAddDevices\" \"false\"\n"
            "  Option \"AutoEnableDevices\" \"false\"\n"
@@ -101,16 +115,12 @@ std::string Config(const std::string& fifo) {
            "    Modes \"1280x800\"\n"
            "    Virtual 1280 800\n"
            "  EndSubSection\n"
-           "EndSection\n"
-           "Section \"InputDevice\"\n"
-           "  Identifier \"touchpanel\"\n"
-           "  Driver \"evdev\"\n"
-           "  Option \"Device\" \"" + fifo + "\"\n"
-           "EndSection\n"
+           "EndSection\n" +
+           devices +
            "Section \"ServerLayout\"\n"
            "  Identifier \"layout\"\n"
-           "  Screen \"screen\"\n"
-           "  InputDevice \"touchpanel\" \"CorePointer\"\n"
+           "  Screen \"screen\"\n" +
+           layout +
            "EndSection\n";
 }
 
@@ -298,6 +308,7 @@ void RealServer::Stop() {
         std::filesystem::remove_all(m_dir, ignored);
         m_dir.clear();
     }
+    m_fifos.clear();
 }
 
 void RealServer::KillServer() {
@@ -322,7 +333,17 @@ std::string RealServer::LogTail() const {
     return errors.empty() ? log.substr(log.size() > 2000 ? log.size() - 2000 : 0) : errors;
 }
 
-std::string RealServer::Start(Manager manager, bool& skip) {
+std::string RealServer::PanelName(int index) {
+    return index == 0 ? std::string("touchpanel") : "touchpanel" + std::to_string(index + 1);
+}
+
+const std::string& RealServer::Fifo(int index) const {
+    static const std::string none;
+    return index >= 0 && static_cast<std::size_t>(index) < m_fifos.size() ? m_fifos[static_cast<std::size_t>(index)]
+                                                                           : none;
+}
+
+std::string RealServer::Start(Manager manager, bool& skip, int panels) {
     skip = true;
     const std::string xorg = REALX_XORG;
     if (geteuid() != 0) {
@@ -343,14 +364,18 @@ std::string RealServer::Start(Manager manager, bool& skip) {
         return std::string("mkdtemp: ") + std::strerror(errno);
     }
     m_dir = dir;
-    m_fifo = m_dir + "/panel";
-    if (mkfifo(m_fifo.c_str(), 0600) != 0) {
-        return std::string("mkfifo: ") + std::strerror(errno);
+    std::string fifoList;
+    for (int i = 0; i < std::max(panels, 1); ++i) {
+        m_fifos.push_back(m_dir + (i == 0 ? std::string("/panel") : "/panel" + std::to_string(i + 1)));
+        if (mkfifo(m_fifos.back().c_str(), 0600) != 0) {
+            return std::string("mkfifo: ") + std::strerror(errno);
+        }
+        fifoList += (i == 0 ? "" : ":") + m_fifos.back();
     }
     std::filesystem::create_directory(m_dir + "/conf.d");
     // An empty directory of its own, so that the system's snippets are not read.
     std::ofstream(m_dir + "/conf.d/00-none.conf") << "# nothing\n";
-    std::ofstream(m_dir + "/xorg.conf") << Config(m_fifo);
+    std::ofstream(m_dir + "/xorg.conf") << Config(m_fifos);
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -359,7 +384,7 @@ std::string RealServer::Start(Manager manager, bool& skip) {
     const std::string error = m_xorg.Start(
         {xorg, "-displayfd", "3", "-config", m_dir + "/xorg.conf", "-configdir", m_dir + "/conf.d", "-logfile",
          m_dir + "/xorg.log", "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts"},
-        {"LD_PRELOAD=" REALX_FAKE_PANEL, "MIREL_FAKE_PANEL_FIFO=" + m_fifo}, m_dir + "/xorg.out", fds[1]);
+        {"LD_PRELOAD=" REALX_FAKE_PANEL, "MIREL_FAKE_PANEL_FIFO=" + fifoList}, m_dir + "/xorg.out", fds[1]);
     close(fds[1]);
     if (!error.empty()) {
         close(fds[0]);
@@ -542,6 +567,59 @@ std::string RealServer::Run(const std::vector<std::string>& argv, int* status) c
         *status = ended && WIFEXITED(tool.ExitStatus()) ? WEXITSTATUS(tool.ExitStatus()) : -1;
     }
     return ReadFile(out);
+}
+
+std::string RealServer::CreateMaster(const std::string& name) const {
+    int status = 0;
+    const std::string out = Run({"xinput", "create-master", name}, &status);
+    return status == 0 ? std::string() : "xinput create-master " + name + " failed: " + out;
+}
+
+std::string RealServer::Reattach(const std::string& device, const std::string& master) const {
+    int status = 0;
+    const std::string out = Run({"xinput", "reattach", device, master}, &status);
+    if (status != 0) {
+        return "xinput reattach " + device + " \"" + master + "\" failed: " + out;
+    }
+    // xinput ends without waiting for the server's answer to a hierarchy change.
+    if (!WaitUntil([&] { return MasterOf(device) == master; }, kToolLimit)) {
+        return device + " is attached to \"" + MasterOf(device) + "\", not to \"" + master + "\"";
+    }
+    return {};
+}
+
+std::string RealServer::MasterOf(const std::string& device) const {
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(m_dpy, XIAllDevices, &count);
+    if (devices == nullptr) {
+        return {};
+    }
+    int attachment = -1;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XISlavePointer && device == devices[i].name) {
+            attachment = devices[i].attachment;
+        }
+    }
+    std::string master;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XIMasterPointer && devices[i].deviceid == attachment) {
+            master = devices[i].name;
+        }
+    }
+    XIFreeDeviceInfo(devices);
+    return master;
+}
+
+bool RealServer::PointerAt(int x, int y) const {
+    Window root = 0;
+    Window child = 0;
+    int rootX = -1;
+    int rootY = -1;
+    int winX = 0;
+    int winY = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_dpy, DefaultRootWindow(m_dpy), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return rootX == x && rootY == y;
 }
 
 }  // namespace realx

@@ -1,6 +1,6 @@
 // A real Xorg server for the tests: the server binary itself on a free display, with a
-// configuration of its own (dummy video at 1280x800x24, one evdev input device that
-// reads a FIFO the preloaded fake panel library answers for), optionally with openbox
+// configuration of its own (dummy video at 1280x800x24, one or more evdev input devices,
+// each reading a FIFO the preloaded fake panel library answers for), optionally with openbox
 // managing its windows. Everything it starts is stopped by PID, and its temporary
 // directory removed, when the object goes.
 #pragma once
@@ -75,13 +75,18 @@ public:
     RealServer(const RealServer&) = delete;
     RealServer& operator=(const RealServer&) = delete;
 
-    // Starts the server (and the manager). On failure `skip` tells whether the machine
-    // cannot run Xorg at all (the test should skip) or something went wrong (fail).
-    std::string Start(Manager manager, bool& skip);
+    // Starts the server (and the manager) with `panels` scripted panels. On failure
+    // `skip` tells whether the machine cannot run Xorg at all (the test should skip) or
+    // something went wrong (fail).
+    std::string Start(Manager manager, bool& skip, int panels = 1);
+
+    // The X device name of panel `index` (0 is the first): "touchpanel", "touchpanel2"...
+    static std::string PanelName(int index);
 
     Display* Dpy() const { return m_dpy; }
     const std::string& Name() const { return m_display; }
-    const std::string& Fifo() const { return m_fifo; }
+    // The FIFO of panel `index`; empty when there is no such panel.
+    const std::string& Fifo(int index = 0) const;
     const std::string& Dir() const { return m_dir; }
     std::string LogTail() const;
 
@@ -99,6 +104,18 @@ public:
     void Maximise(Window w, bool maximise = true) const;
     // Runs a program against this display (xdotool, xinput) and returns its output.
     std::string Run(const std::vector<std::string>& argv, int* status = nullptr) const;
+    // Adds a master pointer and keyboard pair, "NAME pointer" and "NAME keyboard".
+    // Empty on success, else what went wrong; either way the server has handled the
+    // request when this returns.
+    std::string CreateMaster(const std::string& name) const;
+    // Attaches slave device `device` (a panel's name) to master `master`, likewise.
+    std::string Reattach(const std::string& device, const std::string& master) const;
+    // The name of the master that slave `device` is attached to; empty when it floats
+    // or there is no such device.
+    std::string MasterOf(const std::string& device) const;
+    // Whether the first master pointer is at root pixel (x, y): the server has handled
+    // an input event that put it there.
+    bool PointerAt(int x, int y) const;
     // Ends the X server under its clients, as a display that goes away does; the
     // folder (and the logs in it) stays until the server object goes.
     void KillServer();
@@ -107,7 +124,7 @@ private:
     void Stop();
 
     std::string m_dir;
-    std::string m_fifo;
+    std::vector<std::string> m_fifos;
     std::string m_display;
     Display* m_dpy = nullptr;
     Child m_xorg;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace realx {
 namespace {
@@ -31,6 +32,19 @@ std::string Hex(std::uint32_t rgb) {
 
 }  // namespace
 
+Point ButtonCentre() {
+    const DialogLayout& l = MainLayout();
+    return {l.buttonRight / 2, l.buttonBottom / 2};
+}
+
+Point AboutOkButton(const RealServer& server, Window about) {
+    const Geometry box = server.GeometryOf(about);
+    const std::vector<int> ok = AboutUnitsToPixels(122, 70, 50, 14);
+    return {box.x + ok[0] + ok[2] / 2, box.y + ok[1] + ok[3] / 2};
+}
+
+Point AboutItem(const Geometry& menu) { return {menu.x + menu.width / 2, menu.y + menu.height - 12}; }
+
 std::u16string HeaderLine(int records) {
     std::u16string line = u"共 ";
     for (char c : std::to_string(records)) {
@@ -41,7 +55,7 @@ std::u16string HeaderLine(int records) {
 
 void SceneTest::SetUp() {
     bool skip = false;
-    const std::string error = m_server.Start(ManagerOfScene(), skip);
+    const std::string error = m_server.Start(ManagerOfScene(), skip, PanelsOfScene());
     if (!error.empty()) {
         if (skip) {
             GTEST_SKIP() << error;
@@ -49,6 +63,9 @@ void SceneTest::SetUp() {
         FAIL() << error;
     }
     ASSERT_EQ(m_panel.Open(m_server.Fifo()), "");
+    if (PanelsOfScene() > 1) {
+        ASSERT_EQ(m_panel2.Open(m_server.Fifo(1)), "");
+    }
     m_mirelLog = m_server.Dir() + "/mirel.log";
     StartMirel();
 }
@@ -100,19 +117,17 @@ Point SceneTest::Screen(Point client) const {
     return {o.x + client.x, o.y + client.y};
 }
 
-void SceneTest::Down(int slot, Point client) {
+void SceneTest::Down(PanelWriter& panel, int slot, Point client) {
     const Point s = Screen(client);
-    m_panel.Down(slot, s.x, s.y);
+    panel.Down(slot, s.x, s.y);
 }
 
-void SceneTest::Move(int slot, Point client) {
+void SceneTest::Move(PanelWriter& panel, int slot, Point client) {
     const Point s = Screen(client);
-    m_panel.Move(slot, s.x, s.y);
+    panel.Move(slot, s.x, s.y);
 }
 
-void SceneTest::Up(int slot) { m_panel.Up(slot); }
-
-void SceneTest::Frame() { ASSERT_EQ(m_panel.Frame(), ""); }
+void SceneTest::Frame(PanelWriter& panel) { ASSERT_EQ(panel.Frame(), ""); }
 
 void SceneTest::Tap(Point screen) {
     m_panel.Down(0, screen.x, screen.y);
@@ -138,6 +153,20 @@ std::string SceneTest::Describe(Point screen) const {
     }
     return ::testing::AssertionFailure() << "the screen at (" << screen.x << ", " << screen.y << ") did not become "
                                          << Hex(rgb) << " within " << limit.count() << " ms; around it:\n"
+                                         << Describe(screen);
+}
+
+::testing::AssertionResult SceneTest::WaitDot(Point screen, std::uint32_t& rgb, milliseconds limit) {
+    if (WaitUntil(
+            [&] {
+                rgb = m_server.Shoot().At(screen.x, screen.y);
+                return rgb != kWhite;
+            },
+            limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no dot at (" << screen.x << ", " << screen.y << ") within "
+                                         << limit.count() << " ms; around it:\n"
                                          << Describe(screen);
 }
 
@@ -242,7 +271,7 @@ std::string SceneTest::SendKeys(const std::string& keys) {
 
 void SceneTest::Key(const std::string& keys) { ASSERT_EQ(SendKeys(keys), ""); }
 
-::testing::AssertionResult SceneTest::OpenSystemMenu(Geometry& popup) {
+::testing::AssertionResult SceneTest::OpenSystemMenu(Geometry& popup, Window* window) {
     const std::vector<Window> before = m_server.MappedTopLevels();
     const std::set<Window> known(before.begin(), before.end());
     if (const std::string error = SendKeys("alt+space"); !error.empty()) {
@@ -264,6 +293,9 @@ void SceneTest::Key(const std::string& keys) { ASSERT_EQ(SendKeys(keys), ""); }
         return ::testing::AssertionFailure() << "Alt+Space showed no popup menu within " << kMenuLimit.count() << " ms";
     }
     popup = m_server.GeometryOf(menu);
+    if (window != nullptr) {
+        *window = menu;
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -37,10 +37,19 @@ struct Point {
     int y;
 };
 
+// The centre of the clear button, client pixels.
+Point ButtonCentre();
+// The centre of the About box's "确定" button on the screen (its template's place).
+Point AboutOkButton(const RealServer& server, Window about);
+// The middle of the system menu's last item (About), from the popup's geometry.
+Point AboutItem(const Geometry& menu);
+
 // Parameterised by the window manager the scene runs under.
 class SceneTest : public ::testing::TestWithParam<RealServer::Manager> {
 protected:
     virtual RealServer::Manager ManagerOfScene() const { return GetParam(); }
+    // How many panels the server has; the second one is m_panel2.
+    virtual int PanelsOfScene() const { return 1; }
     void SetUp() override;
     void TearDown() override;
 
@@ -51,16 +60,24 @@ protected:
     Point Origin() const;
     Point Screen(Point client) const;
 
-    // Panel changes at client positions of the main window; Frame() sends them.
-    void Down(int slot, Point client);
-    void Move(int slot, Point client);
-    void Up(int slot);
-    void Frame();
+    // Panel changes at client positions of the main window; Frame() sends them. The
+    // ones without a panel are the first panel's.
+    void Down(int slot, Point client) { Down(m_panel, slot, client); }
+    void Move(int slot, Point client) { Move(m_panel, slot, client); }
+    void Up(int slot) { m_panel.Up(slot); }
+    void Frame() { Frame(m_panel); }
+    void Down(PanelWriter& panel, int slot, Point client);
+    void Move(PanelWriter& panel, int slot, Point client);
+    void Frame(PanelWriter& panel);
     // Down, then up, of slot 0 at a screen point.
     void Tap(Point screen);
 
     // Waits until the pixel at a screen point has `rgb`.
     ::testing::AssertionResult WaitPixel(Point screen, std::uint32_t rgb, milliseconds limit = milliseconds(10000));
+    // Waits until a dot covers a screen point (it is no longer the white of an empty
+    // drawing area) and tells its colour in `rgb`, for a scene that judges the colour
+    // and goes on whatever it was.
+    ::testing::AssertionResult WaitDot(Point screen, std::uint32_t& rgb, milliseconds limit = milliseconds(10000));
     // Waits until the first line below the button shows exactly `line`.
     ::testing::AssertionResult WaitFirstLine(const std::u16string& line, milliseconds limit = milliseconds(10000));
     // Waits until record row `row` of the info text (0 is the line below the column
@@ -72,14 +89,16 @@ protected:
     // Waits for a viewable window titled `title` (true) or for there being none.
     ::testing::AssertionResult WaitWindow(const std::string& title, bool shown, Window* found = nullptr,
                                           milliseconds limit = milliseconds(10000));
-    // Opens the system menu with Alt+Space and waits for the popup; its geometry.
-    ::testing::AssertionResult OpenSystemMenu(Geometry& popup);
+    // Opens the system menu with Alt+Space and waits for the popup; its geometry, and
+    // its window when `window` is given.
+    ::testing::AssertionResult OpenSystemMenu(Geometry& popup, Window* window = nullptr);
     void Key(const std::string& keys);
     // What mirel has written to stderr so far.
     std::string MirelOutput() const;
 
     RealServer m_server;
     PanelWriter m_panel;
+    PanelWriter m_panel2;
     Child m_mirel;
     Window m_main = 0;
 

@@ -16,19 +16,6 @@ namespace {
 
 using Manager = RealServer::Manager;
 
-// The centre of the clear button, client pixels.
-Point ButtonCentre() {
-    const DialogLayout& l = MainLayout();
-    return {l.buttonRight / 2, l.buttonBottom / 2};
-}
-
-// The centre of the About box's "确定" button on the screen (its template's place).
-Point AboutOkButton(const RealServer& server, Window about) {
-    const Geometry box = server.GeometryOf(about);
-    const std::vector<int> ok = AboutUnitsToPixels(122, 70, 50, 14);
-    return {box.x + ok[0] + ok[2] / 2, box.y + ok[1] + ok[3] / 2};
-}
-
 // Ten contacts in a row across the lower half of the window, clear of the text.
 Point RowPoint(int i) { return {40 + 50 * i, 250}; }
 
@@ -106,7 +93,7 @@ TEST_P(SceneTest, AboutItemAndOkByFinger) {
     Geometry menu;
     ASSERT_TRUE(OpenSystemMenu(menu));
     // The About item is the menu's last; tap the middle of its row.
-    Tap({menu.x + menu.width / 2, menu.y + menu.height - 12});
+    Tap(AboutItem(menu));
     Window about = 0;
     ASSERT_TRUE(WaitWindow("关于Mirel", true, &about)) << "tapping the About item did not open the About box";
     Tap(AboutOkButton(m_server, about));
@@ -157,7 +144,7 @@ TEST_P(SceneTest, MenuItemByFingerAfterAFirstTapOnTheButton) {
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
     Geometry menu;
     ASSERT_TRUE(OpenSystemMenu(menu));
-    Tap({menu.x + menu.width / 2, menu.y + menu.height - 12});
+    Tap(AboutItem(menu));
     EXPECT_TRUE(WaitWindow("关于Mirel", true)) << "tapping the About item did not open the About box";
 }
 
