@@ -24,13 +24,17 @@ constexpr milliseconds kMenuLimit{10000};
 // scenes draw further right and lower.
 constexpr int kLineWidth = 260;
 
+}  // namespace
+
 std::string Hex(std::uint32_t rgb) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%06X", rgb);
     return buf;
 }
 
-}  // namespace
+std::string ManagerName(const ::testing::TestParamInfo<RealServer::Manager>& param) {
+    return param.param == RealServer::Manager::kNone ? "NoWindowManager" : "Openbox";
+}
 
 Point ButtonCentre() {
     const DialogLayout& l = MainLayout();

@@ -24,6 +24,9 @@ inline constexpr char16_t kHintFirstLine[] = u"请触摸屏幕，这里会显示
 inline constexpr char16_t kLiftLabel[] = u"删除";
 inline constexpr char16_t kPrimaryLabel[] = u"主触摸点";
 
+// A screen pixel as "#RRGGBB", for messages.
+std::string Hex(std::uint32_t rgb);
+
 // The first line of the info text for a batch of `records` records.
 std::u16string HeaderLine(int records);
 
@@ -65,6 +68,7 @@ protected:
     void Down(int slot, Point client) { Down(m_panel, slot, client); }
     void Move(int slot, Point client) { Move(m_panel, slot, client); }
     void Up(int slot) { m_panel.Up(slot); }
+    void Up(PanelWriter& panel, int slot) { panel.Up(slot); }
     void Frame() { Frame(m_panel); }
     void Down(PanelWriter& panel, int slot, Point client);
     void Move(PanelWriter& panel, int slot, Point client);
@@ -115,6 +119,9 @@ private:
 
     std::string m_mirelLog;
 };
+
+// A scene's name suffix for the window manager it runs under.
+std::string ManagerName(const ::testing::TestParamInfo<RealServer::Manager>& param);
 
 // Scenes that only a window manager makes meaningful.
 class OpenboxScene : public SceneTest {

@@ -285,11 +285,7 @@ TEST_P(SceneTest, LosingTheServerWithFingersDownEndsWithOneMessage) {
     EXPECT_EQ(SegmentsMadeBy(pid), std::vector<int>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, Manager::kOpenbox),
-                         [](const ::testing::TestParamInfo<Manager>& p) {
-                             return p.param == Manager::kNone ? std::string("NoWindowManager")
-                                                              : std::string("Openbox");
-                         });
+INSTANTIATE_TEST_SUITE_P(Managers, SceneTest, ::testing::Values(Manager::kNone, Manager::kOpenbox), ManagerName);
 
 // After maximising, and again after restoring, a finger leaves its dot where it
 // touches: the window's idea of where its client area is follows the frame.

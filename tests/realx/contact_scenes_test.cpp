@@ -1,0 +1,250 @@
+// Scenes about how a contact's life ends and who is primary, where the server gives the
+// program something other than a plain landing, movement and lift of one panel's
+// fingers: a window closed under a finger, two panels at once, a panel moved to another
+// master pointer with fingers on it, and a tap on "清屏" reported together with the next
+// touch. Each is judged on the real server's screen.
+#include "scene_fixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace realx {
+namespace {
+
+using Manager = RealServer::Manager;
+
+class ContactScene : public SceneTest {};
+
+// Two panels on the server; the second is m_panel2.
+class TwoPanelScene : public SceneTest {
+protected:
+    int PanelsOfScene() const override { return 2; }
+};
+
+bool Inside(Point p, const Geometry& g) {
+    return p.x >= g.x && p.x < g.x + g.width && p.y >= g.y && p.y < g.y + g.height;
+}
+
+// A finger rests on a popup (the About box or the system menu) while Escape closes it,
+// and lifts only once the popup is gone, so the server never ends that touch on a
+// window. The main window must still take fingers as before: "清屏" by finger clears
+// the trail, and the system menu's About item by finger opens the About box.
+TEST_P(ContactScene, FingerHeldOnAPopupWhileItClosesLeavesFingersWorking) {
+    struct Case {
+        const char* popup;
+        // Opens the popup; its window and geometry.
+        std::function<::testing::AssertionResult(Window&, Geometry&)> open;
+        // Whether the popup has gone.
+        std::function<bool(Window)> gone;
+    };
+    const Case cases[] = {
+        {"the About box",
+         [this](Window& w, Geometry& g) {
+             Geometry menu;
+             if (auto opened = OpenSystemMenu(menu); !opened) {
+                 return opened;
+             }
+             Key("a");  // the About item's mnemonic
+             auto shown = WaitWindow("关于Mirel", true, &w);
+             g = m_server.GeometryOf(w);
+             return shown;
+         },
+         [this](Window) { return m_server.FindWindow("关于Mirel") == 0; }},
+        {"the system menu", [this](Window& w, Geometry& g) { return OpenSystemMenu(g, &w); },
+         [this](Window w) {
+             const std::vector<Window> shown = m_server.MappedTopLevels();
+             return std::find(shown.begin(), shown.end(), w) == shown.end();
+         }},
+    };
+    const DialogLayout& l = MainLayout();
+    const Point corner{l.clientWidth - 30, l.clientHeight - 30};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        ASSERT_NO_FATAL_FAILURE(RestartMirel());
+        // A trail for "清屏" to clear, where no popup covers it.
+        Tap(Screen(corner));
+        ASSERT_TRUE(WaitPixel(Screen(corner), kBlack));
+        ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "the lift's batch was not drawn";
+
+        Window popup = 0;
+        Geometry box;
+        ASSERT_TRUE(c.open(popup, box));
+        ASSERT_FALSE(Inside(Screen(corner), box)) << "the popup covers the trail";
+        // Inside the popup, clear of its edges and of the About box's button.
+        const Point finger{box.x + 12, box.y + 12};
+        m_panel.Down(0, finger.x, finger.y);
+        Frame();
+        // The pointer follows the finger once the server has taken the touch, so the
+        // touch reaches the program ahead of the key.
+        ASSERT_TRUE(WaitUntil([&] { return m_server.PointerAt(finger.x, finger.y); }, milliseconds(10000)))
+            << "the server did not take the finger on the popup";
+        Key("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return c.gone(popup); }, milliseconds(10000)))
+            << "Escape did not close the popup under the finger";
+        Up(0);
+        Frame();
+
+        Tap(Screen(ButtonCentre()));
+        EXPECT_TRUE(WaitPixel(Screen(corner), kWhite)) << "tapping 清屏 after the popup closed left the trail";
+        Geometry menu;
+        ASSERT_TRUE(OpenSystemMenu(menu));
+        Tap(AboutItem(menu));
+        EXPECT_TRUE(WaitWindow("关于Mirel", true)) << "tapping the About item did not open the About box";
+        Key("Escape");
+        ASSERT_TRUE(WaitWindow("关于Mirel", false));
+    }
+}
+
+// Panel A's finger lands and is primary; panel B's finger lands while A's is down, and
+// both slide. There is one primary for the whole system: A's trail is black from
+// landing to lift, B's is in the first colour, and A stays primary after B lifts.
+TEST_P(TwoPanelScene, SecondPanelsFingerDoesNotTakeThePrimary) {
+    PanelWriter& a = m_panel;
+    PanelWriter& b = m_panel2;
+    const auto aAt = [](int step) { return Point{300 + 30 * step, 170}; };
+    const auto bAt = [](int step) { return Point{300 + 30 * step, 260}; };
+    // A panel's finger lands or slides to `at`; the dot there must have `want`.
+    const auto touch = [this](PanelWriter& panel, bool land, Point at, std::uint32_t want, const char* what) {
+        if (land) {
+            Down(panel, 0, at);
+        } else {
+            Move(panel, 0, at);
+        }
+        Frame(panel);
+        std::uint32_t seen = 0;
+        ASSERT_TRUE(WaitDot(Screen(at), seen)) << what;
+        EXPECT_EQ(Hex(seen), Hex(want)) << what;
+    };
+    const std::uint32_t red = Pixel(kPalette[0]);
+
+    touch(a, true, aAt(0), kBlack, "A's landing");
+    EXPECT_TRUE(WaitRowLabel(0, kPrimaryLabel)) << "A's landing is not listed as the primary";
+    touch(b, true, bAt(0), red, "B's landing");
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step) + " with B down");
+        touch(a, false, aAt(step), kBlack, "A's trail while B is down");
+        // A's report holds A's record alone, which is still the primary.
+        EXPECT_TRUE(WaitRowLabel(0, kPrimaryLabel, milliseconds(2000))) << "A's record lost the primary label";
+        touch(b, false, bAt(step), red, "B's trail");
+    }
+    Up(b, 0);
+    Frame(b);
+    for (int step = 4; step <= 5; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step) + " after B lifted");
+        touch(a, false, aAt(step), kBlack, "A's trail after B lifted");
+    }
+    Up(a, 0);
+    Frame(a);
+    ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "A's lift was not drawn";
+}
+
+// Two fingers are down when the panel is moved to a new master pointer; the server
+// ends neither on the window. Once they are lifted, three new fingers on the panel,
+// now the new master's, reach the window and take black, the first and the second
+// colour as if the old two had lifted there; their slides draw too.
+TEST_P(ContactScene, PanelMovedToAnotherMasterWithFingersDown) {
+    Down(0, {300, 170});
+    Down(1, {400, 170});
+    Frame();
+    ASSERT_TRUE(WaitPixel(Screen({400, 170}), Pixel(kPalette[0])));
+    ASSERT_EQ(m_server.CreateMaster("second"), "");
+    ASSERT_EQ(m_server.Reattach(RealServer::PanelName(0), "second pointer"), "");
+    Up(0);
+    Up(1);
+    Frame();
+
+    const std::uint32_t want[3] = {kBlack, Pixel(kPalette[0]), Pixel(kPalette[1])};
+    const auto at = [](int finger, int step) { return Point{300 + 100 * finger, 250 + 30 * step}; };
+    std::uint32_t seen = 0;
+    // One after the other, each landing while the ones before it stay down.
+    for (int finger = 0; finger < 3; ++finger) {
+        Down(finger, at(finger, 0));
+        Frame();
+        ASSERT_TRUE(WaitDot(Screen(at(finger, 0)), seen)) << "new finger " << finger << " did not reach the window";
+        EXPECT_EQ(Hex(seen), Hex(want[finger])) << "new finger " << finger;
+    }
+    for (int finger = 0; finger < 3; ++finger) {
+        Move(finger, at(finger, 1));
+    }
+    Frame();
+    for (int finger = 0; finger < 3; ++finger) {
+        ASSERT_TRUE(WaitDot(Screen(at(finger, 1)), seen)) << "new finger " << finger << "'s slide did not draw";
+        EXPECT_EQ(Hex(seen), Hex(want[finger])) << "new finger " << finger << "'s slide";
+    }
+    for (int finger = 0; finger < 3; ++finger) {
+        Up(finger);
+    }
+    Frame();
+}
+
+// A finger taps "清屏" and lifts, then a second finger lands on the drawing area and
+// lifts, reported right after the tap: the clear comes first, so the second finger's
+// dot stays. Each way is tried a few times, as the order in which the two reach the
+// window is a race where it goes wrong.
+TEST_P(ContactScene, DotReportedAfterATapOnClearSurvivesTheClear) {
+    struct Case {
+        const char* how;
+        // How long after the tap's lift the second finger lands; nothing means in the
+        // same write of the panel as the tap, as a driver that reads late hands on
+        // every report it has at once.
+        std::optional<milliseconds> landing;
+    };
+    // The first is as close as reports come; a panel of 1000 reports a second sends
+    // the second; the third is a quick second finger on any panel.
+    const Case cases[] = {{"in one write", std::nullopt},
+                          {"landing 1 ms after the tap's lift", milliseconds(1)},
+                          {"landing 5 ms after the tap's lift", milliseconds(5)}};
+    constexpr int kTries = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_NO_FATAL_FAILURE(RestartMirel());
+        const auto send = [&](std::optional<milliseconds> after) {
+            if (!c.landing) {
+                ASSERT_EQ(m_panel.Hold(), "");
+            } else {
+                ASSERT_EQ(m_panel.Frame(after.value_or(PanelWriter::kFrameInterval)), "");
+            }
+        };
+        // Each try's marker is a dot that the next try's clear must erase; the first
+        // try's is drawn here.
+        const auto marker = [](int i) { return Point{200 + 30 * i, 300}; };
+        const auto dot = [](int i) { return Point{200 + 30 * i, 200}; };
+        Tap(Screen(marker(-1)));
+        ASSERT_TRUE(WaitPixel(Screen(marker(-1)), kBlack));
+        int erased = 0;
+        for (int i = 0; i < kTries; ++i) {
+            SCOPED_TRACE("try " + std::to_string(i + 1));
+            const Point button = Screen(ButtonCentre());
+            m_panel.Down(0, button.x, button.y);
+            send(std::nullopt);
+            Up(0);
+            send(std::nullopt);
+            Down(0, dot(i));
+            send(c.landing);
+            Up(0);
+            Frame();
+            // The clear has run once the last marker is gone; a marker tapped after
+            // that is reported after the dot, so once it shows the dot is final.
+            ASSERT_TRUE(WaitPixel(Screen(marker(i - 1)), kWhite)) << "the tap on 清屏 did not clear";
+            Tap(Screen(marker(i)));
+            ASSERT_TRUE(WaitPixel(Screen(marker(i)), kBlack)) << "the marker was not drawn";
+            const std::uint32_t seen = m_server.Shoot().At(Screen(dot(i)).x, Screen(dot(i)).y);
+            if (seen == kWhite) {
+                ++erased;
+            } else {
+                EXPECT_EQ(Hex(seen), Hex(kBlack)) << "the dot after the clear";
+            }
+        }
+        EXPECT_EQ(erased, 0) << erased << " of " << kTries << " tries erased the dot reported after the tap";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ContactScene, ::testing::Values(Manager::kNone, Manager::kOpenbox), ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, TwoPanelScene, ::testing::Values(Manager::kNone, Manager::kOpenbox),
+                         ManagerName);
+
+}  // namespace
+}  // namespace realx
