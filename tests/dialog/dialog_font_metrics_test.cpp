@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,8 @@ public:
     bool SetWinLine(std::uint16_t ascent, std::uint16_t descent) {
         return Write16("OS/2", 74, ascent) && Write16("OS/2", 76, descent);
     }
+    // head's unitsPerEm: every figure and outline of the font is measured in these.
+    bool SetUnitsPerEm(std::uint16_t units) { return Write16("head", 18, units); }
     // hhea's ascender and descender, the line a font without a sane OS/2 one has.
     bool SetHheaLine(std::int16_t ascender, std::int16_t descender) {
         return Write16("hhea", 4, static_cast<std::uint16_t>(ascender)) &&
@@ -163,6 +166,7 @@ struct Measured {
     LONG lettersWidth = 0;
     LONG cellHeight = 0;
     LONG cellLettersWidth = 0;
+    long grownKb = 0;  // how far the child's peak resident memory rose while it measured
 };
 
 constexpr LONG kCell = 16;
@@ -172,19 +176,26 @@ std::string Describe(const Measured& m) {
            std::to_string(m.emPixels) + ", line " + std::to_string(m.lineHeight) + ", average " +
            std::to_string(m.averageWidth) + ", letters " + std::to_string(m.lettersWidth) + "; cell " +
            std::to_string(kCell) + ": line " + std::to_string(m.cellHeight) + ", letters " +
-           std::to_string(m.cellLettersWidth);
+           std::to_string(m.cellLettersWidth) + "; grown by " + std::to_string(m.grownKb) + " kB";
+}
+
+// The process's peak resident memory; a child starts with what it had when it forked.
+long PeakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 Measured MeasureWithOnlyFont(const std::string& file) {
+    const long startKb = PeakKb();
     Measured m;
     FcConfig* config = FcConfigCreate();
     if (config == nullptr || !FcConfigSetCurrent(config) ||
         !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
         return m;
     }
-    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(102), nullptr,
-                                     [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
-                                     0);
+    const DLGPROC proc = [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; };
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(102), nullptr, proc, 0);
     if (dialog == nullptr) {
         return m;
     }
@@ -216,6 +227,7 @@ Measured MeasureWithOnlyFont(const std::string& file) {
     DeleteObject(cell);
     ReleaseDC(dialog, dc);
     DestroyWindow(dialog);
+    m.grownKb = PeakKb() - startKb;
     return m;
 }
 
@@ -289,6 +301,8 @@ TEST(DialogFontMetrics, GarbageInTheFontFileKeepsTheDialogsSizeSane) {
          [](FontFile& f) { return f.SetWinLine(0xFFFF, 0xFFFF) && f.SetHheaLine(-32768, 32767); }},
         {"advances and lines garbage",
          [](FontFile& f) { return f.SetAdvances(0xFFFF) && f.SetWinLine(0xFFFF, 0) && f.SetHheaLine(32767, -32768); }},
+        // The smallest em FreeType takes: every outline becomes a hundred ems tall.
+        {"units per em of 16", [](FontFile& f) { return f.SetUnitsPerEm(16); }},
     };
     Measured normal;
     for (const Case& c : cases) {
@@ -325,6 +339,8 @@ TEST(DialogFontMetrics, GarbageInTheFontFileKeepsTheDialogsSizeSane) {
         EXPECT_GE(m.cellHeight, kCell / 2);
         EXPECT_LE(m.cellHeight, 2 * kCell);
         EXPECT_LE(m.cellLettersWidth, 52 * 2 * kCell);
+        // Nor do its glyphs take more than a few megabytes beyond the intact font's.
+        EXPECT_LE(m.grownKb, normal.grownKb + 16 * 1024);
     }
 }
 

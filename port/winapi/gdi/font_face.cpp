@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -77,6 +78,10 @@ constexpr double kMaxLineEms = 3.0;
 constexpr double kMinAverageEms = 0.2;
 constexpr double kMaxAverageEms = 1.2;
 constexpr double kMaxAdvanceEms = 3.0;
+// An outline whose box is larger than this in either direction is not drawn: a file can
+// make one of thousands of ems (outline units of a tiny em), which would be rendered
+// into a bitmap of a gigabyte.
+constexpr double kMaxInkEms = 4.0;
 
 // Whether the face's advances for the Latin letters it has average a sane part of its
 // em. The advances are read unscaled from the file, so the judgement does not depend on
@@ -330,7 +335,18 @@ const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
                 FT_GlyphSlot slot = face->glyph;
                 if (chosen->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
                 if (chosen->synthBold) FT_GlyphSlot_Embolden(slot);
-                if (slot->format != FT_GLYPH_FORMAT_BITMAP) error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+                const int em = m_impl->EmPixels();
+                if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                    FT_BBox box{};
+                    FT_Outline_Get_CBox(&slot->outline, &box);
+                    const double limit = kMaxInkEms * em * 64;
+                    const auto width = static_cast<double>(box.xMax - box.xMin);
+                    const auto height = static_cast<double>(box.yMax - box.yMin);
+                    if (width > limit || height > limit) error = FT_Err_Invalid_Outline;
+                }
+                if (!error && slot->format != FT_GLYPH_FORMAT_BITMAP) {
+                    error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+                }
                 const FT_Pos advance = (slot->advance.x + 32) >> 6;
                 if (!error) {
                     const FT_Bitmap& bm = slot->bitmap;
@@ -355,7 +371,6 @@ const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
                 }
                 // A face whose advances are garbage, or one advance past any glyph's,
                 // gives way to the glyph's own ink, within half an em to an em.
-                const int em = m_impl->EmPixels();
                 if (chosen->advancesSane && advance >= 0 && advance <= kMaxAdvanceEms * em) {
                     g.advance = static_cast<int>(advance);
                 } else {
