@@ -1,11 +1,15 @@
 // A client that sends another program's window what a hostile or broken client on the
-// same display can send it: synthetic ConfigureNotify events with absurd geometry,
-// ClientMessages with odd protocols and atoms, and window-manager properties holding
-// garbage. Used by mirel_display_loss.sh, which then checks that the program still
-// draws and still closes.
+// same display can send it: synthetic ConfigureNotify events with absurd geometry, for
+// the window and for the root (a screen far larger than any, which a program that
+// believed it would take as room for huge windows), ClientMessages with odd protocols
+// and atoms, and window-manager properties holding garbage. Used by
+// mirel_display_loss.sh, which then checks that the program still draws, stays small
+// and still closes.
 //   hostile_client WINDOW-ID
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "synthetic_configure.h"
 
 #include <climits>
 #include <cstdio>
@@ -15,22 +19,9 @@
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+using x11_test::SendSyntheticConfigure;
 
-void SendConfigure(Display* dpy, Window w, int x, int y, int width, int height, int border) {
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xconfigure.type = ConfigureNotify;
-    e.xconfigure.display = dpy;
-    e.xconfigure.event = w;
-    e.xconfigure.window = w;
-    e.xconfigure.x = x;
-    e.xconfigure.y = y;
-    e.xconfigure.width = width;
-    e.xconfigure.height = height;
-    e.xconfigure.border_width = border;
-    XSendEvent(dpy, w, False, StructureNotifyMask, &e);
-}
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 void SendMessage(Display* dpy, Window w, Atom type, int format, std::initializer_list<long> data) {
     XEvent e;
@@ -72,10 +63,10 @@ int main(int argc, char** argv) {
 
     for (int round = 0; round < 3; ++round) {
         // Geometry no screen has: huge, negative, zero.
-        SendConfigure(dpy, w, 0, 0, 16384, 16384, 0);
-        SendConfigure(dpy, w, SHRT_MIN, SHRT_MIN, USHRT_MAX, USHRT_MAX, USHRT_MAX);
-        SendConfigure(dpy, w, SHRT_MAX, SHRT_MAX, 0, 0, 0);
-        SendConfigure(dpy, w, -5000, 7000, 1, 1, 0);
+        SendSyntheticConfigure(dpy, w, 0, 0, 16384, 16384, 0);
+        SendSyntheticConfigure(dpy, w, SHRT_MIN, SHRT_MIN, USHRT_MAX, USHRT_MAX, USHRT_MAX);
+        SendSyntheticConfigure(dpy, w, SHRT_MAX, SHRT_MAX, 0, 0, 0);
+        SendSyntheticConfigure(dpy, w, -5000, 7000, 1, 1, 0);
 
         // Protocol messages with atoms that name nothing, or that name a protocol with
         // nonsense arguments (a ping for another window, a sync counter of garbage).
@@ -122,8 +113,13 @@ int main(int argc, char** argv) {
                         2);
         XSync(dpy, False);
     }
-    // Last, an honest size, so that the window is known to be usable at a normal size.
-    SendConfigure(dpy, w, 0, 0, 640, 480, 0);
+    // An honest size, so that the window is known to be usable at a normal size.
+    SendSyntheticConfigure(dpy, w, 0, 0, 640, 480, 0);
+    // Last, and left so: a screen of the largest size X can name, then a window nearly
+    // as large. Were the first believed, the second would fit under a limit made from
+    // the screen, and the program would draw gigabytes of window.
+    SendSyntheticConfigure(dpy, DefaultRootWindow(dpy), 0, 0, USHRT_MAX, USHRT_MAX, 0);
+    SendSyntheticConfigure(dpy, w, 0, 0, 16000, 16000, 0);
     XSync(dpy, False);
     XCloseDisplay(dpy);
     return 0;

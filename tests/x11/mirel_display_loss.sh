@@ -5,8 +5,10 @@
 #   - killed with the window up, with a mouse button held in it, and with the About box
 #     open: mirel ends within a bounded time with status 1 and says exactly one line
 #     about it on stderr, and leaves no shared-memory segment behind;
-#   - a hostile client sends forged ConfigureNotify events, ClientMessages and property
-#     changes: mirel still draws and still ends on Escape with status 0.
+#   - a hostile client sends forged ConfigureNotify events (a huge screen and a huge
+#     window among them), ClientMessages and property changes: mirel still draws, its
+#     peak memory grows by less than one surface of the limit would take, and it still
+#     ends on Escape with status 0.
 #   mirel_display_loss.sh PATH/TO/mirel PATH/TO/hostile_client
 set -uo pipefail
 
@@ -97,8 +99,29 @@ lose_display "About box open"
 # ---- A hostile client -----------------------------------------------------------------
 start_server
 start_mirel "hostile client"
+# Mirel's peak resident memory in kB.
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null; }
+# Whether mirel used no processor time since the last look: it has done with what it read.
+last_ticks=""
+is_idle() {
+  local ticks
+  ticks="$(awk '{ print $14 + $15 }' "/proc/$app_pid/stat" 2>/dev/null)"
+  [ -n "$ticks" ] && [ "$ticks" = "$last_ticks" ] && return 0
+  last_ticks="$ticks"
+  return 1
+}
+peak_before="$(peak_kb)"
 "$hostile" "$wid" || fail "the hostile client could not run"
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/stderr" >&2; fail "mirel died of the hostile client's events"; }
+# The forged sizes made no surface: the smallest limit on one (4096 x 4096 pixels, 64 MB)
+# is more than the whole growth may be. Were a forged size taken, drawing the window at
+# it would keep mirel busy for seconds; it is measured once it is idle.
+wait_for 300 is_idle || say "mirel was still busy 30 s after the hostile client"
+peak_after="$(peak_kb)"
+[ -n "$peak_before" ] && [ -n "$peak_after" ] || fail "could not read mirel's peak memory from /proc"
+grown=$((peak_after - peak_before))
+say "peak resident memory $peak_before kB before the hostile client, $peak_after kB after"
+[ "$grown" -lt 49152 ] || fail "mirel's peak memory grew by $grown kB under the hostile client's events"
 # Still drawing: a redraw asked for now shows the white background again.
 xdotool windowsize "$wid" 700 500 2>/dev/null || true
 wait_for 50 pixel_is "$wid" 300 250 '#FFFFFF' ||

@@ -87,6 +87,16 @@ protected:
         return false;
     }
 
+    // Runs `send` on the connection of another client, as a window manager or a hostile
+    // client would, then syncs and closes it.
+    void FromAnotherClient(const std::function<void(Display*)>& send) {
+        Display* other = XOpenDisplay(m_display.c_str());
+        ASSERT_NE(other, nullptr);
+        send(other);
+        XSync(other, False);
+        XCloseDisplay(other);
+    }
+
     void MapAndWait(X11Window& w) {
         w.Show(true);
         ASSERT_TRUE(WaitFor([&](const DriverEvent& e) {

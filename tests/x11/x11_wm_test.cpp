@@ -2,6 +2,7 @@
 // requests sent to it, and XI touch and pointer events turned into driver events.
 #include <gtest/gtest.h>
 
+#include "synthetic_configure.h"
 #include "x11_fixture.h"
 #include "xi_test_events.h"
 
@@ -45,23 +46,35 @@ TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
 TEST_F(X11WindowTest, SyntheticConfigureFromAWindowManagerGivesRootCoordinates) {
     auto& w = Create(MainDialog());
     MapAndWait(w);
-    XEvent configure{};
-    configure.xconfigure.type = ConfigureNotify;
-    configure.xconfigure.event = w.Xid();
-    configure.xconfigure.window = w.Xid();
-    configure.xconfigure.x = 500;  // where a frame put the client, in root coordinates
-    configure.xconfigure.y = 400;
-    configure.xconfigure.width = 320;
-    configure.xconfigure.height = 200;
-    Display* other = XOpenDisplay(m_display.c_str());
-    ASSERT_NE(other, nullptr);
-    XSendEvent(other, w.Xid(), False, StructureNotifyMask, &configure);
-    XSync(other, False);
-    XCloseDisplay(other);
+    // Where a frame put the client, in root coordinates.
+    FromAnotherClient([&](Display* other) { SendSyntheticConfigure(other, w.Xid(), 500, 400, 320, 200); });
     DriverEvent e;
     ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
     EXPECT_EQ(e.x, 500);
     EXPECT_EQ(e.y, 400);
+}
+
+// Any client can send these: a forged screen size would raise the limit on surfaces,
+// and a forged window size would be taken as the window's own. Only the position of a
+// synthetic ConfigureNotify about our window is believed, as a window manager's is.
+TEST_F(X11WindowTest, ForgedRootAndWindowSizesAreNotTaken) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    const int rootWidth = m_conn.RootWidth();
+    const int rootHeight = m_conn.RootHeight();
+    ASSERT_GT(rootWidth, 0);
+    FromAnotherClient([&](Display* other) {
+        SendSyntheticConfigure(other, DefaultRootWindow(other), 0, 0, 65535, 65535);
+        SendSyntheticConfigure(other, w.Xid(), 500, 400, 16000, 16000);
+    });
+    DriverEvent e;
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
+    EXPECT_EQ(e.x, 500);
+    EXPECT_EQ(e.y, 400);
+    EXPECT_EQ(e.width, 320);
+    EXPECT_EQ(e.height, 200);
+    EXPECT_EQ(m_conn.RootWidth(), rootWidth);
+    EXPECT_EQ(m_conn.RootHeight(), rootHeight);
 }
 
 TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {

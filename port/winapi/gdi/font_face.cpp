@@ -5,13 +5,17 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 namespace winapi {
 
@@ -63,6 +67,64 @@ std::vector<std::string> FamiliesFor(const std::u16string& requested) {
     return {ToUtf8(requested), "sans-serif"};
 }
 
+// What a font file says about its size is believed only within these ranges, in ems.
+// Fonts made for text keep well inside them: a line of one to one and a half ems (a
+// little more for scripts with tall marks), Latin letters of about half an em on
+// average, no glyph wider than the three-em dash. A value outside is a broken or hostile
+// file, and since dialogs take their size from these figures, believing it would make a
+// window of acres; figures made from the em size are the better guess then.
+constexpr double kMinLineEms = 0.6;
+constexpr double kMaxLineEms = 3.0;
+constexpr double kMinAverageEms = 0.2;
+constexpr double kMaxAverageEms = 1.2;
+constexpr double kMaxAdvanceEms = 3.0;
+// An outline whose box is larger than this in either direction is not drawn: a file can
+// make one of thousands of ems (outline units of a tiny em), which would be rendered
+// into a bitmap of a gigabyte.
+constexpr double kMaxInkEms = 4.0;
+
+// Whether the face's advances for the Latin letters it has average a sane part of its
+// em. The advances are read unscaled from the file, so the judgement does not depend on
+// the size or on hinting. A face without Latin letters has nothing to judge here.
+bool LatinAdvancesSane(FT_Face face) {
+    if (face->units_per_EM == 0) return true;
+    double sum = 0;
+    int letters = 0;
+    for (const auto& [first, last] : {std::pair{U'a', U'z'}, std::pair{U'A', U'Z'}}) {
+        for (char32_t c = first; c <= last; ++c) {
+            const FT_UInt index = FT_Get_Char_Index(face, c);
+            FT_Fixed advance = 0;
+            if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) continue;
+            sum += static_cast<double>(advance);
+            ++letters;
+        }
+    }
+    if (letters == 0) return true;
+    const double average = sum / letters / face->units_per_EM;
+    return average >= kMinAverageEms && average <= kMaxAverageEms;
+}
+
+// Ascent and descent in ems, from the first of the font's own figures that makes a sane
+// line: the OS/2 table's Windows metrics (what GDI uses), then the horizontal header's.
+struct LineEms {
+    double ascent = 0.8;
+    double descent = 0.2;
+};
+
+LineEms LineOf(FT_Face face, double upem) {
+    auto sane = [](double ascent, double descent) {
+        return ascent > 0 && descent >= 0 && ascent + descent >= kMinLineEms && ascent + descent <= kMaxLineEms;
+    };
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && sane(os2->usWinAscent / upem, os2->usWinDescent / upem)) {
+        return {os2->usWinAscent / upem, os2->usWinDescent / upem};
+    }
+    if (sane(face->ascender / upem, -face->descender / upem)) {
+        return {face->ascender / upem, -face->descender / upem};
+    }
+    return {};
+}
+
 }  // namespace
 
 struct FontInstance::Impl {
@@ -74,6 +136,7 @@ struct FontInstance::Impl {
         bool tried = false;
         bool synthBold = false;
         bool synthItalic = false;
+        bool advancesSane = true;  // see LatinAdvancesSane
     };
     std::vector<Face> faces;
     FT_F26Dot6 em26 = 12 * 64;
@@ -95,9 +158,14 @@ struct FontInstance::Impl {
         if (FT_Set_Char_Size(f.face, 0, em26, 72, 72) != 0) {
             FT_Done_Face(f.face);
             f.face = nullptr;
+            return nullptr;
         }
+        f.advancesSane = LatinAdvancesSane(f.face);
         return f.face;
     }
+
+    // The em in whole pixels, at least one.
+    [[nodiscard]] int EmPixels() const noexcept { return std::max(1, static_cast<int>((em26 + 32) >> 6)); }
 };
 
 FontInstance::FontInstance() : m_impl(std::make_unique<Impl>()) {}
@@ -173,17 +241,16 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
         impl.faces.erase(impl.faces.begin());
     }
     double winAscent = 0.8, winDescent = 0.2, avgWidth = 0.5;  // in ems
+    double upem = 1000.0;
     if (primary) {
-        const double upem = primary->units_per_EM ? primary->units_per_EM : 1000.0;
+        upem = primary->units_per_EM ? primary->units_per_EM : 1000.0;
+        const LineEms line = LineOf(primary, upem);
+        winAscent = line.ascent;
+        winDescent = line.descent;
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(primary, FT_SFNT_OS2));
-        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
-            winAscent = os2->usWinAscent / upem;
-            winDescent = os2->usWinDescent / upem;
-        } else if (primary->ascender - primary->descender > 0) {
-            winAscent = primary->ascender / upem;
-            winDescent = -primary->descender / upem;
+        if (os2 && os2->xAvgCharWidth / upem >= kMinAverageEms && os2->xAvgCharWidth / upem <= kMaxAverageEms) {
+            avgWidth = os2->xAvgCharWidth / upem;
         }
-        avgWidth = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth / upem : 0.0;
     }
     double em = 0;
     if (height < 0) {
@@ -218,10 +285,12 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
         if (primary->family_name) {
             for (const char* p = primary->family_name; *p; ++p) inst->m_faceName += static_cast<char16_t>(*p);
         }
-        inst->m_underlineOffset = std::max(1, static_cast<int>(std::lround(-primary->underline_position * em /
-                                                                           primary->units_per_EM)));
-        inst->m_lineThickness = std::max(1, static_cast<int>(std::lround(primary->underline_thickness * em /
-                                                                          primary->units_per_EM)));
+        // The underline stays within the line below the baseline, however the file places it.
+        const LONG below = std::max<LONG>(1, tm.tmDescent);
+        inst->m_underlineOffset = static_cast<int>(
+            std::clamp<LONG>(std::lround(-primary->underline_position * em / upem), 1, below));
+        inst->m_lineThickness = static_cast<int>(
+            std::clamp<LONG>(std::lround(primary->underline_thickness * em / upem), 1, below));
     }
     // The average width of Latin letters, the figure dialog units and tab stops are
     // built on; a CJK font's own xAvgCharWidth counts its full-width ideographs.
@@ -229,6 +298,7 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     for (char32_t c = U'a'; c <= U'z'; ++c) sum += inst->Advance(c), ++letters;
     for (char32_t c = U'A'; c <= U'Z'; ++c) sum += inst->Advance(c), ++letters;
     tm.tmAveCharWidth = sum > 0 ? (sum + letters / 2) / letters : std::max(1, static_cast<int>(avgWidth * em));
+    tm.tmAveCharWidth = std::clamp<LONG>(tm.tmAveCharWidth, 1, impl.EmPixels());
     int maxWidth = 0;
     for (char32_t c : {U'W', U'M', U'\u4e2d'}) maxWidth = std::max(maxWidth, inst->Advance(c));
     tm.tmMaxCharWidth = std::max<LONG>(maxWidth, tm.tmAveCharWidth);
@@ -265,8 +335,19 @@ const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
                 FT_GlyphSlot slot = face->glyph;
                 if (chosen->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
                 if (chosen->synthBold) FT_GlyphSlot_Embolden(slot);
-                if (slot->format != FT_GLYPH_FORMAT_BITMAP) error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
-                g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+                const int em = m_impl->EmPixels();
+                if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                    FT_BBox box{};
+                    FT_Outline_Get_CBox(&slot->outline, &box);
+                    const double limit = kMaxInkEms * em * 64;
+                    const auto width = static_cast<double>(box.xMax - box.xMin);
+                    const auto height = static_cast<double>(box.yMax - box.yMin);
+                    if (width > limit || height > limit) error = FT_Err_Invalid_Outline;
+                }
+                if (!error && slot->format != FT_GLYPH_FORMAT_BITMAP) {
+                    error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+                }
+                const FT_Pos advance = (slot->advance.x + 32) >> 6;
                 if (!error) {
                     const FT_Bitmap& bm = slot->bitmap;
                     g.left = slot->bitmap_left;
@@ -287,6 +368,14 @@ const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
                             g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
                         }
                     }
+                }
+                // A face whose advances are garbage, or one advance past any glyph's,
+                // gives way to the glyph's own ink, within half an em to an em.
+                if (chosen->advancesSane && advance >= 0 && advance <= kMaxAdvanceEms * em) {
+                    g.advance = static_cast<int>(advance);
+                } else {
+                    const long long ink = static_cast<long long>(g.left) + g.width;
+                    g.advance = static_cast<int>(std::clamp<long long>(ink, (em + 1) / 2, em));
                 }
             }
         }

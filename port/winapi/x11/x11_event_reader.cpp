@@ -161,7 +161,11 @@ void X11EventReader::Translate(XEvent& event) {
         return;
     }
     if (event.type == ConfigureNotify && event.xconfigure.window == m_conn.Root()) {
-        m_conn.SetRootSize(event.xconfigure.width, event.xconfigure.height);
+        // Any client may send a ConfigureNotify about the root, and the screen's size
+        // bounds every surface the program makes: only the server's own word counts.
+        if (!event.xconfigure.send_event) {
+            m_conn.SetRootSize(event.xconfigure.width, event.xconfigure.height);
+        }
         return;
     }
     if (event.type == MappingNotify) {
@@ -330,8 +334,11 @@ void X11EventReader::OnConfigure(const XConfigureEvent& configure) {
     if (window == nullptr) {
         return;
     }
+    auto& known = window->Known();
     int x = configure.x;
     int y = configure.y;
+    int width = configure.width;
+    int height = configure.height;
     // A real ConfigureNotify gives the position inside the parent, which is the
     // window manager's frame when there is one; the window manager's synthetic one
     // (ICCCM 4.1.5) gives root coordinates. Ask the server when in doubt.
@@ -340,20 +347,25 @@ void X11EventReader::OnConfigure(const XConfigureEvent& configure) {
         if (!XTranslateCoordinates(m_conn.Dpy(), configure.window, m_conn.Root(), 0, 0, &x, &y, &child)) {
             return;
         }
+    } else {
+        // A window manager sends the synthetic one for a move alone; a resize always
+        // comes from the server as a real one first. So the size in a synthetic event
+        // is the one already known, unless another client made it up, and is not taken.
+        width = known.width;
+        height = known.height;
     }
-    auto& known = window->Known();
-    if (known.x == x && known.y == y && known.width == configure.width && known.height == configure.height) {
+    if (known.x == x && known.y == y && known.width == width && known.height == height) {
         return;
     }
-    known = {x, y, configure.width, configure.height};
+    known = {x, y, width, height};
     DriverEvent out;
     out.type = DriverEventType::Configure;
     out.window = static_cast<DriverWindow>(configure.window);
     out.time = static_cast<DWORD>(NowMs());
     out.x = x;
     out.y = y;
-    out.width = configure.width;
-    out.height = configure.height;
+    out.width = width;
+    out.height = height;
     Push(std::move(out));
 }
 
