@@ -15,11 +15,22 @@ for tool in xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
 done
 
-# Without a display it says so and fails.
-nodisplay="$(env -u DISPLAY timeout 10 "$mirel" 2>&1 >/dev/null)"
-nd_status=$?
-[ "$nd_status" -ne 0 ] || fail "mirel without a display exited with status 0"
-[ "$nodisplay" = "mirel: cannot open display" ] || fail "mirel without a display said: $nodisplay"
+# Without a display it says which one it tried and why, and exits with status 1: with
+# no DISPLAY at all, with an empty one, and with one that no server answers (display
+# 999 has no socket here, and nothing listens on TCP for it).
+while IFS='|' read -r how want; do
+  case "$how" in
+    unset) nodisplay="$(env -u DISPLAY timeout 10 "$mirel" 2>&1 >/dev/null)" ;;
+    *) nodisplay="$(DISPLAY="$how" timeout 10 "$mirel" 2>&1 >/dev/null)" ;;
+  esac
+  nd_status=$?
+  [ "$nd_status" -eq 1 ] || fail "mirel with DISPLAY '$how' exited with status $nd_status, not 1"
+  [ "$nodisplay" = "$want" ] || fail "mirel with DISPLAY '$how' said: $nodisplay"
+done <<'CASES'
+unset|mirel: DISPLAY is not set
+|mirel: DISPLAY is not set
+:999|mirel: cannot open display :999
+CASES
 
 xvfb_pid=""
 app_pid=""

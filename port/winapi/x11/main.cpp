@@ -3,8 +3,11 @@
 
 #include "x11/x11_driver.h"
 
+#include <X11/Xlib.h>
+
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
@@ -32,8 +35,15 @@ std::u16string CommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Xlib's input methods and text properties follow the user's character set.
     std::setlocale(LC_CTYPE, "");
+    // Say which display was tried, so that a user can tell a missing variable from a
+    // server that is down or refuses the connection.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fputs("mirel: DISPLAY is not set\n", stderr);
+        return 1;
+    }
     if (!winapi::x11::OpenDriver()) {
-        std::fputs("mirel: cannot open display\n", stderr);
+        std::fprintf(stderr, "mirel: cannot open display %s\n", XDisplayName(nullptr));
         return 1;
     }
     winapi::SetDriver(&winapi::x11::X11Driver());
