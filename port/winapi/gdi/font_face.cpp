@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -125,6 +126,32 @@ LineEms LineOf(FT_Face face, double upem) {
     return {};
 }
 
+// Whether fontconfig says a font covers Simplified Chinese, the language of every text
+// the program shows.
+bool CoversChinese(FcPattern* font) {
+    FcLangSet* langs = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+           FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) == FcLangEqual;
+}
+
+// Without a font for Chinese the program still runs, but its text comes out as empty
+// boxes or nothing; the user is told once why, and what to install, rather than once
+// per font the dialogs create.
+void SayOnceNoChineseFont(const std::u16string& requested, const std::vector<std::string>& families) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::string tried;
+    for (const std::string& family : families) {
+        if (!tried.empty()) tried += ", ";
+        tried += family;
+    }
+    std::fprintf(stderr,
+                 "mirel: no font for Chinese text: fontconfig found none for the face \"%s\" (asked for %s); "
+                 "install one, e.g. the Debian package fonts-wqy-microhei or fonts-noto-cjk\n",
+                 ToUtf8(requested).c_str(), tried.c_str());
+}
+
 }  // namespace
 
 struct FontInstance::Impl {
@@ -194,9 +221,11 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     inst->m_strikeOut = lf.lfStrikeOut != 0;
     Impl& impl = *inst->m_impl;
 
+    const std::vector<std::string> families = FamiliesFor(face);
+    bool chinese = false;
     if (FontconfigReady()) {
         FcPattern* pattern = FcPatternCreate();
-        for (const std::string& family : FamiliesFor(face)) {
+        for (const std::string& family : families) {
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         }
         FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(weight)));
@@ -224,11 +253,13 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
                 f.synthBold = weight >= FW_SEMIBOLD && fontWeight < FC_WEIGHT_DEMIBOLD;
                 f.synthItalic = lf.lfItalic && slant == FC_SLANT_ROMAN;
                 impl.faces.push_back(std::move(f));
+                chinese = chinese || CoversChinese(font);
             }
             FcFontSetDestroy(set);
         }
         FcPatternDestroy(pattern);
     }
+    if (!chinese) SayOnceNoChineseFont(face, families);
 
     // The pixel size: a negative height is the em size, a positive one the cell height
     // (ascent plus descent), zero the system font's 16-pixel cell.
