@@ -176,7 +176,29 @@ void CDialog::EndDialog(int nResult) {
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     m_bInitDone = true;
-    return OnInitDialog();
+    RECT before = {};
+    ::GetWindowRect(m_hWnd, &before);
+    const BOOL result = OnInitDialog();
+    CenterIfModalAndUnplaced(before);
+    return result;
+}
+
+// The framework's own step after WM_INITDIALOG: a dialog that is still hidden, that its
+// initialisation did not move, and whose owner is disabled (a modal one, whose loop
+// shows it next) is centred over its owner, rather than left at the owner's client
+// origin where its template puts it. A dialog created visible, such as a program's
+// main dialog, keeps its template's position.
+void CDialog::CenterIfModalAndUnplaced(const RECT& before) {
+    if (m_hWnd == nullptr || !::IsWindow(m_hWnd) || (GetStyle() & (WS_VISIBLE | WS_CHILD)) != 0) {
+        return;
+    }
+    RECT after = {};
+    ::GetWindowRect(m_hWnd, &after);
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (!::EqualRect(&before, &after) || hOwner == nullptr || ::IsWindowEnabled(hOwner)) {
+        return;
+    }
+    CenterWindow();
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -42,6 +42,7 @@ private:
     friend INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     [[nodiscard]] HWND FindOwner() const;
+    void CenterIfModalAndUnplaced(const RECT& before);
     void RunModalLoop();
 
     INT_PTR m_nModalResult = -1;

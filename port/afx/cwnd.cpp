@@ -4,6 +4,8 @@
 #include "cfont.h"
 #include "cmenu.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
@@ -228,6 +230,43 @@ void CWnd::SetWindowText(LPCWSTR lpszString) {
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner) {
+    RECT rect = {};
+    ::GetWindowRect(m_hWnd, &rect);
+    RECT over = {};    // what the window is centred on
+    RECT within = {};  // what it must stay inside
+    const HWND hParent = (GetStyle() & WS_CHILD) != 0 ? ::GetParent(m_hWnd) : nullptr;
+    if (hParent != nullptr) {
+        // In the parent's client coordinates, where SetWindowPos places a child.
+        ::MapWindowPoints(nullptr, hParent, reinterpret_cast<LPPOINT>(&rect), 2);
+        ::GetClientRect(hParent, &within);
+        over = within;
+    } else {
+        within = {::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+        within.right = within.left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        within.bottom = within.top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        HWND hCenter = pAlternateOwner != nullptr ? pAlternateOwner->GetSafeHwnd() : ::GetWindow(m_hWnd, GW_OWNER);
+        // A hidden or minimised owner is nowhere to be seen: the screen is the reference.
+        if (hCenter != nullptr && (!::IsWindowVisible(hCenter) || ::IsIconic(hCenter))) {
+            hCenter = nullptr;
+        }
+        if (hCenter == nullptr || !::GetWindowRect(hCenter, &over)) {
+            over = within;
+        }
+    }
+    // In 64 bits, so that no rectangle of the system's can overflow the sums.
+    const long long width = static_cast<long long>(rect.right) - rect.left;
+    const long long height = static_cast<long long>(rect.bottom) - rect.top;
+    long long x = (static_cast<long long>(over.left) + over.right - width) / 2;
+    long long y = (static_cast<long long>(over.top) + over.bottom - height) / 2;
+    // Pushed back inside, the top left corner last, so that the caption stays reachable
+    // when the window is larger than the screen.
+    x = std::max<long long>(std::min<long long>(x, within.right - width), within.left);
+    y = std::max<long long>(std::min<long long>(y, within.bottom - height), within.top);
+    ::SetWindowPos(m_hWnd, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWnd::OnPaint() {

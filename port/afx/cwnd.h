@@ -78,6 +78,10 @@ public:
     [[nodiscard]] DWORD GetExStyle() const;
     void SetWindowText(LPCWSTR lpszString);
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    // Centres a child window in its parent's client area, a pop-up window over
+    // pAlternateOwner or else its owner (over the screen when it has none, or the owner
+    // is hidden or minimised), kept on the screen.
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
     // The message procedure of a bound window: the message map, else DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@ public:
     explicit CTestDialog(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialog(nIDTemplate, pParent) {}
 
     std::function<void(CTestDialog&)> m_onInit;  // runs at the end of OnInitDialog
+    RECT m_rectAtOK = {};                         // the window's rectangle when OK ended it
     CButton m_button;
     CSpyWnd m_linkSpy;
     int m_bindId = 0;
@@ -52,6 +54,10 @@ public:
     }
 
 protected:
+    void OnOK() override {
+        ::GetWindowRect(m_hWnd, &m_rectAtOK);
+        CDialog::OnOK();
+    }
     void DoDataExchange(CDataExchange* pDX) override {
         ++m_dataExchanges;
         CDialog::DoDataExchange(pDX);
@@ -182,6 +188,87 @@ TEST(CDialogDoModal, QuitEndsTheLoopAndIsPassedOn) {
     MSG msg;
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 5u);
+}
+
+// Where DoModal shows a dialog. The framework centres a modal dialog over its owner when
+// it is still hidden after its initialisation, which did not move it, and its owner is
+// disabled; otherwise it stays where it was put.
+struct PlacementCase {
+    const char* name;
+    UINT templ;
+    bool owned;
+    RECT ownerFirst;  // where the owner is created
+    RECT ownerLater;  // where it has been moved to before the dialog opens
+    POINT movedInInit;  // {-1, -1}: the dialog's initialisation leaves it alone
+    enum { kCentred, kAtScreenOrigin, kMoved } expect;
+};
+
+TEST(CDialogDoModal, CentresAModalDialogOverItsOwnerUnlessItWasPlaced) {
+    const int screenW = ::GetSystemMetrics(SM_CXSCREEN);
+    const int screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenW, 700);
+    ASSERT_GT(screenH, 500);
+    const RECT kFirst{100, 80, 740, 560};
+    const std::vector<PlacementCase> cases = {
+        {"over its owner", DLG_ABOUT, true, kFirst, kFirst, {-1, -1}, PlacementCase::kCentred},
+        {"over its owner after the owner was moved", DLG_ABOUT, true, kFirst,
+         RECT{screenW - 700, screenH - 500, screenW - 60, screenH - 20}, {-1, -1}, PlacementCase::kCentred},
+        {"kept on the screen when the owner is mostly off it", DLG_ABOUT, true, kFirst,
+         RECT{screenW - 80, screenH - 60, screenW + 560, screenH + 420}, {-1, -1}, PlacementCase::kCentred},
+        {"moved by its own initialisation", DLG_ABOUT, true, kFirst, kFirst, {33, 44}, PlacementCase::kMoved},
+        {"with no owner", DLG_ABOUT, false, kFirst, kFirst, {-1, -1}, PlacementCase::kAtScreenOrigin},
+        // The dialog manager shows a dialog created visible only after WM_INITDIALOG; a
+        // program's main dialog stays where its template puts it because nothing owns it.
+        {"the main dialog", DLG_MAIN, false, kFirst, kFirst, {-1, -1}, PlacementCase::kAtScreenOrigin},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        afxtest::PlainWindow owner;
+        const RECT& a = c.ownerFirst;
+        ASSERT_TRUE(::SetWindowPos(owner.get(), nullptr, a.left, a.top, a.right - a.left, a.bottom - a.top,
+                                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW));
+        const RECT& b = c.ownerLater;
+        ASSERT_TRUE(::SetWindowPos(owner.get(), nullptr, b.left, b.top, b.right - b.left, b.bottom - b.top,
+                                   SWP_NOZORDER | SWP_NOACTIVATE));
+        afxtest::PumpMessages();
+        RECT ownerRect{};
+        ASSERT_TRUE(::GetWindowRect(owner.get(), &ownerRect));
+
+        CTestDialog dialog(c.templ, c.owned ? CWnd::FromHandle(owner.get()) : nullptr);
+        dialog.m_onInit = [&c](CTestDialog& d) {
+            if (c.movedInInit.x >= 0) {
+                ::SetWindowPos(d.m_hWnd, nullptr, c.movedInInit.x, c.movedInInit.y, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            d.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        };
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        const RECT& r = dialog.m_rectAtOK;
+        ASSERT_GT(r.right - r.left, 0);
+        switch (c.expect) {
+        case PlacementCase::kCentred: {
+            // Centred as far as the screen allows: the middles meet, or it sits at the edge.
+            const LONG dx = (r.left + r.right) - (ownerRect.left + ownerRect.right);
+            const LONG dy = (r.top + r.bottom) - (ownerRect.top + ownerRect.bottom);
+            EXPECT_TRUE(std::abs(dx) <= 1 || r.right == screenW) << "dx " << dx << ", right " << r.right;
+            EXPECT_TRUE(std::abs(dy) <= 1 || r.bottom == screenH) << "dy " << dy << ", bottom " << r.bottom;
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.right, screenW);
+            EXPECT_LE(r.bottom, screenH);
+            break;
+        }
+        case PlacementCase::kAtScreenOrigin:
+            EXPECT_EQ(r.left, 0);
+            EXPECT_EQ(r.top, 0);
+            break;
+        case PlacementCase::kMoved:
+            EXPECT_EQ(r.left, c.movedInInit.x);
+            EXPECT_EQ(r.top, c.movedInInit.y);
+            break;
+        }
+        AfxDeleteTempMaps();
+    }
 }
 
 TEST(CDialogDataExchange, DdxControlBindsTheControlAndItsNotificationsReachTheMap) {

@@ -82,6 +82,30 @@ RECT BoxOf(const Image& img, RECT area, COLORREF c) {
     return box;
 }
 
+// The About box on a snapshot: the button-face rectangle around its link, found from the
+// link's underline (the bottom row in the link colour, which the icon above does not
+// reach). Empty when there is no link.
+RECT AboutBoxOf(const Image& img) {
+    const COLORREF linkColour = GetSysColor(COLOR_HOTLIGHT);
+    const RECT all = BoxOf(img, RECT{0, 0, img.width, img.height}, linkColour);
+    if (all.right <= all.left) return RECT{0, 0, 0, 0};
+    const int y = all.bottom - 1;
+    int x = all.left;
+    while (x < all.right && img.At(x, y) != linkColour) ++x;
+    // From the box's face just left of the underline out to its left edge; from there
+    // along its empty margin up and down, and along the row below the underline (below
+    // the link's text, above the OK button) to the right edge.
+    x -= 2;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    RECT box{x, y, x + 1, y + 1};
+    while (img.At(box.left - 1, y) == face) --box.left;
+    const int margin = box.left + 2;
+    while (img.At(margin, box.top - 1) == face) --box.top;
+    while (img.At(margin, box.bottom) == face) ++box.bottom;
+    while (img.At(box.right, y + 2) == face) ++box.right;
+    return box;
+}
+
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -183,11 +207,21 @@ TEST_F(ReplayTest, SystemMenuOpensByKeyboardAndRightClickAndItsLastItemIsAbout) 
     EXPECT_EQ(before.At(280, 140), white);
     EXPECT_EQ(about.At(280, 140), face);
     EXPECT_EQ(closed.At(280, 140), white);
-    // Its picture: the icon at the top left, a link underlined in the link colour.
-    const RECT icon = BoxOf(about, RECT{10, 10, 70, 70}, face);
-    EXPECT_LT(icon.left, 70);
-    const RECT link = BoxOf(about, RECT{0, 0, 400, 200}, GetSysColor(COLOR_HOTLIGHT));
+    // Its picture: a link underlined in the link colour, and the icon where the template
+    // puts it (14,14 dialog units, 20 square; the box is 179 x 91): not all face there.
+    const RECT box = AboutBoxOf(about);
+    const RECT link = BoxOf(about, box, GetSysColor(COLOR_HOTLIGHT));
     EXPECT_GT(link.right - link.left, 60) << "no link drawn";
+    const auto du = [&](int x, int y) {
+        return POINT{box.left + x * (box.right - box.left) / 179, box.top + y * (box.bottom - box.top) / 91};
+    };
+    const POINT iconFrom = du(14, 14);
+    const POINT iconTo = du(34, 34);
+    int drawn = 0;
+    for (int y = iconFrom.y; y < iconTo.y; ++y) {
+        for (int x = iconFrom.x; x < iconTo.x; ++x) drawn += about.At(x, y) != face ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 100) << "no icon at the box's top left";
 
     // The right click opened it where the pointer was.
     EXPECT_EQ(rclick.At(200, 150), GetSysColor(COLOR_3DLIGHT));
@@ -200,16 +234,16 @@ TEST_F(ReplayTest, AboutBoxTwiceLinkOpensTheSiteOncePerClick) {
                                        "key escape\nwait 200\n") + kEnd),
               0);
     const Image about = Snapshot("about.png");
-    const RECT link = BoxOf(about, RECT{0, 0, 400, 200}, GetSysColor(COLOR_HOTLIGHT));
-    ASSERT_GT(link.right - link.left, 20);
-    // The template puts the link at 43,42 and the OK button's centre at 147,77 (dialog
-    // units); the link's text begins a pixel inside its control.
-    const double kx = (link.left - 1) / 43.0;
-    const double ky = (link.top - 1) / 42.0;
-    const int okX = static_cast<int>(147 * kx);
-    const int okY = static_cast<int>(77 * ky);
-    const int linkX = (link.left + link.right) / 2;
-    const int linkY = (link.top + link.bottom) / 2;
+    const RECT box = AboutBoxOf(about);
+    ASSERT_GT(box.right - box.left, 100);
+    // The template makes the box 179 x 91 dialog units, with the link's centre at 82,49
+    // and the OK button's at 147,77.
+    const double kx = (box.right - box.left) / 179.0;
+    const double ky = (box.bottom - box.top) / 91.0;
+    const int okX = box.left + static_cast<int>(147 * kx);
+    const int okY = box.top + static_cast<int>(77 * ky);
+    const int linkX = box.left + static_cast<int>(82 * kx);
+    const int linkY = box.top + static_cast<int>(49 * ky);
 
     std::ostringstream s;
     s << "wait 300\n"
@@ -234,6 +268,44 @@ TEST_F(ReplayTest, AboutBoxTwiceLinkOpensTheSiteOncePerClick) {
     EXPECT_EQ(Snapshot("after-escape.png").At(280, 140), white) << "Escape closes the box";
     const std::vector<std::string> expected(3, "1:http://www.mirel-touch.org");
     EXPECT_EQ(Opened(), expected) << "one xdg-open per click, with the address as its one argument";
+}
+
+// The framework centres the modal About box over the main window, wherever that is;
+// the main window itself opens where its template puts it, at the screen's origin.
+TEST_F(ReplayTest, AboutBoxOpensCentredOverTheMainWindowAlsoAfterItWasMoved) {
+    ASSERT_EQ(Run("centred", std::string("wait 300\nsnapshot main.png\n"
+                                          "key alt+space\nwait 50\nkey a\nwait 300\nsnapshot first.png\n"
+                                          "key escape\nwait 200\nmove-window 900 420\nwait 200\n"
+                                          "snapshot moved.png\n"
+                                          "key alt+space\nwait 50\nkey a\nwait 300\nsnapshot second.png\n"
+                                          "key escape\nwait 200\n") +
+                              kEnd),
+              0);
+    const COLORREF white = RGB(255, 255, 255);
+    const struct {
+        const char* window;  // the main window alone
+        const char* about;   // with the About box open
+        POINT origin;        // where the main window is
+    } cases[] = {
+        {"main.png", "first.png", {0, 0}},
+        {"moved.png", "second.png", {900, 420}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.about);
+        const Image window = Snapshot(c.window);
+        const Image about = Snapshot(c.about);
+        // The main window's client area is white up to its corners.
+        const RECT main = BoxOf(window, RECT{0, 0, window.width, window.height}, white);
+        EXPECT_EQ(main.left, c.origin.x);
+        EXPECT_EQ(main.top, c.origin.y);
+        const RECT box = AboutBoxOf(about);
+        ASSERT_GT(box.right - box.left, 100);
+        ASSERT_GT(box.bottom - box.top, 50);
+        EXPECT_LE(std::abs((box.left + box.right) - (main.left + main.right)), 1)
+            << "box " << box.left << ".." << box.right << ", main window " << main.left << ".." << main.right;
+        EXPECT_LE(std::abs((box.top + box.bottom) - (main.top + main.bottom)), 1)
+            << "box " << box.top << ".." << box.bottom << ", main window " << main.top << ".." << main.bottom;
+    }
 }
 
 TEST_F(ReplayTest, EscapeEndsTheProgramAfterTheAboutBoxIsClosed) {
