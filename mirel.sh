@@ -30,7 +30,7 @@ realx_packages=(
   weston xwayland
 )
 # Packaging and desktop-integration checks.
-package_packages=(dpkg-dev file desktop-file-utils appstream)
+package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 icoutils)
 # The Windows build's tests run under Wine (64-bit: these machines run no 32-bit programs).
 wine_packages=(wine wine64)

@@ -60,6 +60,8 @@ expected=(
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
   usr/share/doc/mirel/copyright
+  usr/share/doc/mirel/changelog.gz
+  usr/share/man/man1/mirel.1.gz
   usr/share/mirel/screenshots/hint.png
   usr/share/mirel/screenshots/ten-fingers.png
 )
@@ -83,6 +85,12 @@ head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-m
   || fail "the copyright file does not declare Debian's format"
 grep -q '^Files: \*$' "$copyright" || fail "the copyright file has no paragraph for all files"
 grep -q '^License: ' "$copyright" || fail "the copyright file names no licence"
+
+# The changelog's latest entry is of this very version, by the package's maintainer.
+changelog="$(gzip -dc "$root/usr/share/doc/mirel/changelog.gz")" || fail "the changelog is not gzip"
+top="$(printf '%s\n' "$changelog" | head -n1)"
+[ "$top" = "mirel ($version) unstable; urgency=medium" ] || fail "the changelog's latest entry is '$top', not of $version"
+printf '%s\n' "$changelog" | grep -q "^ -- $(field Maintainer)  " || fail "the changelog's entry is not signed by $(field Maintainer)"
 
 # The program: stripped, and every library it needs is on this machine.
 file -b "$root/usr/bin/mirel" | grep -q ', stripped' || fail "usr/bin/mirel is not stripped: $(file -b "$root/usr/bin/mirel")"
