@@ -72,7 +72,8 @@ configure() {
 
 # build [TARGET...]: builds the targets (all of them when none is named). On a terminal
 # Ninja keeps its progress on one line; elsewhere its output goes to a log that is shown
-# only when the build fails.
+# only when the build fails, and a line with Ninja's step count every few seconds says
+# that the build is getting on.
 build() {
   local targets=() t
   for t in "$@"; do targets+=(--target "$t"); done
@@ -81,11 +82,29 @@ build() {
     cmake --build "$build_dir" -j "$jobs" "${targets[@]}" >&2
     return
   fi
-  cmake --build "$build_dir" -j "$jobs" "${targets[@]}" >"$build_dir/build.log" 2>&1 || {
+  local rc=0
+  cmake --build "$build_dir" -j "$jobs" "${targets[@]}" 2>&1 | tee "$build_dir/build.log" | thin_progress || rc=$?
+  if [ "$rc" -ne 0 ]; then
     tail -n 80 "$build_dir/build.log" >&2
     say "building failed (log: $build_dir/build.log)"
     return 1
-  }
+  fi
+}
+
+# thin_progress: reads Ninja's output and says its "[n/m]" step at most every
+# MIREL_PROGRESS_SECONDS (5) seconds, and the last step, on stderr.
+thin_progress() {
+  local every="${MIREL_PROGRESS_SECONDS:-5}" next=0 line step="" said=""
+  while IFS= read -r line; do
+    [[ "$line" =~ ^\[([1-9][0-9]*)/([0-9]+)\] ]] || continue
+    step="${BASH_REMATCH[1]} of ${BASH_REMATCH[2]}"
+    if [ "$SECONDS" -ge "$next" ]; then
+      say "building: step $step"
+      said="$step"
+      next=$((SECONDS + every))
+    fi
+  done
+  [ -z "$step" ] || [ "$step" = "$said" ] || say "building: step $step"
 }
 
 # The suite's builds (the Linux one, the fuzz and sanitizer builds, the Windows ones)
@@ -103,6 +122,7 @@ test_configure_args() {
 xvfb_pid=""
 start_xvfb() {
   local fd_file
+  command -v Xvfb >/dev/null 2>&1 || { say "Xvfb is not installed (Debian's xvfb package has it)"; return 1; }
   fd_file="$(mktemp)"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   xvfb_pid=$!
@@ -263,10 +283,17 @@ cmd_windows() {
   install_packages "${windows_packages[@]}"
   local out="$here/build-windows"
   if [ ! -f "$out/build.ninja" ]; then
+    say "configuring $out"
+    mkdir -p "$out"
     cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" -DMIREL_TESTS=OFF "$@"
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" -DMIREL_TESTS=OFF "$@" \
+      >"$out/configure.log" 2>&1 || {
+      cat "$out/configure.log" >&2
+      say "configuring failed (log: $out/configure.log)"
+      return 1
+    }
   fi
-  cmake --build "$out" -j "$jobs"
+  build_dir="$out" build
   echo "$out/app/Mirel.exe"
 }
 
