@@ -106,6 +106,13 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     // program registered it for touch: core decides what a contact means for the
     // window under it, as Windows does, instead of X's pointer emulation.
     SelectTouch(true);
+    // The frame's size is asked for now, with the window's kind and decorations set: a
+    // dialog is centred on its owner before it is shown, by its outer size.
+    if (!m_popup && WindowManagerRunning()) {
+        RequestFrameExtents();
+        XFlush(dpy);
+        m_extentsAwaited = true;
+    }
 }
 
 X11Window::~X11Window() {
@@ -246,6 +253,41 @@ void X11Window::RequestFrameExtents() {
     // The window manager answers by setting _NET_FRAME_EXTENTS before the window is
     // mapped, so its outer rectangle is known from the start.
     SendToWindowManager(m_conn.Atom_().netRequestFrameExtents, {});
+}
+
+const RECT& X11Window::FrameExtents() {
+    if (!m_extentsAwaited) {
+        return m_extents;
+    }
+    m_extentsAwaited = false;
+    if (m_mapped) {
+        return m_extents;
+    }
+    // A window manager answers within milliseconds; one that does not answer at all
+    // costs this window 200 ms once.
+    for (int i = 0; i < 100; ++i) {
+        XSync(m_conn.Dpy(), False);
+        if (UpdateFrameExtents() || FrameExtentsSet()) {
+            break;
+        }
+        usleep(2000);
+    }
+    return m_extents;
+}
+
+bool X11Window::FrameExtentsSet() const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool set = XGetWindowProperty(m_conn.Dpy(), m_window, m_conn.Atom_().netFrameExtents, 0, 0, False,
+                                        AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                     type != None;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return set;
 }
 
 bool X11Window::UpdateFrameExtents() {

@@ -40,8 +40,11 @@ public:
     [[nodiscard]] bool TouchSelected() const noexcept { return m_touch; }
 
     // The window manager's frame around the client area (left, top, right, bottom
-    // thickness), as _NET_FRAME_EXTENTS last said; all 0 without a frame.
-    [[nodiscard]] const RECT& FrameExtents() const noexcept { return m_extents; }
+    // thickness), as _NET_FRAME_EXTENTS last said; all 0 without a frame. Before the
+    // window is first mapped this waits, briefly and once, for the window manager's
+    // answer to the request made at creation, so that the window's outer size is known
+    // while the program still places it, as it is on Windows.
+    [[nodiscard]] const RECT& FrameExtents();
     // Reads _NET_FRAME_EXTENTS again (it changed); returns whether the extents moved.
     bool UpdateFrameExtents();
 
@@ -61,6 +64,9 @@ private:
     void SetWindowType();
     void SendNetWmState(bool add, Atom first, Atom second);
     void RequestFrameExtents();
+    // Whether the window has a _NET_FRAME_EXTENTS property at all (a frameless window's
+    // is all zeros).
+    [[nodiscard]] bool FrameExtentsSet() const;
     void SendToWindowManager(Atom type, std::initializer_list<long> data);
 
     X11Connection& m_conn;
@@ -74,6 +80,7 @@ private:
     bool m_wantMaximized = false;
     bool m_shown = false;            // mapping asked for (MapNotify may still be on its way)
     bool m_wmRestoresPlace = false;  // the next MoveResize is core's echo of a restore
+    bool m_extentsAwaited = false;   // asked for at creation, not answered yet
     DriverMapState m_state = DriverMapState::Hidden;
     Geometry m_known;
     RECT m_extents{};

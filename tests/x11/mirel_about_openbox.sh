@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real mirel binary under openbox, on an Xvfb of its own: the About box, opened from
+# the system menu (right click in the client area, then its "A" item), appears centred
+# over the main window, both where the window manager first put the main window and
+# after the main window was moved.
+#   mirel_about_openbox.sh PATH/TO/mirel
+set -uo pipefail
+
+mirel="${1:?usage: mirel_about_openbox.sh PATH/TO/mirel}"
+say() { printf 'mirel_about_openbox: %s\n' "$*" >&2; }
+# shellcheck source=wait_for.sh
+. "$(dirname "$0")/wait_for.sh"
+fail() { say "FAIL: $*"; exit 1; }
+
+for tool in xdotool xdpyinfo xprop Xvfb openbox; do
+  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
+done
+
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+# openbox manages the screen once it names itself on the root window.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 100 wm_running || fail "openbox did not start"
+
+log="$(mktemp)"
+"$mirel" 2>"$log" &
+app_pid=$!
+wid="$(wait_window '^Mirel$' "$app_pid")" || { cat "$log" >&2; fail "no visible window titled Mirel"; }
+
+# centre WID: the middle of the window's client area on the screen, as "X Y".
+centre() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+}
+
+# check_centred CASE: opens the About box, compares its middle with the main window's and
+# closes it again. Both have openbox's frame with the same title bar, so the middles of
+# the client areas meet where the frames' do, within a few pixels of border.
+check_centred() {
+  local name="$1" about="" mx my ax ay
+  read -r mx my < <(centre "$wid")
+  xdotool mousemove --window "$wid" 60 150 click 3 || fail "($name) xdotool could not right-click"
+  wait_for 50 shows_windows "$app_pid" 2 || fail "($name) the right click showed no system menu"
+  xdotool key a
+  for _ in $(seq 50); do
+    about="$(xdotool search --onlyvisible --name '关于' 2>/dev/null | head -n1)"
+    [ -n "$about" ] && break
+    sleep 0.1
+  done
+  [ -n "$about" ] || fail "($name) the About box did not open"
+  # The box is placed before it is mapped; give the window manager a moment all the same.
+  sleep 0.3
+  read -r ax ay < <(centre "$about")
+  say "($name) main window's middle $mx,$my; About box's middle $ax,$ay"
+  local dx=$((ax - mx)) dy=$((ay - my))
+  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "($name) the About box is not centred over the main window"
+  xdotool windowactivate --sync "$about" 2>/dev/null || true
+  xdotool key Escape
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name '关于' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '关于' >/dev/null 2>&1 && fail "($name) Escape did not close the About box"
+}
+
+check_centred "as placed by openbox"
+xdotool windowmove --sync "$wid" 420 300 || fail "xdotool could not move the main window"
+sleep 0.3
+check_centred "after the main window was moved"
+kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel ended"; }
+say "ok"
