@@ -47,12 +47,7 @@ run_case() {
   wait_for 50 shows_windows "$app_pid" 2 || fail "($close_key, $focus) the right click showed no system menu"
   xdotool key a
   local about=""
-  for _ in $(seq 30); do
-    about="$(xdotool search --onlyvisible --name '关于' 2>/dev/null | head -n1)"
-    [ -n "$about" ] && break
-    sleep 0.1
-  done
-  [ -n "$about" ] || fail "($close_key, $focus) the About box did not open"
+  about="$(wait_about_box 30)" || fail "($close_key, $focus) the About box did not open"
   # The X focus on the box itself, and the pointer away from every window of ours once
   # the box is gone: the focus falls back to the root, and only the program can give
   # it to the main window again.

@@ -55,12 +55,7 @@ check_centred() {
   xdotool mousemove --window "$wid" 60 150 click 3 || fail "($name) xdotool could not right-click"
   wait_for 50 shows_windows "$app_pid" 2 || fail "($name) the right click showed no system menu"
   xdotool key a
-  for _ in $(seq 50); do
-    about="$(xdotool search --onlyvisible --name '关于' 2>/dev/null | head -n1)"
-    [ -n "$about" ] && break
-    sleep 0.1
-  done
-  [ -n "$about" ] || fail "($name) the About box did not open"
+  about="$(wait_about_box 50)" || fail "($name) the About box did not open"
   # The box is placed before it is mapped; give the window manager a moment all the same.
   sleep 0.3
   read -r ax ay < <(centre "$about")

@@ -26,6 +26,19 @@ shows_windows() {
   [ "$(visible_windows_of "$1")" -ge "$2" ]
 }
 
+# Waits up to TENTHS tenths of a second for the visible About box (titled "关于…") and
+# prints its window id; status 1 when it has not appeared by then.
+#   wait_about_box TENTHS
+wait_about_box() {
+  local about=""
+  for _ in $(seq "$1"); do
+    about="$(xdotool search --onlyvisible --name '关于' 2>/dev/null | head -n1)"
+    [ -n "$about" ] && { echo "$about"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Whether the X input focus is on the window.
 has_focus() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
