@@ -25,3 +25,29 @@ function(mirel_add_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
   endif()
 endfunction()
+
+# mirel_unity_build(TARGET... [SKIP file...])
+# Compiles each target's sources a few at a time in one unit (CMake's unity build), so
+# that the standard headers every file of port/ includes are read once per batch instead
+# of once per file: this halves the compiler's time for the program, most of which is
+# spent in port/. Helpers in an anonymous namespace must then have names of their own
+# within the target; the files given after SKIP, whose helpers share a name with
+# another file's, are compiled alone. MIREL_UNITY_BUILD=OFF compiles every file alone.
+option(MIREL_UNITY_BUILD "Compile port/ in batches of sources (faster from scratch)" ON)
+function(mirel_unity_build)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
+  if(NOT MIREL_UNITY_BUILD)
+    return()
+  endif()
+  foreach(target ${ARG_UNPARSED_ARGUMENTS})
+    if(TARGET ${target})
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      endif()
+    endif()
+  endforeach()
+  if(ARG_SKIP)
+    set_source_files_properties(${ARG_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
