@@ -186,8 +186,9 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
 // The framework's own step after WM_INITDIALOG: a dialog that is still hidden, that its
 // initialisation did not move, and whose owner is disabled (a modal one, whose loop
 // shows it next) is centred over its owner, rather than left at the owner's client
-// origin where its template puts it. A dialog created visible, such as a program's
-// main dialog, keeps its template's position.
+// origin where its template puts it. The dialog manager shows a dialog whose template
+// asks for WS_VISIBLE only after this message, so a program's main dialog is hidden
+// here too: it keeps its template's position because nothing owns it.
 void CDialog::CenterIfModalAndUnplaced(const RECT& before) {
     if (m_hWnd == nullptr || !::IsWindow(m_hWnd) || (GetStyle() & (WS_VISIBLE | WS_CHILD)) != 0) {
         return;
