@@ -12,6 +12,7 @@
 #include "user/touch/input.h"
 #include "null/null_driver.h"
 #include "x11/x11_connection.h"
+#include "x11/x11_event_queue.h"
 #include "x11/x11_event_reader.h"
 #include "x11/x11_window.h"
 
@@ -128,7 +129,9 @@ void BM_TouchPath(benchmark::State& state) {
         }
         const bool listed = !d.Touch().m_infoText.IsEmpty();
         // The fingers lift, so that nothing of this run is still down for the next; the
-        // lifts' own batch is handed over once its report has had time to complete.
+        // lifts' own batch holds the primary contact, so the reader hands it over once
+        // the longer wait of such a batch has passed (a millisecond more, for the
+        // clock's rounding).
         ++report;
         reader.ReadAll();
         for (int i = 0; i < contacts; ++i) {
@@ -136,7 +139,7 @@ void BM_TouchPath(benchmark::State& state) {
             reader.OnXiEvent(e.evtype, &e);
         }
         (void)deliver();
-        ::Sleep(5);
+        ::Sleep(static_cast<DWORD>(winapi::x11::X11EventQueue::kPrimaryFrameWaitMs + 1));
         (void)deliver();
         // The dialog took every batch, one per report, and closed every handle.
         if (batches != static_cast<std::size_t>(state.iterations()) || !listed ||
