@@ -6,11 +6,18 @@
 //  - BM_FrameToXWindow: the whole timed redraw on the X11 driver on an Xvfb, from
 //    RedrawWindow to the pixels copied into the real X window (MIT-SHM where the
 //    server has it) and the server done with them.
+//  - BM_SpanStamp: the reference for the erase, the least a frame of dots can cost: the
+//    background filled and each dot's circle stamped from precomputed spans (its
+//    outline in the pen's colour, its inside in the dot's) into a plain 32-bit buffer,
+//    clipped to it;
+//  - BM_EraseOverSpanStamp: the two side by side, alternating in one process, with the
+//    ratio of their times (the erase's own time is the iteration time).
 // After the loop a pixel is read back (the last dot, or white for the hint frame), so a
 // frame that returns early cannot look fast. The frame of a million points should fit
 // in one 100 ms tick of the refresh timer.
 #include "bench_support.h"
 #include "canvas.h"
+#include "compose_frame.h"
 
 #include "null/null_driver.h"
 #include "x11/x11_connection.h"
@@ -19,9 +26,12 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +127,143 @@ void BM_EraseBackground(benchmark::State& state) {
     winapi::SetDriver(nullptr);
 }
 
+// One row of a dot as GDI draws it, relative to the dot's bounding box: the figure
+// covers [x0, x1), the brush [in0, in1), the pen the rest.
+struct DotRow {
+    int x0 = 0, x1 = 0, in0 = 0, in1 = 0;
+};
+struct DotShape {
+    std::vector<DotRow> rows;
+    std::uint32_t pen = 0;  // the outline's pixel
+};
+
+// The rows of a trail dot, read off one dot drawn by GDI, so that the reference stamps
+// the very pixels the frame draws.
+DotShape DotRows() {
+    constexpr int kSide = 2 * kDotRadius;
+    constexpr COLORREF kInk = RGB(1, 2, 3);
+    Canvas canvas(kSide + 4, kSide + 4, RGB(255, 255, 255));
+    HBRUSH brush = ::CreateSolidBrush(kInk);
+    HGDIOBJ old = ::SelectObject(canvas.dc(), brush);
+    ::Ellipse(canvas.dc(), 2, 2, 2 + kSide, 2 + kSide);
+    ::SelectObject(canvas.dc(), old);
+    ::DeleteObject(brush);
+    DotShape shape;
+    shape.rows.resize(kSide);
+    std::vector<DotRow>& rows = shape.rows;
+    for (int j = 0; j < kSide; ++j) {
+        DotRow& r = rows[static_cast<std::size_t>(j)];
+        r.x0 = r.x1 = r.in0 = r.in1 = 0;
+        bool figure = false, inside = false;
+        for (int i = 0; i < kSide; ++i) {
+            const COLORREF c = canvas.At(2 + i, 2 + j);
+            if (c == RGB(255, 255, 255)) continue;
+            if (!figure) r.x0 = i;
+            figure = true;
+            r.x1 = i + 1;
+            if (c == kInk) {
+                if (!inside) r.in0 = i;
+                inside = true;
+                r.in1 = i + 1;
+            }
+        }
+        if (!inside) r.in0 = r.in1 = r.x1;
+    }
+    const COLORREF pen = canvas.At(2 + kSide / 2, 2);
+    shape.pen = (GetRValue(pen) << 16) | (GetGValue(pen) << 8) | GetBValue(pen);
+    return shape;
+}
+
+// The reference frame: white, then every dot stamped row by row, clipped to the buffer.
+void StampFrame(std::vector<std::uint32_t>& pixels, const Trail& trail, const DotShape& shape) {
+    std::fill(pixels.begin(), pixels.end(), 0x00FFFFFFu);
+    // The pen's pixel is read off the drawn dot, so that the compiler cannot turn the
+    // outline's short spans into calls of memset.
+    const std::uint32_t pen = shape.pen;
+    const std::vector<DotRow>& rows = shape.rows;
+    const int height = static_cast<int>(rows.size());
+    for (const TrailPoint& p : trail) {
+        const std::uint32_t fill = (GetRValue(p.colour) << 16) | (GetGValue(p.colour) << 8) | GetBValue(p.colour);
+        const int left = p.x - kDotRadius, top = p.y - kDotRadius;
+        for (int j = 0; j < height; ++j) {
+            const int y = top + j;
+            if (y < 0 || y >= kHeight) continue;
+            const DotRow& r = rows[static_cast<std::size_t>(j)];
+            std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * kWidth;
+            // The figure's row in the dot's colour, then the outline's pixels at its ends
+            // (a row the outline covers whole has an empty inside at its right end).
+            const int a = std::max(r.x0 + left, 0), b = std::min(r.x1 + left, kWidth);
+            const int in0 = std::clamp(r.in0 + left, a, b), in1 = std::clamp(r.in1 + left, in0, b);
+            for (int x = a; x < in0; ++x) row[x] = pen;
+            for (int x = in0; x < in1; ++x) row[x] = fill;
+            for (int x = in1; x < b; ++x) row[x] = pen;
+        }
+    }
+}
+
+COLORREF StampedPixel(const std::vector<std::uint32_t>& pixels, POINT p) {
+    const std::uint32_t v = pixels[static_cast<std::size_t>(p.y) * kWidth + static_cast<std::size_t>(p.x)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+void BM_SpanStamp(benchmark::State& state) {
+    const auto points = static_cast<std::size_t>(state.range(0));
+    const Trail trail = FingerTrail(points);
+    const DotShape rows = DotRows();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (auto _ : state) {
+        StampFrame(pixels, trail, rows);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    if (StampedPixel(pixels, Probe(points)) != Expected(points)) {
+        state.SkipWithError("the reference did not stamp the last dot");
+    }
+    Report(state, points);
+}
+
+void BM_EraseOverSpanStamp(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto points = static_cast<std::size_t>(state.range(0));
+    winapi::null::Reset(1920, 1080);
+    winapi::SetDriver(winapi::null::NullDriver());
+    bench::CBenchDlg dialog;
+    double eraseSeconds = 0, stampSeconds = 0;
+    dialog.m_run = [&](bench::CBenchDlg& d) {
+        d.PlaceClient(100, 80, kWidth, kHeight);
+        Load(d, points);
+        const DotShape rows = DotRows();
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        Canvas canvas(kWidth, kHeight, RGB(255, 0, 255));
+        const HDC dc = canvas.dc();
+        for (auto _ : state) {
+            const Clock::time_point start = Clock::now();
+            StampFrame(pixels, d.Touch().m_trail, rows);
+            benchmark::DoNotOptimize(pixels.data());
+            benchmark::ClobberMemory();
+            const Clock::time_point middle = Clock::now();
+            ::SelectClipRgn(dc, nullptr);
+            benchmark::DoNotOptimize(d.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc)));
+            const Clock::time_point end = Clock::now();
+            const double erase = std::chrono::duration<double>(end - middle).count();
+            state.SetIterationTime(erase);
+            eraseSeconds += erase;
+            stampSeconds += std::chrono::duration<double>(middle - start).count();
+        }
+        const POINT probe = Probe(points);
+        if (canvas.At(probe.x, probe.y) != Expected(points) || StampedPixel(pixels, probe) != Expected(points)) {
+            state.SkipWithError("a frame was not drawn: wrong pixel after the loop");
+        }
+    };
+    dialog.DoModal();
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["erase_ms"] = eraseSeconds * 1000 / n;
+    state.counters["stamp_ms"] = stampSeconds * 1000 / n;
+    state.counters["ratio"] = stampSeconds > 0 ? eraseSeconds / stampSeconds : 0;
+    state.counters["points"] = static_cast<double>(points);
+    winapi::SetDriver(nullptr);
+}
+
 // The X11 driver, opened once on the benchmark's own Xvfb.
 winapi::x11::X11Connection* OpenX11(std::string& why) {
     static bool opened = false;
@@ -194,4 +341,6 @@ void BM_FrameToXWindow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EraseBackground)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpanStamp)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EraseOverSpanStamp)->Arg(0)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameToXWindow)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
