@@ -133,6 +133,7 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, CONST BITMAPINFO* pbmi, UINT usage, VOI
     }
     HBITMAP bitmap = NewBitmap(h.biWidth, -h.biHeight, 32);
     BitmapData* b = Get<BitmapData>(bitmap, Kind::Bitmap);
+    if (b) b->surface->MarkShared();
     if (b && ppvBits) *ppvBits = b->surface->Pixels();
     return bitmap;
 }
@@ -207,6 +208,14 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
         return p;
     };
 
+    const bool plainCopy = rop == SRCCOPY && srcMono == dstMono;
+    // A source of one colour all over (a cleared frame) is a fill of the destination.
+    std::uint32_t uniform = 0;
+    if (plainCopy && src->surface->UniformPixel(&uniform)) {
+        FillBox(*dst, dstRect, uniform & 0x00FFFFFFu);
+        return TRUE;
+    }
+
     // Overlapping copies within one surface read from a snapshot of the source.
     std::vector<std::uint32_t> snapshot;
     const bool sameSurface = src->surface == dst->surface;
@@ -218,7 +227,6 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
                         static_cast<std::size_t>(sw) * 4);
         }
     }
-    const bool plainCopy = rop == SRCCOPY && srcMono == dstMono;
     Surface& ds = *dst->surface;
     ForEachClippedBox(*dst, dstRect, [&](const RECT& r) {
         const int sx = r.left - dx;

@@ -22,6 +22,13 @@ void FillSpan(DcData& dc, int y, int x0, int x1, std::uint32_t pixel) {
 void FillBox(DcData& dc, const RECT& rc, std::uint32_t pixel) {
     if (!dc.surface) return;
     Surface& s = *dc.surface;
+    // Clearing the whole surface (a frame's background) is only noted.
+    const RECT& box = (CompositeClip(dc), dc.compositeBox);
+    if (dc.compositeIsBox && box.left == 0 && box.top == 0 && box.right == s.Width() && box.bottom == s.Height() &&
+        rc.left <= 0 && rc.top <= 0 && rc.right >= s.Width() && rc.bottom >= s.Height()) {
+        s.FillAll(pixel);
+        return;
+    }
     ForEachClippedBox(dc, rc, [&](const RECT& r) {
         for (int y = r.top; y < r.bottom; ++y) std::fill(Row(s, y) + r.left, Row(s, y) + r.right, pixel);
     });

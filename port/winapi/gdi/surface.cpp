@@ -1,26 +1,23 @@
 // Surface: a pixman image over a block of pixels we own, so that the pixels outlive any
 // resize failure and can be handed to the driver as plain memory.
+//
+// A frame is drawn into a bitmap made for it and dropped after it, and a window's
+// surface changes size at every step of a resize. Fresh blocks of several megabytes
+// cost a page fault per 4 KiB page the first time they are written, more than drawing
+// the frame itself, so the blocks of large surfaces that go away are kept for the next
+// surface of about their size, and a resize works in the block it has when that is
+// large enough.
 #include "gdi/surface.h"
 
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace winapi {
-
-struct Surface::Impl {
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<std::uint32_t[]> pixels;
-    pixman_image_t* image = nullptr;
-
-    ~Impl() {
-        if (image) pixman_image_unref(image);
-    }
-};
 
 namespace {
 
@@ -32,9 +29,78 @@ bool SizeIsValid(int width, int height) {
     return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxPixels;
 }
 
-std::unique_ptr<std::uint32_t[]> AllocatePixels(int width, int height) {
-    auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    return std::unique_ptr<std::uint32_t[]>(new (std::nothrow) std::uint32_t[count]);
+// Blocks below this size are cheap to make afresh and are not kept.
+constexpr std::size_t kMinKeptPixels = 64 * 1024;
+// A kept block serves a surface that needs at least this fraction of it, so that a
+// small surface does not hold on to a large block.
+constexpr std::size_t kMaxWasteFactor = 2;
+
+using Block = Surface::Block;
+
+// Two blocks: the frame's bitmap and a window's surface at its previous size, or two
+// frames' bitmaps alive at once.
+std::array<Block, 2> g_kept{};
+
+// Large blocks come from the system page-aligned, so two of them would have their
+// pixels at the same offsets within pages. A copy from one to the other then has each
+// load at the address of a store just made, but for the page: the processor takes the
+// load as waiting for that store (4 KiB aliasing), and a full-screen copy runs at a
+// fraction of its speed, or not, depending on where the blocks landed in that process.
+// Each new block starts its pixels at another cache line of the page instead.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kStagger = 17 * kLine;  // coprime with the page's 64 lines
+std::size_t g_nextOffset = 0;
+
+Block NewBlock(std::size_t count) noexcept {
+    Block b;
+    // Room for rounding up to a page and then the offset within one.
+    b.base = std::malloc(count * sizeof(std::uint32_t) + 2 * kPage);
+    if (!b.base) return Block{};
+    const auto address = reinterpret_cast<std::uintptr_t>(b.base);
+    const std::uintptr_t page = (address + kPage - 1) & ~static_cast<std::uintptr_t>(kPage - 1);
+    b.pixels = reinterpret_cast<std::uint32_t*>(page + g_nextOffset);
+    g_nextOffset = (g_nextOffset + kStagger) % kPage;
+    b.capacity = count;
+    return b;
+}
+
+// A block for `count` pixels, kept or new.
+Block TakeBlock(std::size_t count) noexcept {
+    if (count >= kMinKeptPixels) {
+        Block* best = nullptr;
+        for (Block& b : g_kept) {
+            if (b.base && b.capacity >= count && b.capacity <= count * kMaxWasteFactor &&
+                (!best || b.capacity < best->capacity)) {
+                best = &b;
+            }
+        }
+        if (best) {
+            const Block taken = *best;
+            *best = Block{};
+            return taken;
+        }
+    }
+    return NewBlock(count);
+}
+
+// Keeps a large block for the next surface, giving back the smallest kept one if need be.
+void GiveBlock(const Block& block) noexcept {
+    if (!block.base) return;
+    if (block.capacity < kMinKeptPixels) {
+        std::free(block.base);
+        return;
+    }
+    Block* slot = &g_kept[0];
+    for (Block& b : g_kept) {
+        if (!b.base) {
+            slot = &b;
+            break;
+        }
+        if (b.capacity < slot->capacity) slot = &b;
+    }
+    std::free(slot->base);
+    *slot = block;
 }
 
 pixman_image_t* WrapPixels(std::uint32_t* pixels, int width, int height) {
@@ -45,61 +111,90 @@ pixman_image_t* WrapPixels(std::uint32_t* pixels, int width, int height) {
 
 std::shared_ptr<Surface> Surface::Create(int width, int height) {
     if (!SizeIsValid(width, height)) return nullptr;
-    auto pixels = AllocatePixels(width, height);
-    if (!pixels) return nullptr;
-    std::memset(pixels.get(), 0, static_cast<std::size_t>(width) * height * 4);
-    pixman_image_t* image = WrapPixels(pixels.get(), width, height);
-    if (!image) return nullptr;
     std::shared_ptr<Surface> surface(new (std::nothrow) Surface());
-    if (!surface) {
-        pixman_image_unref(image);
-        return nullptr;
-    }
-    surface->m_impl.reset(new (std::nothrow) Impl());
-    if (!surface->m_impl) {
-        pixman_image_unref(image);
-        return nullptr;
-    }
-    surface->m_impl->width = width;
-    surface->m_impl->height = height;
-    surface->m_impl->pixels = std::move(pixels);
-    surface->m_impl->image = image;
+    if (!surface) return nullptr;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    surface->m_block = TakeBlock(count);
+    if (!surface->m_block.base) return nullptr;
+    surface->m_pixels = surface->m_block.pixels;
+    surface->m_image = WrapPixels(surface->m_pixels, width, height);
+    if (!surface->m_image) return nullptr;
+    surface->m_width = width;
+    surface->m_height = height;
+    // Black, as noted: most bitmaps are cleared to another colour before anything is
+    // drawn, and then this costs nothing.
+    surface->m_uniform = true;
+    surface->m_uniformPixel = 0;
     return surface;
 }
 
-Surface::~Surface() = default;
+Surface::~Surface() {
+    if (m_image) pixman_image_unref(m_image);
+    GiveBlock(m_block);
+}
 
-int Surface::Width() const noexcept { return m_impl->width; }
-int Surface::Height() const noexcept { return m_impl->height; }
-std::uint32_t* Surface::Pixels() noexcept { return m_impl->pixels.get(); }
-const std::uint32_t* Surface::Pixels() const noexcept { return m_impl->pixels.get(); }
-int Surface::StrideBytes() const noexcept { return m_impl->width * 4; }
-pixman_image_t* Surface::Image() const noexcept { return m_impl->image; }
+void Surface::WriteUniform() const noexcept {
+    m_uniform = false;
+    const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    if (m_uniformPixel == 0) {
+        std::memset(m_pixels, 0, count * sizeof(std::uint32_t));
+    } else {
+        std::fill(m_pixels, m_pixels + count, m_uniformPixel);
+    }
+}
+
+void Surface::FillAll(std::uint32_t pixel) noexcept {
+    m_uniformPixel = pixel;
+    m_uniform = true;
+    if (m_shared) WriteUniform();
+}
 
 bool Surface::Resize(int width, int height, std::uint32_t fill) {
     if (!SizeIsValid(width, height)) return false;
-    if (width == m_impl->width && height == m_impl->height) return true;
-    auto pixels = AllocatePixels(width, height);
-    if (!pixels) return false;
-    pixman_image_t* image = WrapPixels(pixels.get(), width, height);
-    if (!image) return false;
-    const int keepW = std::min(width, m_impl->width);
-    const int keepH = std::min(height, m_impl->height);
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = pixels.get() + static_cast<std::size_t>(y) * width;
-        int from = 0;
-        if (y < keepH) {
-            std::memcpy(row, m_impl->pixels.get() + static_cast<std::size_t>(y) * m_impl->width,
-                        static_cast<std::size_t>(keepW) * 4);
-            from = keepW;
-        }
-        std::fill(row + from, row + width, fill);
+    if (width == m_width && height == m_height) return true;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // One colour all over stays one colour where it is kept; only the new part differs.
+    std::uint32_t uniform = 0;
+    const bool wasUniform = UniformPixel(&uniform);
+    const int keepW = std::min(width, m_width);
+    const int keepH = std::min(height, m_height);
+    const bool inPlace = count <= m_block.capacity && !m_shared;
+    const Block block = inPlace ? m_block : TakeBlock(count);
+    if (!block.base) return false;
+    std::uint32_t* const pixels = block.pixels;
+    pixman_image_t* image = WrapPixels(pixels, width, height);
+    if (!image) {
+        if (!inPlace) GiveBlock(block);
+        return false;
     }
-    pixman_image_unref(m_impl->image);
-    m_impl->image = image;
-    m_impl->pixels = std::move(pixels);
-    m_impl->width = width;
-    m_impl->height = height;
+    if (wasUniform && uniform == fill) {
+        m_uniform = true;
+        m_uniformPixel = fill;
+    } else {
+        const std::uint32_t* old = Pixels();
+        const auto oldRow = [&](int y) { return old + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); };
+        const auto newRow = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); };
+        // In place, rows move down when the surface gets wider and up when it gets
+        // narrower, so they are walked in the order that reads each before it is
+        // overwritten.
+        const auto moveRow = [&](int y) {
+            std::memmove(newRow(y), oldRow(y), static_cast<std::size_t>(keepW) * 4);
+            std::fill(newRow(y) + keepW, newRow(y) + width, fill);
+        };
+        if (width > m_width) {
+            for (int y = keepH - 1; y >= 0; --y) moveRow(y);
+        } else {
+            for (int y = 0; y < keepH; ++y) moveRow(y);
+        }
+        for (int y = keepH; y < height; ++y) std::fill(newRow(y), newRow(y) + width, fill);
+    }
+    pixman_image_unref(m_image);
+    if (!inPlace) GiveBlock(m_block);
+    m_image = image;
+    m_block = block;
+    m_pixels = pixels;
+    m_width = width;
+    m_height = height;
     return true;
 }
 

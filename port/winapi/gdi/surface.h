@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,26 +24,74 @@ namespace winapi {
 class Surface {
 public:
     // Returns nullptr when the pixels cannot be allocated or the size is not positive.
+    // The pixels start black.
     [[nodiscard]] static std::shared_ptr<Surface> Create(int width, int height);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    [[nodiscard]] int Width() const noexcept;
-    [[nodiscard]] int Height() const noexcept;
-    [[nodiscard]] std::uint32_t* Pixels() noexcept;
-    [[nodiscard]] const std::uint32_t* Pixels() const noexcept;
-    [[nodiscard]] int StrideBytes() const noexcept;
-    [[nodiscard]] pixman_image_t* Image() const noexcept;
+    [[nodiscard]] int Width() const noexcept { return m_width; }
+    [[nodiscard]] int Height() const noexcept { return m_height; }
+    // The pixels, written out first if the surface is still one colour that was only
+    // noted (see FillAll).
+    [[nodiscard]] std::uint32_t* Pixels() noexcept {
+        if (m_uniform) WriteUniform();
+        return m_pixels;
+    }
+    [[nodiscard]] const std::uint32_t* Pixels() const noexcept {
+        if (m_uniform) WriteUniform();
+        return m_pixels;
+    }
+    [[nodiscard]] int StrideBytes() const noexcept { return m_width * 4; }
+    [[nodiscard]] pixman_image_t* Image() const noexcept {
+        if (m_uniform) WriteUniform();
+        return m_image;
+    }
+
+    // Makes every pixel `pixel`. Until the pixels are next asked for, this is only
+    // noted, so that a picture cleared to one colour and then copied or cleared again
+    // costs no pass over its memory; a surface whose pixels were handed out for good
+    // (MarkShared) is written at once.
+    void FillAll(std::uint32_t pixel) noexcept;
+    // The colour of every pixel, when the surface is known to be one colour.
+    [[nodiscard]] bool UniformPixel(std::uint32_t* pixel) const noexcept {
+        if (m_uniform) *pixel = m_uniformPixel;
+        return m_uniform;
+    }
+    // The pixels' address is kept by someone who reads and writes them directly (a DIB
+    // section's bits): from now on they are always written out.
+    void MarkShared() noexcept {
+        (void)Pixels();
+        m_shared = true;
+    }
 
     // Changes the size, keeping the pixels of the common top-left part; new pixels
     // are filled with `fill` (0x00RRGGBB). Returns false and changes nothing on failure.
+    // A surface that gets smaller, or grows within the memory it already has, keeps
+    // its memory.
     [[nodiscard]] bool Resize(int width, int height, std::uint32_t fill);
+
+    // A surface's memory: what the allocator gave, where the pixels start in it, and
+    // how many pixels it holds.
+    struct Block {
+        void* base = nullptr;
+        std::uint32_t* pixels = nullptr;
+        std::size_t capacity = 0;
+    };
 
 private:
     Surface() = default;
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    void WriteUniform() const noexcept;
+
+    Block m_block;
+    // Mutable: writing out a noted colour changes no pixel's value.
+    mutable std::uint32_t* m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    mutable bool m_uniform = false;
+    std::uint32_t m_uniformPixel = 0;
+    bool m_shared = false;
+    pixman_image_t* m_image = nullptr;
 };
 
 // A DC that draws on `surface` with its logical (0,0) at `origin` (surface pixels),
