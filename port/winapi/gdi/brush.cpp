@@ -11,7 +11,7 @@ int g_failBrushes = 0;
 int g_brushesBeforeFailing = 0;
 
 // The colours of a default Windows 10 desktop, as 0xRRGGBB for readability.
-constexpr std::array<std::uint32_t, 31> kSysColours = {
+constexpr std::array<std::uint32_t, kSysColourCount> kSysColours = {
     0xC8C8C8,  // COLOR_SCROLLBAR
     0x000000,  // COLOR_BACKGROUND
     0x99B4D1,  // COLOR_ACTIVECAPTION
@@ -45,10 +45,6 @@ constexpr std::array<std::uint32_t, 31> kSysColours = {
     0xF0F0F0,  // COLOR_MENUBAR
 };
 
-COLORREF SysColour(int index) {
-    const std::uint32_t v = kSysColours[static_cast<std::size_t>(index)];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
 
 HBRUSH NewBrush(UINT style, COLORREF colour) {
     if (g_failBrushes > 0 && g_brushesBeforeFailing > 0) {
@@ -66,28 +62,9 @@ HBRUSH NewBrush(UINT style, COLORREF colour) {
 
 }  // namespace
 
-bool BrushColour(const DcData& dc, HBRUSH brush, COLORREF* colour) noexcept {
-    // FillRect and friends accept a system colour index plus one in place of a brush.
-    const auto value = reinterpret_cast<std::uintptr_t>(brush);
-    if (value >= 1 && value <= kSysColours.size()) {
-        *colour = SysColour(static_cast<int>(value - 1));
-        return true;
-    }
-    const BrushData* b = Get<BrushData>(brush, Kind::Brush);
-    if (!b || b->style == BS_NULL) return false;
-    if (b->sysColourIndex == -2) {
-        *colour = dc.state.dcBrushColour;
-    } else {
-        *colour = b->colour;
-    }
-    return true;
-}
-
-bool PenColour(const DcData& dc, COLORREF* colour) noexcept {
-    const PenData* p = Get<PenData>(dc.state.pen, Kind::Pen);
-    if (!p || p->style == PS_NULL) return false;
-    *colour = p->width == -2 ? dc.state.dcPenColour : p->colour;
-    return true;
+COLORREF SysColour(int index) noexcept {
+    const std::uint32_t v = kSysColours[static_cast<std::size_t>(index)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
 }  // namespace gdi

@@ -26,11 +26,14 @@ bool CountsAsGdi(Kind kind) { return kind != Kind::Icon && kind != Kind::Free; }
 
 }  // namespace
 
-HGDIOBJ Allocate(Kind kind, Payload payload) {
+namespace {
+
+// A slot for a new object of `kind`, its counts updated; nullptr (and
+// ERROR_NOT_ENOUGH_MEMORY) when the table is full.
+MIREL_GDI_INLINE Object* TakeSlot(Kind kind, std::uint32_t* index) {
     Table& t = TheTable();
-    std::uint32_t index;
     if (!t.freeList.empty()) {
-        index = t.freeList.back();
+        *index = t.freeList.back();
         t.freeList.pop_back();
     } else {
         if (t.size >= kMaxObjects) {
@@ -38,41 +41,75 @@ HGDIOBJ Allocate(Kind kind, Payload payload) {
             return nullptr;
         }
         t.Grow();
-        index = static_cast<std::uint32_t>(t.size - 1);
+        *index = static_cast<std::uint32_t>(t.size - 1);
     }
-    Object& o = t[index];
+    Object& o = t[*index];
     o.kind = kind;
     o.stock = false;
     o.selectCount = 0;
-    o.payload = std::move(payload);
     if (CountsAsGdi(kind)) {
         ++t.liveGdi;
     } else {
         ++t.liveIcons;
     }
-    return MakeHandle(index, o.generation);
+    return &o;
 }
 
-void Free(HGDIOBJ h) noexcept {
-    Object* o = Lookup(h, Kind::Free);
-    if (!o || o->stock) return;
+// Pens and brushes are plain values that a freed slot keeps (see Free), so a new one in
+// a slot that held one of its kind is a plain copy: a frame makes one per dot.
+template <typename T>
+HGDIOBJ AllocateValue(Kind kind, const T& value) {
+    std::uint32_t index = 0;
+    Object* o = TakeSlot(kind, &index);
+    if (!o) return nullptr;
+    if (T* held = std::get_if<T>(&o->payload)) {
+        *held = value;
+    } else {
+        o->payload.template emplace<T>(value);
+    }
+    return MakeHandle(index, o->generation);
+}
+
+}  // namespace
+
+HGDIOBJ Allocate(Kind kind, Payload payload) {
+    std::uint32_t index = 0;
+    Object* o = TakeSlot(kind, &index);
+    if (!o) return nullptr;
+    o->payload = std::move(payload);
+    return MakeHandle(index, o->generation);
+}
+
+HGDIOBJ Allocate(Kind kind, const BrushData& brush) { return AllocateValue(kind, brush); }
+HGDIOBJ Allocate(Kind kind, const PenData& pen) { return AllocateValue(kind, pen); }
+
+void FreeObject(Object& o, HGDIOBJ h) noexcept {
+    if (o.stock) return;
     Table& t = TheTable();
-    if (CountsAsGdi(o->kind)) {
+    if (CountsAsGdi(o.kind)) {
         --t.liveGdi;
     } else {
         --t.liveIcons;
     }
-    o->kind = Kind::Free;
-    o->payload = std::monostate{};
-    o->selectCount = 0;
-    o->generation = static_cast<std::uint16_t>((o->generation + 1) & kGenerationMask);
-    if (o->generation == 0) o->generation = 1;
+    o.kind = Kind::Free;
+    // What owns memory goes now; a pen's or brush's plain value stays for the slot's
+    // next pen or brush to overwrite.
+    if (!std::holds_alternative<PenData>(o.payload) && !std::holds_alternative<BrushData>(o.payload)) {
+        o.payload = std::monostate{};
+    }
+    o.selectCount = 0;
+    o.generation = static_cast<std::uint16_t>((o.generation + 1) & kGenerationMask);
+    if (o.generation == 0) o.generation = 1;
     // The slot goes back for reuse. Should the list need memory that is not there, the
     // slot is only lost to reuse: freeing must not fail.
     try {
         t.freeList.push_back((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1);
     } catch (const std::bad_alloc&) {
     }
+}
+
+void Free(HGDIOBJ h) noexcept {
+    if (Object* o = Lookup(h, Kind::Free)) FreeObject(*o, h);
 }
 
 void MarkStock(HGDIOBJ h) noexcept {
@@ -221,7 +258,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
     // An object still selected into a DC is not freed: the DC would draw with freed
     // memory. The caller must select the old object back first.
     if (o->selectCount > 0) return FALSE;
-    winapi::gdi::Free(h);
+    winapi::gdi::FreeObject(*o, h);
     return TRUE;
 }
 

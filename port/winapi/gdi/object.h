@@ -138,11 +138,15 @@ extern Table g_table;
 
 // Allocates a slot; returns nullptr (and sets ERROR_NOT_ENOUGH_MEMORY) when full.
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, Payload payload);
+// The same for a pen or a brush, without building a Payload on the way.
+[[nodiscard]] HGDIOBJ Allocate(Kind kind, const BrushData& brush);
+[[nodiscard]] HGDIOBJ Allocate(Kind kind, const PenData& pen);
 
 // The live object behind `h` if it is of `kind` (Kind::Free accepts any live kind);
-// otherwise nullptr. The pointer stays valid until the object is freed. Inline: every
-// GDI call makes a few of these.
-[[nodiscard]] inline Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
+// otherwise nullptr. The pointer stays valid until the object is freed. Inlined always:
+// every GDI call makes a few of these, and a frame makes a few calls per dot.
+#define MIREL_GDI_INLINE [[gnu::always_inline]] inline
+[[nodiscard]] MIREL_GDI_INLINE Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
     const auto value = reinterpret_cast<std::uintptr_t>(h);
     if (value > 0xFFFFFFFFu) return nullptr;
     const auto low = static_cast<std::uint32_t>(value) & kIndexMask;
@@ -155,11 +159,13 @@ extern Table g_table;
 }
 // Frees the slot; the handle becomes stale.
 void Free(HGDIOBJ h) noexcept;
+// The same for the live object `o` that `h` names.
+void FreeObject(Object& o, HGDIOBJ h) noexcept;
 // Makes a live object permanent: never freed, not counted as live.
 void MarkStock(HGDIOBJ h) noexcept;
 
 template <typename T>
-[[nodiscard]] T* Get(HGDIOBJ h, Kind kind) noexcept {
+[[nodiscard]] MIREL_GDI_INLINE T* Get(HGDIOBJ h, Kind kind) noexcept {
     Object* o = Lookup(h, kind);
     if (!o) return nullptr;
     if constexpr (std::is_same_v<T, PenData> || std::is_same_v<T, BrushData>) {
@@ -170,7 +176,7 @@ template <typename T>
     }
 }
 
-[[nodiscard]] inline DcData* GetDc(HDC hdc) noexcept { return Get<DcData>(hdc, Kind::Dc); }
+[[nodiscard]] MIREL_GDI_INLINE DcData* GetDc(HDC hdc) noexcept { return Get<DcData>(hdc, Kind::Dc); }
 
 // Stock objects, created on first use and never freed.
 [[nodiscard]] HGDIOBJ Stock(int index) noexcept;
@@ -187,11 +193,31 @@ inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
+// How many system colours there are, and the one at `index` (below that count).
+inline constexpr std::size_t kSysColourCount = 31;
+[[nodiscard]] COLORREF SysColour(int index) noexcept;
+
 // The colour of a brush handle (solid, system colour, DC brush); false for a null
 // brush or an invalid handle.
-[[nodiscard]] bool BrushColour(const DcData& dc, HBRUSH brush, COLORREF* colour) noexcept;
+[[nodiscard]] MIREL_GDI_INLINE bool BrushColour(const DcData& dc, HBRUSH brush, COLORREF* colour) noexcept {
+    // FillRect and friends accept a system colour index plus one in place of a brush.
+    const auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value >= 1 && value <= kSysColourCount) {
+        *colour = SysColour(static_cast<int>(value - 1));
+        return true;
+    }
+    const BrushData* b = Get<BrushData>(brush, Kind::Brush);
+    if (!b || b->style == BS_NULL) return false;
+    *colour = b->sysColourIndex == -2 ? dc.state.dcBrushColour : b->colour;
+    return true;
+}
 // The colour of the selected pen; false for a null pen.
-[[nodiscard]] bool PenColour(const DcData& dc, COLORREF* colour) noexcept;
+[[nodiscard]] MIREL_GDI_INLINE bool PenColour(const DcData& dc, COLORREF* colour) noexcept {
+    const PenData* p = Get<PenData>(dc.state.pen, Kind::Pen);
+    if (!p || p->style == PS_NULL) return false;
+    *colour = p->width == -2 ? dc.state.dcPenColour : p->colour;
+    return true;
+}
 
 }  // namespace gdi
 

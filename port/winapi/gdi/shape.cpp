@@ -223,15 +223,24 @@ inline void CopyPixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
 const DotTemplate& TemplateFor(const EllipseMask& mask, bool hasPen, std::uint32_t pen, bool hasBrush,
                                std::uint32_t brush) {
     // Looked up by a linear search: a frame's trail cycles through a few colours, and
-    // a search over 16 entries is cheaper than rebuilding a dot.
+    // a search over 16 entries is cheaper than rebuilding a dot. It starts after the
+    // last one found, since the fingers' dots come in the same order report after
+    // report, so the dot that follows mostly uses the template made after the last.
     static std::array<DotTemplate, 16> cache;
     static std::size_t next = 0;
-    for (DotTemplate& t : cache) {
-        if (t.mask == &mask && t.brush == brush && t.pen == pen && t.hasPen == hasPen && t.hasBrush == hasBrush &&
-            t.w == mask.w && t.h == mask.h) {
-            return t;
+    static std::size_t last = 0;
+    const auto matches = [&](const DotTemplate& t) {
+        return t.brush == brush && t.pen == pen && t.mask == &mask && t.hasPen == hasPen && t.hasBrush == hasBrush &&
+               t.w == mask.w && t.h == mask.h;
+    };
+    for (std::size_t i = 1; i <= cache.size(); ++i) {
+        const std::size_t at = (last + i) % cache.size();
+        if (matches(cache[at])) {
+            last = at;
+            return cache[at];
         }
     }
+    last = next;
     DotTemplate& t = cache[next];
     next = (next + 1) % cache.size();
     t.mask = &mask;
@@ -400,6 +409,16 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         std::uint32_t* const pixels = dc->surface->Pixels();
         const std::size_t stride = static_cast<std::size_t>(dc->surface->Width());
         const int clipLeft = box.left - rc.left, clipRight = box.right - rc.left;
+        std::uint32_t* const topLeft = pixels + static_cast<std::size_t>(rc.top) * stride + rc.left;
+        if (clipLeft <= 0 && clipRight >= w && j0 == 0 && j1 == h) {
+            // Wholly inside the clip, as nearly every dot is: rows go out unclamped.
+            for (int j = 0; j < h; ++j) {
+                const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
+                CopyPixels(topLeft + static_cast<std::size_t>(j) * stride + r.x0,
+                           &t.pixels[static_cast<std::size_t>(j) * w + r.x0], r.x1 - r.x0);
+            }
+            return TRUE;
+        }
         for (int j = j0; j < j1; ++j) {
             const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
             const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
