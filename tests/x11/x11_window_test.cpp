@@ -270,6 +270,27 @@ TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
     EXPECT_EQ(focus, expected) << "the grab's focus events reached core (" << focus.size() << " events)";
 }
 
+// A window manager resizing the window while the frame is dragged sends a burst of
+// ConfigureNotify; a read that finds several gives only the latest size, so the program
+// draws one frame for the burst instead of one per step.
+TEST_F(X11WindowTest, ABurstOfResizesGivesTheLatestSizeOnly) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    Display* other = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(other, nullptr);
+    for (int i = 0; i < 40; ++i) XResizeWindow(other, w.Xid(), static_cast<unsigned>(300 + i), 200);
+    XSync(other, False);
+    XCloseDisplay(other);
+    XSync(m_conn.Dpy(), False);
+    std::vector<int> widths;
+    ASSERT_TRUE(WaitFor([&](const DriverEvent& d) {
+        if (d.type == DriverEventType::Configure) widths.push_back(d.width);
+        return d.type == DriverEventType::Configure && d.width == 339;
+    })) << "the last size never came";
+    EXPECT_LT(widths.size(), 40u) << "every step of the burst came as its own event";
+    EXPECT_EQ(widths.back(), 339);
+}
+
 TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     auto& w = Create(MainDialog());
     MapAndWait(w);

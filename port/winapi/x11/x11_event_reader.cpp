@@ -329,16 +329,31 @@ void X11EventReader::OnKey(XKeyEvent& key, bool down) {
     Push(std::move(out));
 }
 
-void X11EventReader::OnConfigure(const XConfigureEvent& configure) {
-    X11Window* window = Find(configure.window);
+void X11EventReader::OnConfigure(const XConfigureEvent& first) {
+    X11Window* window = Find(first.window);
     if (window == nullptr) {
         return;
     }
     auto& known = window->Known();
+    // A window manager or a user dragging the frame sends hundreds of these a second,
+    // and each size would be a frame drawn for nothing: only the latest of those that
+    // have come counts (Xlib's queue only, which this read has already filled). The
+    // position is the latest event's; the size is the latest real one's (see below).
+    XConfigureEvent configure = first;
+    bool sized = !first.send_event;
+    int width = first.width;
+    int height = first.height;
+    XEvent later{};
+    while (XCheckTypedWindowEvent(m_conn.Dpy(), first.window, ConfigureNotify, &later)) {
+        configure = later.xconfigure;
+        if (!configure.send_event) {
+            sized = true;
+            width = configure.width;
+            height = configure.height;
+        }
+    }
     int x = configure.x;
     int y = configure.y;
-    int width = configure.width;
-    int height = configure.height;
     // A real ConfigureNotify gives the position inside the parent, which is the
     // window manager's frame when there is one; the window manager's synthetic one
     // (ICCCM 4.1.5) gives root coordinates. Ask the server when in doubt.
@@ -347,7 +362,8 @@ void X11EventReader::OnConfigure(const XConfigureEvent& configure) {
         if (!XTranslateCoordinates(m_conn.Dpy(), configure.window, m_conn.Root(), 0, 0, &x, &y, &child)) {
             return;
         }
-    } else {
+    }
+    if (!sized) {
         // A window manager sends the synthetic one for a move alone; a resize always
         // comes from the server as a real one first. So the size in a synthetic event
         // is the one already known, unless another client made it up, and is not taken.
