@@ -12,6 +12,10 @@ namespace {
 
 int ShiftOf(unsigned long mask) noexcept { return mask == 0 ? 0 : std::countr_zero(mask); }
 
+// The memory made for an image: a quarter more than it needs, so that a window dragged
+// larger a step at a time does not need new memory at every step.
+std::size_t WithRoom(std::size_t bytes) noexcept { return bytes + bytes / 4; }
+
 }  // namespace
 
 void X11Image::Release() {
@@ -29,6 +33,7 @@ void X11Image::Release() {
     XDestroyImage(m_image);
     m_image = nullptr;
     m_plainData.clear();
+    m_capacity = 0;
     m_width = m_height = 0;
 }
 
@@ -39,7 +44,7 @@ X11Image::ShmResult X11Image::CreateShm(int width, int height) {
     if (m_image == nullptr) {
         return ShmResult::Local;
     }
-    const std::size_t bytes = static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height);
+    const std::size_t bytes = WithRoom(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height));
     m_shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (m_shm.shmid < 0) {
         XDestroyImage(m_image);
@@ -72,6 +77,7 @@ X11Image::ShmResult X11Image::CreateShm(int width, int height) {
         return ShmResult::Refused;
     }
     m_shmAttached = true;
+    m_capacity = bytes;
     return ShmResult::Attached;
 }
 
@@ -82,13 +88,46 @@ bool X11Image::CreatePlain(int width, int height) {
     if (m_image == nullptr) {
         return false;
     }
-    m_plainData.assign(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height), 0);
+    m_plainData.assign(WithRoom(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height)), 0);
+    m_capacity = m_plainData.size();
     m_image->data = m_plainData.data();
+    return true;
+}
+
+bool X11Image::Reshape(int width, int height) {
+    // Only the image's header changes: the pixels stay where they are, attached.
+    XImage* image = nullptr;
+    if (m_shmAttached) {
+        image = XShmCreateImage(m_conn.Dpy(), m_conn.TheVisual(), static_cast<unsigned>(m_conn.Depth()), ZPixmap,
+                                nullptr, &m_shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    } else {
+        image = XCreateImage(m_conn.Dpy(), m_conn.TheVisual(), static_cast<unsigned>(m_conn.Depth()), ZPixmap, 0,
+                             nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    }
+    if (image == nullptr) {
+        return false;
+    }
+    if (static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height) > m_capacity) {
+        XDestroyImage(image);
+        return false;
+    }
+    image->data = m_shmAttached ? m_shm.shmaddr : m_plainData.data();
+    m_image->data = nullptr;
+    XDestroyImage(m_image);
+    m_image = image;
+    m_width = width;
+    m_height = height;
     return true;
 }
 
 bool X11Image::Ensure(int width, int height) {
     if (m_image != nullptr && m_width == width && m_height == height) {
+        return true;
+    }
+    // A window being resized asks for a new size at every step: memory that holds the
+    // new size is kept, so that a step makes no new segment, no round trip to attach
+    // it, and no fresh pages to fault in. A larger size gets a segment with room to grow.
+    if (m_image != nullptr && Reshape(width, height)) {
         return true;
     }
     Release();

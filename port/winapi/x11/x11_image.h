@@ -31,6 +31,9 @@ public:
 
 private:
     bool Ensure(int width, int height);
+    // Makes the image `width` x `height` over the memory it has; false when that is too
+    // small (nothing changes then).
+    bool Reshape(int width, int height);
     // Attached: the image lives in a shared segment the server has attached. Local: our
     // side could not make one (memory, limits), which says nothing about the display.
     // Refused: the server would not attach it, so MIT-SHM cannot work with this display.
@@ -45,6 +48,7 @@ private:
     XShmSegmentInfo m_shm{};
     bool m_shmAttached = false;
     std::vector<char> m_plainData;
+    std::size_t m_capacity = 0;  // bytes of the segment or of m_plainData
     int m_width = 0;
     int m_height = 0;
     // How a 0x00RRGGBB pixel maps onto the visual: the fast path is a straight copy.
