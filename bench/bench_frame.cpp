@@ -11,7 +11,12 @@
 //    outline in the pen's colour, its inside in the dot's) into a plain 32-bit buffer,
 //    clipped to it;
 //  - BM_EraseOverSpanStamp: the two side by side, alternating in one process, with the
-//    ratio of their times (the erase's own time is the iteration time).
+//    ratio of their times (the erase's own time is the iteration time);
+//  - BM_ResizeXWindow: the X window made 40 pixels smaller and larger again, each step
+//    through the driver and the X server, with the repaint the larger size calls for;
+//  - BM_ResizeStorm: another client resizes the window 150 times in 0.3 s, as a window
+//    manager does while the frame is dragged; the time is from the last resize until
+//    the program has drawn the last size and has nothing left to do.
 // After the loop a pixel is read back (the last dot, or white for the hint frame), so a
 // frame that returns early cannot look fast. The frame of a million points should fit
 // in one 100 ms tick of the refresh timer.
@@ -27,8 +32,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -338,9 +345,151 @@ void BM_FrameToXWindow(benchmark::State& state) {
     winapi::SetDriver(nullptr);
 }
 
+// Resizes the dialog's client area to `width` x `height`, and has it drawn and shown.
+void ResizeAndPresent(bench::CBenchDlg& d, Display* dpy, int width, int height) {
+    d.PlaceClient(100, 80, width, height);
+    bench::Drain();
+    XSync(dpy, False);
+    bench::Drain();
+}
+
+void BM_ResizeXWindow(benchmark::State& state) {
+    const auto points = static_cast<std::size_t>(state.range(0));
+    std::string why;
+    winapi::x11::X11Connection* conn = OpenX11(why);
+    if (conn == nullptr) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    winapi::SetDriver(&winapi::x11::X11Driver());
+    Display* dpy = conn->Dpy();
+    bench::CBenchDlg dialog;
+    std::size_t erases = 0;
+    dialog.m_run = [&](bench::CBenchDlg& d) {
+        d.PlaceClient(100, 80, kWidth, kHeight);
+        Load(d, points);
+        bench::Drain();
+        XSync(dpy, False);
+        const std::size_t before = d.m_erases;
+        for (auto _ : state) {
+            ResizeAndPresent(d, dpy, kWidth - 40, kHeight - 40);
+            ResizeAndPresent(d, dpy, kWidth, kHeight);
+        }
+        erases = d.m_erases - before;
+        POINT origin{0, 0};
+        ::ClientToScreen(d.m_hWnd, &origin);
+        const POINT probe = Probe(points);
+        if (ServerPixel(dpy, origin.x + probe.x, origin.y + probe.y) != Expected(points)) {
+            state.SkipWithError("the X window does not show the frame after the resizes: wrong pixel");
+        }
+    };
+    dialog.DoModal();
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["frames_per_iteration"] =
+        static_cast<double>(erases) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetLabel("40 px smaller, then back");
+    winapi::SetDriver(nullptr);
+}
+
+void BM_ResizeStorm(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto points = static_cast<std::size_t>(state.range(0));
+    std::string why;
+    winapi::x11::X11Connection* conn = OpenX11(why);
+    if (conn == nullptr) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    winapi::SetDriver(&winapi::x11::X11Driver());
+    Display* dpy = conn->Dpy();
+    const std::string name = DisplayString(dpy);
+    bench::CBenchDlg dialog;
+    constexpr int kResizes = 150;
+    double recovery = 0, worst = 0;
+    std::size_t frames = 0;
+    dialog.m_run = [&](bench::CBenchDlg& d) {
+        d.PlaceClient(100, 80, kWidth, kHeight);
+        Load(d, points);
+        bench::Drain();
+        XSync(dpy, False);
+        for (auto _ : state) {
+            // The window manager's side: its own connection, resizing the client window.
+            Window target = 0;
+            {
+                POINT origin{0, 0};
+                ::ClientToScreen(d.m_hWnd, &origin);
+                int dx = 0, dy = 0;
+                XTranslateCoordinates(dpy, DefaultRootWindow(dpy), DefaultRootWindow(dpy), origin.x + 1, origin.y + 1,
+                                      &dx, &dy, &target);
+            }
+            if (target == 0) {
+                state.SkipWithError("the dialog's X window was not found");
+                break;
+            }
+            std::atomic<bool> done{false};
+            Clock::time_point last;
+            int lastWidth = kWidth, lastHeight = kHeight;
+            const std::size_t before = d.m_erases;
+            std::thread manager([&] {
+                Display* wm = XOpenDisplay(name.c_str());
+                if (wm == nullptr) {
+                    done = true;
+                    return;
+                }
+                for (int i = 0; i < kResizes; ++i) {
+                    lastWidth = kWidth - 200 + (i * 37) % 200;
+                    lastHeight = kHeight - 150 + (i * 23) % 150;
+                    XResizeWindow(wm, target, static_cast<unsigned>(lastWidth), static_cast<unsigned>(lastHeight));
+                    XFlush(wm);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                XSync(wm, False);
+                last = Clock::now();
+                XCloseDisplay(wm);
+                done = true;
+            });
+            while (!done) {
+                bench::Drain();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            manager.join();
+            // Idle: a look at everything that has come drew nothing and found nothing new.
+            for (;;) {
+                XSync(dpy, False);
+                const std::size_t erasesBefore = d.m_erases;
+                bench::Drain();
+                if (d.m_erases == erasesBefore && XPending(dpy) == 0) break;
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - last).count();
+            state.SetIterationTime(seconds);
+            recovery += seconds;
+            worst = std::max(worst, seconds);
+            frames += d.m_erases - before;
+            RECT client{};
+            ::GetClientRect(d.m_hWnd, &client);
+            if (client.right != lastWidth || client.bottom != lastHeight) {
+                state.SkipWithError("the window did not end at the storm's last size");
+                break;
+            }
+            // Back to the full size for the next storm.
+            ResizeAndPresent(d, dpy, kWidth, kHeight);
+        }
+    };
+    dialog.DoModal();
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["resizes"] = kResizes;
+    state.counters["frames_per_storm"] = static_cast<double>(frames) / n;
+    state.counters["worst_ms"] = worst * 1000;
+    state.SetLabel("time from the last resize to idle");
+    winapi::SetDriver(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EraseBackground)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpanStamp)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EraseOverSpanStamp)->Arg(0)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameToXWindow)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeXWindow)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeStorm)->Arg(0)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

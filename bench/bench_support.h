@@ -19,6 +19,8 @@ constexpr UINT kRunBench = WM_APP + 70;
 class CBenchDlg : public CMirelDlg {
 public:
     std::function<void(CBenchDlg&)> m_run;
+    // Background erases so far, each one a frame drawn.
+    std::size_t m_erases = 0;
 
     TouchState& Touch() { return m_touch; }
     // Makes the client area `width` x `height` pixels, at (x, y) on the screen.
@@ -33,6 +35,7 @@ public:
     }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ERASEBKGND) ++m_erases;
         if (message == kRunBench) {
             if (m_run) m_run(*this);
             PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
