@@ -295,8 +295,11 @@ COLORREF ServerPixel(Display* dpy, int x, int y) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-void BM_FrameToXWindow(benchmark::State& state) {
-    const auto points = static_cast<std::size_t>(state.range(0));
+// Runs `body` inside the real dialog on the X11 driver, once its client area is placed,
+// its trail loaded and the X server has caught up; skips the benchmark without an X
+// server.
+void RunOnX11(benchmark::State& state, std::size_t points,
+              const std::function<void(bench::CBenchDlg&, winapi::x11::X11Connection&)>& body) {
     std::string why;
     winapi::x11::X11Connection* conn = OpenX11(why);
     if (conn == nullptr) {
@@ -304,13 +307,22 @@ void BM_FrameToXWindow(benchmark::State& state) {
         return;
     }
     winapi::SetDriver(&winapi::x11::X11Driver());
-    Display* dpy = conn->Dpy();
     bench::CBenchDlg dialog;
     dialog.m_run = [&](bench::CBenchDlg& d) {
         d.PlaceClient(100, 80, kWidth, kHeight);
         Load(d, points);
         bench::Drain();
-        XSync(dpy, False);
+        XSync(conn->Dpy(), False);
+        body(d, *conn);
+    };
+    dialog.DoModal();
+    winapi::SetDriver(nullptr);
+}
+
+void BM_FrameToXWindow(benchmark::State& state) {
+    const auto points = static_cast<std::size_t>(state.range(0));
+    RunOnX11(state, points, [&](bench::CBenchDlg& d, winapi::x11::X11Connection& conn) {
+        Display* dpy = conn.Dpy();
         POINT origin{0, 0};
         ::ClientToScreen(d.m_hWnd, &origin);
         const POINT probe = Probe(points);
@@ -338,11 +350,9 @@ void BM_FrameToXWindow(benchmark::State& state) {
         if (ServerPixel(dpy, origin.x + probe.x, origin.y + probe.y) != Expected(points)) {
             state.SkipWithError("the X window does not show the frame: wrong pixel after the loop");
         }
-        state.SetLabel(conn->HasShm() ? "MIT-SHM" : "XPutImage (no MIT-SHM)");
-    };
-    dialog.DoModal();
+        state.SetLabel(conn.HasShm() ? "MIT-SHM" : "XPutImage (no MIT-SHM)");
+    });
     Report(state, points);
-    winapi::SetDriver(nullptr);
 }
 
 // Resizes the dialog's client area to `width` x `height`, and has it drawn and shown.
@@ -355,21 +365,9 @@ void ResizeAndPresent(bench::CBenchDlg& d, Display* dpy, int width, int height) 
 
 void BM_ResizeXWindow(benchmark::State& state) {
     const auto points = static_cast<std::size_t>(state.range(0));
-    std::string why;
-    winapi::x11::X11Connection* conn = OpenX11(why);
-    if (conn == nullptr) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    winapi::SetDriver(&winapi::x11::X11Driver());
-    Display* dpy = conn->Dpy();
-    bench::CBenchDlg dialog;
     std::size_t erases = 0;
-    dialog.m_run = [&](bench::CBenchDlg& d) {
-        d.PlaceClient(100, 80, kWidth, kHeight);
-        Load(d, points);
-        bench::Drain();
-        XSync(dpy, False);
+    RunOnX11(state, points, [&](bench::CBenchDlg& d, winapi::x11::X11Connection& conn) {
+        Display* dpy = conn.Dpy();
         const std::size_t before = d.m_erases;
         for (auto _ : state) {
             ResizeAndPresent(d, dpy, kWidth - 40, kHeight - 40);
@@ -382,36 +380,22 @@ void BM_ResizeXWindow(benchmark::State& state) {
         if (ServerPixel(dpy, origin.x + probe.x, origin.y + probe.y) != Expected(points)) {
             state.SkipWithError("the X window does not show the frame after the resizes: wrong pixel");
         }
-    };
-    dialog.DoModal();
+    });
     state.counters["points"] = static_cast<double>(points);
     state.counters["frames_per_iteration"] =
         static_cast<double>(erases) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetLabel("40 px smaller, then back");
-    winapi::SetDriver(nullptr);
 }
 
 void BM_ResizeStorm(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto points = static_cast<std::size_t>(state.range(0));
-    std::string why;
-    winapi::x11::X11Connection* conn = OpenX11(why);
-    if (conn == nullptr) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    winapi::SetDriver(&winapi::x11::X11Driver());
-    Display* dpy = conn->Dpy();
-    const std::string name = DisplayString(dpy);
-    bench::CBenchDlg dialog;
     constexpr int kResizes = 150;
-    double recovery = 0, worst = 0;
+    double worst = 0;
     std::size_t frames = 0;
-    dialog.m_run = [&](bench::CBenchDlg& d) {
-        d.PlaceClient(100, 80, kWidth, kHeight);
-        Load(d, points);
-        bench::Drain();
-        XSync(dpy, False);
+    RunOnX11(state, points, [&](bench::CBenchDlg& d, winapi::x11::X11Connection& conn) {
+        Display* dpy = conn.Dpy();
+        const std::string name = DisplayString(dpy);
         for (auto _ : state) {
             // The window manager's side: its own connection, resizing the client window.
             Window target = 0;
@@ -462,7 +446,6 @@ void BM_ResizeStorm(benchmark::State& state) {
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - last).count();
             state.SetIterationTime(seconds);
-            recovery += seconds;
             worst = std::max(worst, seconds);
             frames += d.m_erases - before;
             RECT client{};
@@ -474,15 +457,13 @@ void BM_ResizeStorm(benchmark::State& state) {
             // Back to the full size for the next storm.
             ResizeAndPresent(d, dpy, kWidth, kHeight);
         }
-    };
-    dialog.DoModal();
+    });
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["points"] = static_cast<double>(points);
     state.counters["resizes"] = kResizes;
     state.counters["frames_per_storm"] = static_cast<double>(frames) / n;
     state.counters["worst_ms"] = worst * 1000;
     state.SetLabel("time from the last resize to idle");
-    winapi::SetDriver(nullptr);
 }
 
 }  // namespace
