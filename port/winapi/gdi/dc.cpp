@@ -67,8 +67,7 @@ HDC NewDc(std::unique_ptr<DcData> data) {
 
 }  // namespace
 
-const Rgn& CompositeClip(DcData& dc) noexcept {
-    if (!dc.compositeDirty) return dc.composite;
+void RebuildCompositeClip(DcData& dc) noexcept {
     if (!dc.surface) {
         dc.composite.Clear();
     } else {
@@ -88,18 +87,6 @@ const Rgn& CompositeClip(DcData& dc) noexcept {
     dc.compositeBox = dc.composite.Extents();
     dc.compositeIsBox = dc.composite.BoxCount() <= 1;
     dc.compositeDirty = false;
-    return dc.composite;
-}
-
-std::uint32_t ToPixel(const DcData& dc, COLORREF colour) noexcept {
-    const std::uint32_t r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
-    if (IsMonochrome(dc)) {
-        // The nearest of the two colours a monochrome bitmap holds.
-        const std::uint32_t toBlack = r * r + g * g + b * b;
-        const std::uint32_t toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
-        return toWhite <= toBlack ? 0x00FFFFFFu : 0u;
-    }
-    return (r << 16) | (g << 8) | b;
 }
 
 }  // namespace gdi

@@ -14,6 +14,7 @@
 #include "gdi/region.h"
 #include "gdi/surface.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -117,12 +118,14 @@ constexpr std::uint32_t kGenerationMask = 0xFFF;
 constexpr std::size_t kMaxObjects = kIndexMask - 1;
 
 // Slots live in fixed blocks, so their addresses stay put while the table grows and
-// finding one is a shift and a mask.
+// finding one is a shift and a mask. The blocks' pointers sit in the table itself, so
+// that a lookup follows one pointer, not two.
 constexpr std::uint32_t kBlockBits = 10;
 constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+constexpr std::size_t kMaxBlocks = (kMaxObjects + kBlockSize - 1) / kBlockSize;
 
 struct Table {
-    std::vector<std::unique_ptr<Object[]>> blocks;
+    std::array<std::unique_ptr<Object[]>, kMaxBlocks> blocks{};
     std::size_t size = 0;
     std::vector<std::uint32_t> freeList;
     std::size_t liveGdi = 0;
@@ -130,7 +133,7 @@ struct Table {
 
     Object& operator[](std::uint32_t index) noexcept { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
     void Grow() {
-        if (size % kBlockSize == 0) blocks.push_back(std::make_unique<Object[]>(kBlockSize));
+        if (size % kBlockSize == 0) blocks[size / kBlockSize] = std::make_unique<Object[]>(kBlockSize);
         ++size;
     }
 };
@@ -182,13 +185,27 @@ template <typename T>
 [[nodiscard]] HGDIOBJ Stock(int index) noexcept;
 [[nodiscard]] HBITMAP StockBitmap() noexcept;  // the 1x1 monochrome default of memory DCs
 
+// Rebuilds the DC's composite clip; see CompositeClip.
+void RebuildCompositeClip(DcData& dc) noexcept;
 // Hands the DC's composite clip back, rebuilding it first if needed.
-const Rgn& CompositeClip(DcData& dc) noexcept;
+MIREL_GDI_INLINE const Rgn& CompositeClip(DcData& dc) noexcept {
+    if (dc.compositeDirty) RebuildCompositeClip(dc);
+    return dc.composite;
+}
 inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
 
 // Colour conversion for drawing: monochrome bitmaps hold black or white only.
-[[nodiscard]] std::uint32_t ToPixel(const DcData& dc, COLORREF colour) noexcept;
 [[nodiscard]] inline bool IsMonochrome(const DcData& dc) noexcept { return dc.monochrome; }
+[[nodiscard]] MIREL_GDI_INLINE std::uint32_t ToPixel(const DcData& dc, COLORREF colour) noexcept {
+    const std::uint32_t r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+    if (IsMonochrome(dc)) {
+        // The nearest of the two colours a monochrome bitmap holds.
+        const std::uint32_t toBlack = r * r + g * g + b * b;
+        const std::uint32_t toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+        return toWhite <= toBlack ? 0x00FFFFFFu : 0u;
+    }
+    return (r << 16) | (g << 8) | b;
+}
 [[nodiscard]] inline COLORREF FromPixel(std::uint32_t p) noexcept {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }

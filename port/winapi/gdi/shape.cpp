@@ -262,21 +262,21 @@ const DotTemplate& TemplateFor(const EllipseMask& mask, bool hasPen, std::uint32
     return t;
 }
 
-bool PenPixel(DcData& dc, std::uint32_t* pixel) {
+MIREL_GDI_INLINE bool PenPixel(DcData& dc, std::uint32_t* pixel) {
     COLORREF c;
     if (!PenColour(dc, &c)) return false;
     *pixel = ToPixel(dc, c);
     return true;
 }
 
-bool BrushPixel(DcData& dc, HBRUSH brush, std::uint32_t* pixel) {
+MIREL_GDI_INLINE bool BrushPixel(DcData& dc, HBRUSH brush, std::uint32_t* pixel) {
     COLORREF c;
     if (!BrushColour(dc, brush, &c)) return false;
     *pixel = ToPixel(dc, c);
     return true;
 }
 
-DcData* DrawableDc(HDC hdc) {
+MIREL_GDI_INLINE DcData* DrawableDc(HDC hdc) {
     DcData* dc = GetDc(hdc);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -349,7 +349,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DcData* dc = DrawableDc(hdc);
     if (!dc) return FALSE;
     RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
-    std::uint32_t pen, brush;
+    std::uint32_t pen = 0, brush = 0;
     const bool hasPen = PenPixel(*dc, &pen);
     const bool hasBrush = BrushPixel(*dc, static_cast<HBRUSH>(dc->state.brush), &brush);
     if (!hasPen) {
