@@ -11,7 +11,7 @@
 //    outline in the pen's colour, its inside in the dot's) into a plain 32-bit buffer,
 //    clipped to it;
 //  - BM_EraseOverSpanStamp: the two side by side, alternating in one process, with the
-//    ratio of their times (the erase's own time is the iteration time);
+//    ratio of their times (the erase's own processor time is the iteration time);
 //  - BM_ResizeXWindow: the X window made 40 pixels smaller and larger again, each step
 //    through the driver and the X server, with the repaint the larger size calls for;
 //  - BM_ResizeStorm: another client resizes the window 150 times in 0.3 s, as a window
@@ -30,6 +30,7 @@
 
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -229,8 +230,20 @@ void BM_SpanStamp(benchmark::State& state) {
     Report(state, points);
 }
 
+// The calling thread's processor time: the side-by-side figures are taken on a machine
+// that other work shares, where the wall clock also counts time spent waiting for a core.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static time_point now() noexcept {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec));
+    }
+};
+
 void BM_EraseOverSpanStamp(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ThreadClock;
     const auto points = static_cast<std::size_t>(state.range(0));
     winapi::null::Reset(1920, 1080);
     winapi::SetDriver(winapi::null::NullDriver());
