@@ -12,6 +12,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace winapi::gdi {
 
 void FillSpan(DcData& dc, int y, int x0, int x1, std::uint32_t pixel) {
@@ -191,75 +195,43 @@ const EllipseMask* CachedMask(int w, int h) {
     return last;
 }
 
-// A dot drawn in given colours, ready to be copied row by row. Trails repeat a few
-// colours at one size, so a handful of these serve a whole frame.
-struct DotTemplate {
-    const EllipseMask* mask = nullptr;
-    int w = 0, h = 0;  // the mask's, in case a freed mask's address is reused
-    std::uint32_t pen = 0, brush = 0;
-    bool hasPen = false, hasBrush = false;
-    std::vector<std::uint32_t> pixels;  // w * h; only each row's figure span is meaningful
-};
-
-constexpr int kMaxTemplateSide = 64;
-
-// Copies n pixels. Dot rows are short, so the common lengths are done with two
-// overlapping fixed-size copies, which the compiler turns into a few vector moves
-// instead of a library call.
-inline void CopyPixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    if (n >= 4 && n <= 8) {
-        std::memcpy(dst, src, 16);
-        std::memcpy(dst + n - 4, src + n - 4, 16);
-    } else if (n > 8 && n <= 16) {
-        std::memcpy(dst, src, 32);
-        std::memcpy(dst + n - 8, src + n - 8, 32);
-    } else if (n < 4) {
-        for (int i = 0; i < n; ++i) dst[i] = src[i];
-    } else {
-        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+// Fills n pixels with one value. Dot rows are short, so the common lengths are a few
+// overlapping 16-byte stores of a register instead of a loop or a library call. Only
+// stores: a copy from a prepared dot would load right after each store, and on these
+// processors a load whose address matches a pending store's in its low 12 bits waits
+// for that store, which misses the cache.
+MIREL_GDI_INLINE void FillRun(std::uint32_t* dst, int n, std::uint32_t pixel) {
+#if defined(__SSE2__)
+    if (n >= 4 && n <= 16) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+        auto* const first = reinterpret_cast<__m128i*>(dst);
+        auto* const last = reinterpret_cast<__m128i*>(dst + n - 4);
+        _mm_storeu_si128(first, v);
+        _mm_storeu_si128(last, v);
+        if (n > 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 8), v);
+        }
+        return;
     }
+#endif
+    for (int i = 0; i < n; ++i) dst[i] = pixel;
 }
 
-const DotTemplate& TemplateFor(const EllipseMask& mask, bool hasPen, std::uint32_t pen, bool hasBrush,
-                               std::uint32_t brush) {
-    // Looked up by a linear search: a frame's trail cycles through a few colours, and
-    // a search over 16 entries is cheaper than rebuilding a dot. It starts after the
-    // last one found, since the fingers' dots come in the same order report after
-    // report, so the dot that follows mostly uses the template made after the last.
-    static std::array<DotTemplate, 16> cache;
-    static std::size_t next = 0;
-    static std::size_t last = 0;
-    const auto matches = [&](const DotTemplate& t) {
-        return t.brush == brush && t.pen == pen && t.mask == &mask && t.hasPen == hasPen && t.hasBrush == hasBrush &&
-               t.w == mask.w && t.h == mask.h;
-    };
-    for (std::size_t i = 1; i <= cache.size(); ++i) {
-        const std::size_t at = (last + i) % cache.size();
-        if (matches(cache[at])) {
-            last = at;
-            return cache[at];
-        }
+// Row r of a figure clipped to [a, b) (box coordinates) on surface row `row`, the box's
+// left edge at `left`: the pen's pixels around the brush's inside, or the brush alone
+// without a pen.
+MIREL_GDI_INLINE void StampRow(std::uint32_t* row, int left, const EllipseRow& r, int a, int b, bool hasPen,
+                               std::uint32_t pen, std::uint32_t brush) {
+    std::uint32_t* const at = row + (left + a);  // the first pixel written, inside the row
+    if (!hasPen) {
+        FillRun(at, b - a, brush);
+        return;
     }
-    last = next;
-    DotTemplate& t = cache[next];
-    next = (next + 1) % cache.size();
-    t.mask = &mask;
-    t.w = mask.w;
-    t.h = mask.h;
-    t.hasPen = hasPen;
-    t.hasBrush = hasBrush;
-    t.pen = pen;
-    t.brush = brush;
-    t.pixels.assign(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h), 0);
-    for (int j = 0; j < mask.h; ++j) {
-        const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
-        std::uint32_t* row = &t.pixels[static_cast<std::size_t>(j) * mask.w];
-        for (int x = r.x0; x < r.x1; ++x) {
-            const bool inside = hasPen ? (x >= r.in0 && x < r.in1) : true;
-            row[x] = inside ? brush : pen;
-        }
-    }
-    return t;
+    const int in0 = std::clamp(r.in0, a, b), in1 = std::clamp(r.in1, in0, b);
+    FillRun(at + (in0 - a), in1 - in0, brush);
+    FillRun(at, in0 - a, pen);
+    FillRun(at + (in1 - a), b - in1, pen);
 }
 
 MIREL_GDI_INLINE bool PenPixel(DcData& dc, std::uint32_t* pixel) {
@@ -401,30 +373,18 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
     const EllipseMask* mask = CachedMask(w, h);
     // An inside without brush (a null brush) must be left alone, so only filled dots
-    // can be copied from a template.
-    if (dc->compositeIsBox && mask && hasBrush && w <= kMaxTemplateSide && h <= kMaxTemplateSide) {
+    // are stamped row by row here.
+    if (dc->compositeIsBox && mask && hasBrush) {
         // The common case, a memory DC clipped to its bitmap: each row of the figure is
-        // copied from a prepared dot, clamped to the one clip box.
-        const DotTemplate& t = TemplateFor(*mask, hasPen, pen, hasBrush, brush);
+        // clamped to the one clip box and written out.
         std::uint32_t* const pixels = dc->surface->Pixels();
         const std::size_t stride = static_cast<std::size_t>(dc->surface->Width());
         const int clipLeft = box.left - rc.left, clipRight = box.right - rc.left;
-        std::uint32_t* const topLeft = pixels + static_cast<std::size_t>(rc.top) * stride + rc.left;
-        if (clipLeft <= 0 && clipRight >= w && j0 == 0 && j1 == h) {
-            // Wholly inside the clip, as nearly every dot is: rows go out unclamped.
-            for (int j = 0; j < h; ++j) {
-                const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
-                CopyPixels(topLeft + static_cast<std::size_t>(j) * stride + r.x0,
-                           &t.pixels[static_cast<std::size_t>(j) * w + r.x0], r.x1 - r.x0);
-            }
-            return TRUE;
-        }
         for (int j = j0; j < j1; ++j) {
             const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
             const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
             if (a >= b) continue;
-            CopyPixels(pixels + static_cast<std::size_t>(rc.top + j) * stride + rc.left + a,
-                       &t.pixels[static_cast<std::size_t>(j) * w + a], b - a);
+            StampRow(pixels + static_cast<std::size_t>(rc.top + j) * stride, rc.left, r, a, b, hasPen, pen, brush);
         }
         return TRUE;
     }
