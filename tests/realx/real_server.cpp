@@ -76,7 +76,7 @@ std::string ReadFile(const std::string& path) {
 // The configuration of the server: nothing is added from udev or hot-plugging, so the
 // panels are the only input devices besides the XTEST ones xdotool uses. Every panel is
 // a slave of the core pointer, as the hot-plugged touch screens of a real machine are.
-std::string Config(const std::vector<std::string>& fifos) {
+std::string Config(const std::vector<std::string>& fifos, bool softwareCursor) {
     std::string devices;
     std::string layout;
     for (std::size_t i = 0; i < fifos.size(); ++i) {
@@ -97,7 +97,8 @@ std::string Config(const std::vector<std::string>& fifos) {
            "Section \"Device\"\n"
            "  Identifier \"dummy\"\n"
            "  Driver \"dummy\"\n"
-           "  VideoRam 16384\n"
+           "  VideoRam 16384\n" +
+           std::string(softwareCursor ? "  Option \"SWcursor\" \"true\"\n" : "") +
            "EndSection\n"
            "Section \"Monitor\"\n"
            "  Identifier \"monitor\"\n"
@@ -375,7 +376,7 @@ std::string RealServer::Start(Manager manager, bool& skip, int panels) {
     std::filesystem::create_directory(m_dir + "/conf.d");
     // An empty directory of its own, so that the system's snippets are not read.
     std::ofstream(m_dir + "/conf.d/00-none.conf") << "# nothing\n";
-    std::ofstream(m_dir + "/xorg.conf") << Config(m_fifos);
+    std::ofstream(m_dir + "/xorg.conf") << Config(m_fifos, m_softwareCursor);
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {

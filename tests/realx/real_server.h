@@ -82,6 +82,9 @@ public:
 
     // The X device name of panel `index` (0 is the first): "touchpanel", "touchpanel2"...
     static std::string PanelName(int index);
+    // Before Start: the server draws the pointer into the screen itself (a software
+    // cursor), as on hardware without a cursor plane, instead of leaving it to the card.
+    void SetSoftwareCursor(bool software) { m_softwareCursor = software; }
 
     Display* Dpy() const { return m_dpy; }
     const std::string& Name() const { return m_display; }
@@ -129,6 +132,7 @@ private:
     Display* m_dpy = nullptr;
     Child m_xorg;
     Child m_wm;
+    bool m_softwareCursor = false;
 };
 
 }  // namespace realx
