@@ -145,8 +145,10 @@ TEST(X11EventQueue, ABatchWithThePrimaryContactWaitsLongerForTheRest) {
     primary.dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY;
     q.AddTouch(1, 9, 5, 100, primary);
     EXPECT_FALSE(q.Ready(100 + X11EventQueue::kFrameWaitMs));
-    q.AddTouch(1, 9, 5, 105, Rec(2, 2));
-    EXPECT_FALSE(q.Ready(106));
+    // The rest comes a millisecond before the longer wait is over.
+    const std::uint64_t late = 100 + X11EventQueue::kPrimaryFrameWaitMs - 1;
+    q.AddTouch(1, 9, 5, late, Rec(2, 2));
+    EXPECT_FALSE(q.Ready(late));
     const auto events = Drain(q, 100 + X11EventQueue::kPrimaryFrameWaitMs);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2}));

@@ -32,7 +32,11 @@ public:
     // How long a batch waits for the rest of its frame, in milliseconds of the
     // driver's clock.
     static constexpr std::uint64_t kFrameWaitMs = 2;
-    static constexpr std::uint64_t kPrimaryFrameWaitMs = 10;
+    // On a real Xorg with evdev (tests/realx, realx-frame-spread), with and without
+    // openbox and a software cursor, the last event of a ten-contact report reached a
+    // client at most 4.7 ms after the first (the 99th percentile below 0.8 ms) on a busy
+    // machine; this clock counts whole milliseconds, so 6 waits more than 5.
+    static constexpr std::uint64_t kPrimaryFrameWaitMs = 6;
     // How far apart the server times of one report's events may be.
     static constexpr std::uint64_t kFrameTimeSpreadMs = 1;
 
