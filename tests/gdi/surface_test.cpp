@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -93,25 +94,45 @@ TEST(Surface, ClearsOfADibSectionAreWrittenAtOnce) {
     EXPECT_EQ(canvas.At(299, 239), RGB(200, 100, 50));
 }
 
+struct Probe {
+    int x, y;
+    COLORREF want;
+};
+
+void ExpectPixels(const Canvas& canvas, std::initializer_list<Probe> probes, const char* when) {
+    for (const Probe& p : probes) {
+        EXPECT_EQ(canvas.At(p.x, p.y), p.want) << when << ": pixel (" << p.x << ", " << p.y << ")";
+    }
+}
+
 // A cleared frame copied out, with and without something drawn on it.
 TEST(Surface, BlitsOfAClearedBitmapCopyItsColour) {
-    Canvas canvas(320, 200, RGB(9, 9, 9));
+    constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kGrey = RGB(9, 9, 9);
+    Canvas canvas(320, 200, kGrey);
     HDC memory = CreateCompatibleDC(canvas.dc());
     HBITMAP bitmap = CreateCompatibleBitmap(canvas.dc(), 320, 200);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(canvas.dc(), 0, 0, 320, 200, memory, 0, 0, SRCCOPY);
-    EXPECT_EQ(canvas.At(10, 10), RGB(0, 0, 0)) << "a new bitmap is black";
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    ExpectPixels(canvas, {{10, 10, kBlack}}, "a new bitmap");
+    HBRUSH white = CreateSolidBrush(kWhite);
     RECT all{0, 0, 320, 200};
     FillRect(memory, &all, white);
     BitBlt(canvas.dc(), 10, 20, 100, 50, memory, 0, 0, SRCCOPY);
-    EXPECT_EQ(canvas.At(10, 20), RGB(255, 255, 255));
-    EXPECT_EQ(canvas.At(109, 69), RGB(255, 255, 255));
-    EXPECT_EQ(canvas.At(110, 70), RGB(0, 0, 0));
-    SetPixel(memory, 5, 5, RGB(7, 8, 9));
+    ExpectPixels(canvas, {{10, 20, kWhite}, {109, 69, kWhite}, {110, 70, kBlack}}, "cleared white");
+    // Rows drawn on (here 50 to 120) are copied; the rows around them are the clear.
+    SetPixel(memory, 5, 50, RGB(7, 8, 9));
+    SetPixel(memory, 6, 120, RGB(10, 11, 12));
+    canvas.Fill(kGrey);
     BitBlt(canvas.dc(), 0, 0, 320, 200, memory, 0, 0, SRCCOPY);
-    EXPECT_EQ(canvas.At(5, 5), RGB(7, 8, 9));
-    EXPECT_EQ(canvas.At(6, 5), RGB(255, 255, 255));
+    ExpectPixels(canvas,
+                 {{5, 50, RGB(7, 8, 9)}, {6, 120, RGB(10, 11, 12)}, {6, 50, kWhite}, {5, 0, kWhite}, {5, 199, kWhite}},
+                 "two rows drawn on");
+    // A part of the source that starts inside the drawn rows, copied elsewhere.
+    canvas.Fill(kGrey);
+    BitBlt(canvas.dc(), 100, 10, 50, 100, memory, 0, 100, SRCCOPY);
+    ExpectPixels(canvas,
+                 {{106, 30, RGB(10, 11, 12)}, {105, 10, kWhite}, {105, 109, kWhite}, {105, 110, kGrey}, {99, 30, kGrey}},
+                 "a part copied elsewhere");
     SelectObject(memory, old);
     DeleteObject(white);
     DeleteObject(bitmap);

@@ -209,16 +209,30 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     };
 
     const bool plainCopy = rop == SRCCOPY && srcMono == dstMono;
-    // A source of one colour all over (a cleared frame) is a fill of the destination.
+    const bool sameSurface = src->surface == dst->surface;
+    // Where the source is still the one colour it was cleared to (a frame's background
+    // around its few lines of text), the copy is a fill of the destination.
     std::uint32_t uniform = 0;
-    if (plainCopy && src->surface->UniformPixel(&uniform)) {
-        FillBox(*dst, dstRect, uniform & 0x00FFFFFFu);
-        return TRUE;
+    int bandTop = 0, bandBottom = 0;
+    if (plainCopy && !sameSurface && src->surface->UniformOutside(&bandTop, &bandBottom, &uniform)) {
+        uniform &= 0x00FFFFFFu;
+        if (bandTop >= bandBottom) {
+            FillBox(*dst, dstRect, uniform);
+            return TRUE;
+        }
+        FillBox(*dst, RECT{dstRect.left, dstRect.top, dstRect.right, std::min<LONG>(dstRect.bottom, bandTop + dy)},
+                uniform);
+        FillBox(*dst, RECT{dstRect.left, std::max<LONG>(dstRect.top, bandBottom + dy), dstRect.right, dstRect.bottom},
+                uniform);
+        srcRect.top = std::max<LONG>(srcRect.top, bandTop);
+        srcRect.bottom = std::min<LONG>(srcRect.bottom, bandBottom);
+        if (srcRect.top >= srcRect.bottom) return TRUE;
+        dstRect.top = srcRect.top + dy;
+        dstRect.bottom = srcRect.bottom + dy;
     }
 
     // Overlapping copies within one surface read from a snapshot of the source.
     std::vector<std::uint32_t> snapshot;
-    const bool sameSurface = src->surface == dst->surface;
     const int sw = srcRect.right - srcRect.left;
     if (sameSurface) {
         snapshot.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(srcRect.bottom - srcRect.top));

@@ -95,9 +95,7 @@ void ForEachClippedBox(DcData& dc, const RECT& rc, Fn&& fn) {
     }
 }
 
-[[nodiscard]] inline std::uint32_t* Row(Surface& s, int y) noexcept {
-    return s.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.Width());
-}
+[[nodiscard]] inline std::uint32_t* Row(Surface& s, int y) noexcept { return s.RowPixels(y); }
 
 // Solid fills in surface coordinates, within the clip.
 void FillSpan(DcData& dc, int y, int x0, int x1, std::uint32_t pixel);

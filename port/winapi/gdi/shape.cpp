@@ -34,7 +34,7 @@ void FillBox(DcData& dc, const RECT& rc, std::uint32_t pixel) {
         return;
     }
     ForEachClippedBox(dc, rc, [&](const RECT& r) {
-        for (int y = r.top; y < r.bottom; ++y) std::fill(Row(s, y) + r.left, Row(s, y) + r.right, pixel);
+        for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(s, y) + r.left, static_cast<std::size_t>(r.right - r.left), pixel);
     });
 }
 

@@ -11,6 +11,10 @@
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -133,19 +137,59 @@ Surface::~Surface() {
     GiveBlock(m_block);
 }
 
+void FillPixels(std::uint32_t* from, std::size_t count, std::uint32_t pixel) noexcept {
+    if (pixel == 0) {
+        std::memset(from, 0, count * sizeof(std::uint32_t));
+        return;
+    }
+#if defined(__SSE2__)
+    // Four 16-byte stores a step: the compiler's own loop stores a pixel at a time.
+    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i + 12), v);
+    }
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i), v);
+    for (; i < count; ++i) from[i] = pixel;
+#else
+    std::fill(from, from + count, pixel);
+#endif
+}
+
 void Surface::WriteUniform() const noexcept {
     m_uniform = false;
-    const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (m_uniformPixel == 0) {
-        std::memset(m_pixels, 0, count * sizeof(std::uint32_t));
-    } else {
-        std::fill(m_pixels, m_pixels + count, m_uniformPixel);
+    const auto width = static_cast<std::size_t>(m_width);
+    const int top = std::min(m_bandTop, m_bandBottom);
+    FillPixels(m_pixels, static_cast<std::size_t>(top) * width, m_uniformPixel);
+    const int bottom = std::max(m_bandTop, m_bandBottom);
+    FillPixels(m_pixels + static_cast<std::size_t>(bottom) * width, static_cast<std::size_t>(m_height - bottom) * width,
+               m_uniformPixel);
+}
+
+void Surface::WriteRows(int y) noexcept {
+    const auto width = static_cast<std::size_t>(m_width);
+    if (m_bandTop >= m_bandBottom) {
+        m_bandTop = y;
+        m_bandBottom = y;
+    }
+    if (y < m_bandTop) {
+        FillPixels(m_pixels + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(m_bandTop - y) * width,
+                   m_uniformPixel);
+        m_bandTop = y;
+    } else if (y >= m_bandBottom) {
+        FillPixels(m_pixels + static_cast<std::size_t>(m_bandBottom) * width,
+                   static_cast<std::size_t>(y + 1 - m_bandBottom) * width, m_uniformPixel);
+        m_bandBottom = y + 1;
     }
 }
 
 void Surface::FillAll(std::uint32_t pixel) noexcept {
     m_uniformPixel = pixel;
     m_uniform = true;
+    m_bandTop = m_bandBottom = 0;
     if (m_shared) WriteUniform();
 }
 
@@ -179,14 +223,14 @@ bool Surface::Resize(int width, int height, std::uint32_t fill) {
         // overwritten.
         const auto moveRow = [&](int y) {
             std::memmove(newRow(y), oldRow(y), static_cast<std::size_t>(keepW) * 4);
-            std::fill(newRow(y) + keepW, newRow(y) + width, fill);
+            FillPixels(newRow(y) + keepW, static_cast<std::size_t>(width - keepW), fill);
         };
         if (width > m_width) {
             for (int y = keepH - 1; y >= 0; --y) moveRow(y);
         } else {
             for (int y = 0; y < keepH; ++y) moveRow(y);
         }
-        for (int y = keepH; y < height; ++y) std::fill(newRow(y), newRow(y) + width, fill);
+        for (int y = keepH; y < height; ++y) FillPixels(newRow(y), static_cast<std::size_t>(width), fill);
     }
     pixman_image_unref(m_image);
     if (!inPlace) GiveBlock(m_block);

@@ -32,8 +32,8 @@ public:
 
     [[nodiscard]] int Width() const noexcept { return m_width; }
     [[nodiscard]] int Height() const noexcept { return m_height; }
-    // The pixels, written out first if the surface is still one colour that was only
-    // noted (see FillAll).
+    // The pixels, written out first where the surface is still one colour that was
+    // only noted (see FillAll).
     [[nodiscard]] std::uint32_t* Pixels() noexcept {
         if (m_uniform) WriteUniform();
         return m_pixels;
@@ -41,6 +41,12 @@ public:
     [[nodiscard]] const std::uint32_t* Pixels() const noexcept {
         if (m_uniform) WriteUniform();
         return m_pixels;
+    }
+    // Row y (0 <= y < Height()), written out first if need be: only the rows drawn on
+    // are, so a cleared frame with a few lines of text costs those lines.
+    [[nodiscard]] std::uint32_t* RowPixels(int y) noexcept {
+        if (m_uniform && (y < m_bandTop || y >= m_bandBottom)) WriteRows(y);
+        return m_pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
     }
     [[nodiscard]] int StrideBytes() const noexcept { return m_width * 4; }
     [[nodiscard]] pixman_image_t* Image() const noexcept {
@@ -55,8 +61,17 @@ public:
     void FillAll(std::uint32_t pixel) noexcept;
     // The colour of every pixel, when the surface is known to be one colour.
     [[nodiscard]] bool UniformPixel(std::uint32_t* pixel) const noexcept {
-        if (m_uniform) *pixel = m_uniformPixel;
-        return m_uniform;
+        if (m_uniform && m_bandTop >= m_bandBottom) *pixel = m_uniformPixel;
+        return m_uniform && m_bandTop >= m_bandBottom;
+    }
+    // The colour of every row outside [*top, *bottom), when the surface is known to be
+    // one colour there (the rows inside have been drawn on, or the band is empty).
+    [[nodiscard]] bool UniformOutside(int* top, int* bottom, std::uint32_t* pixel) const noexcept {
+        if (!m_uniform) return false;
+        *top = m_bandTop;
+        *bottom = m_bandBottom;
+        *pixel = m_uniformPixel;
+        return true;
     }
     // The pixels' address is kept by someone who reads and writes them directly (a DIB
     // section's bits): from now on they are always written out.
@@ -82,17 +97,27 @@ public:
 private:
     Surface() = default;
     void WriteUniform() const noexcept;
+    // Writes the noted colour into the rows between the band of written rows and y, so
+    // that the band takes in row y.
+    void WriteRows(int y) noexcept;
 
     Block m_block;
     // Mutable: writing out a noted colour changes no pixel's value.
     mutable std::uint32_t* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;
+    // When m_uniform, the rows outside [m_bandTop, m_bandBottom) are m_uniformPixel in
+    // all but memory; the rows inside hold what was drawn.
     mutable bool m_uniform = false;
     std::uint32_t m_uniformPixel = 0;
+    int m_bandTop = 0;
+    int m_bandBottom = 0;
     bool m_shared = false;
     pixman_image_t* m_image = nullptr;
 };
+
+// Sets `count` pixels from `from` on to `pixel`.
+void FillPixels(std::uint32_t* from, std::size_t count, std::uint32_t pixel) noexcept;
 
 // A DC that draws on `surface` with its logical (0,0) at `origin` (surface pixels),
 // never touching pixels outside `visible` (surface coordinates; null means the whole
