@@ -3,6 +3,7 @@
 // coming out as driver events.
 #include <gtest/gtest.h>
 
+#include "synthetic_configure.h"
 #include "x11_fixture.h"
 
 #include <X11/extensions/XTest.h>
@@ -289,6 +290,27 @@ TEST_F(X11WindowTest, ABurstOfResizesGivesTheLatestSizeOnly) {
     })) << "the last size never came";
     EXPECT_LT(widths.size(), 40u) << "every step of the burst came as its own event";
     EXPECT_EQ(widths.back(), 339);
+}
+
+// A window manager follows a resize with a synthetic ConfigureNotify for the position;
+// taken together in one read, the size is still the real event's.
+TEST_F(X11WindowTest, AMoveAfterAResizeInOneBurstKeepsTheNewSize) {
+    auto& w = Create(MainDialog());
+    MapAndWait(w);
+    Display* other = XOpenDisplay(m_display.c_str());
+    ASSERT_NE(other, nullptr);
+    XResizeWindow(other, w.Xid(), 360, 210);
+    XSync(other, False);
+    SendSyntheticConfigure(other, w.Xid(), 70, 60, 999, 999);
+    XSync(other, False);
+    XCloseDisplay(other);
+    XSync(m_conn.Dpy(), False);
+    DriverEvent e;
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure && d.x == 70; }, &e))
+        << "the move never came";
+    EXPECT_EQ(e.y, 60);
+    EXPECT_EQ(e.width, 360) << "the synthetic event's made-up size was taken, or the resize was lost";
+    EXPECT_EQ(e.height, 210);
 }
 
 TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
