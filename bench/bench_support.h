@@ -64,7 +64,8 @@ inline void Drain() {
 
 // Starts an Xvfb of the benchmark's own with a 1920 x 1080 screen (the number comes back
 // through -displayfd) and returns its display name, or "" with `why` filled. It is
-// stopped when the program ends; it does not reset when its last client leaves.
+// stopped when the program ends; it does not reset when its last client leaves. With
+// MIREL_BENCH_DISPLAY set, that display is used instead and nothing is started.
 std::string StartXvfb(std::string& why);
 
 }  // namespace bench

@@ -31,6 +31,11 @@ void StopXvfb() {
 std::string StartXvfb(std::string& why) {
     static std::string name;
     if (!name.empty()) return name;
+    // A server of the caller's (a real Xorg, say) instead of an Xvfb of our own.
+    if (const char* given = std::getenv("MIREL_BENCH_DISPLAY"); given != nullptr && *given != '\0') {
+        name = given;
+        return name;
+    }
     int fds[2];
     if (pipe(fds) != 0) {
         why = "no pipe for -displayfd";
