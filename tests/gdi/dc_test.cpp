@@ -47,6 +47,33 @@ TEST(GdiDc, AttributesReturnThePreviousValue) {
     DeleteDC(dc);
 }
 
+// Shapes draw with the brush and pen the DC holds now: after a selection, after
+// RestoreDC brings back older ones, and for a null pen.
+TEST(GdiDc, ShapesUseTheBrushAndPenSelectedNow) {
+    Canvas canvas(40, 20, RGB(255, 255, 255));
+    const HDC dc = canvas.dc();
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, red);
+    HGDIOBJ oldPen = SelectObject(dc, green);
+    SaveDC(dc);
+    SelectObject(dc, blue);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, 10, 10);
+    RestoreDC(dc, -1);
+    Rectangle(dc, 20, 0, 30, 10);
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 255)) << "no pen: the brush covers the edge";
+    EXPECT_EQ(canvas.At(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(20, 0), RGB(0, 255, 0)) << "the restored pen";
+    EXPECT_EQ(canvas.At(25, 5), RGB(255, 0, 0)) << "the restored brush";
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(red);
+    DeleteObject(blue);
+    DeleteObject(green);
+}
+
 TEST(GdiDc, RestoreDcBringsBackObjectsAndAttributes) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));

@@ -152,7 +152,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     RECT rc = ToSurface(*dc, SignedBlock(x, y, w, h));
     COLORREF patColour = 0;
     std::uint32_t pat = 0;
-    if (BrushColour(*dc, static_cast<HBRUSH>(dc->state.brush), &patColour)) pat = ToPixel(*dc, patColour);
+    if (SelectedBrushColour(*dc, &patColour)) pat = ToPixel(*dc, patColour);
     if (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS) {
         FillBox(*dc, rc, ApplyRop(rop, 0, 0, pat));
         return TRUE;
@@ -200,7 +200,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     const std::uint32_t dstBk = ToPixel(*dst, dst->state.bkColour);
     COLORREF patColour = 0;
     std::uint32_t pat = 0;
-    if (BrushColour(*dst, static_cast<HBRUSH>(dst->state.brush), &patColour)) pat = ToPixel(*dst, patColour);
+    if (SelectedBrushColour(*dst, &patColour)) pat = ToPixel(*dst, patColour);
     auto convert = [&](std::uint32_t p) -> std::uint32_t {
         p &= 0x00FFFFFFu;
         if (srcMono && !dstMono) return p ? dstBk : dstText;

@@ -53,6 +53,8 @@ HDC NewDc(std::unique_ptr<DcData> data) {
     s.brush = Stock(WHITE_BRUSH);
     s.pen = Stock(BLACK_PEN);
     s.font = Stock(SYSTEM_FONT);
+    if (const BrushData* b = Get<BrushData>(s.brush, Kind::Brush)) s.brushValue = *b;
+    if (const PenData* p = Get<PenData>(s.pen, Kind::Pen)) s.penValue = *p;
     if (data->memory) s.bitmap = StockBitmap();
     RetainState(s);
     DcData* raw = data.get();
@@ -193,6 +195,11 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         ++o->selectCount;
         Release(previous);
         *slot = h;
+        if (o->kind == Kind::Brush) {
+            dc->state.brushValue = std::get<BrushData>(o->payload);
+        } else if (o->kind == Kind::Pen) {
+            dc->state.penValue = std::get<PenData>(o->payload);
+        }
     }
     return previous;
 }

@@ -69,6 +69,11 @@ struct DcState {
     HGDIOBJ brush = nullptr;
     HGDIOBJ pen = nullptr;
     HGDIOBJ font = nullptr;
+    // What the selected brush and pen are, copied when they are selected: a pen or a
+    // brush never changes, and cannot be deleted while selected, so drawing reads them
+    // here instead of looking the handles up for every shape.
+    BrushData brushValue;
+    PenData penValue;
     COLORREF bkColour = 0x00FFFFFF;
     COLORREF textColour = 0;
     COLORREF dcBrushColour = 0x00FFFFFF;
@@ -230,9 +235,16 @@ inline constexpr std::size_t kSysColourCount = 31;
 }
 // The colour of the selected pen; false for a null pen.
 [[nodiscard]] MIREL_GDI_INLINE bool PenColour(const DcData& dc, COLORREF* colour) noexcept {
-    const PenData* p = Get<PenData>(dc.state.pen, Kind::Pen);
-    if (!p || p->style == PS_NULL) return false;
-    *colour = p->width == -2 ? dc.state.dcPenColour : p->colour;
+    const PenData& p = dc.state.penValue;
+    if (p.style == PS_NULL) return false;
+    *colour = p.width == -2 ? dc.state.dcPenColour : p.colour;
+    return true;
+}
+// The colour of the selected brush; false for a null brush.
+[[nodiscard]] MIREL_GDI_INLINE bool SelectedBrushColour(const DcData& dc, COLORREF* colour) noexcept {
+    const BrushData& b = dc.state.brushValue;
+    if (b.style == BS_NULL) return false;
+    *colour = b.sysColourIndex == -2 ? dc.state.dcBrushColour : b.colour;
     return true;
 }
 

@@ -241,6 +241,13 @@ MIREL_GDI_INLINE bool PenPixel(DcData& dc, std::uint32_t* pixel) {
     return true;
 }
 
+MIREL_GDI_INLINE bool SelectedBrushPixel(DcData& dc, std::uint32_t* pixel) {
+    COLORREF c;
+    if (!SelectedBrushColour(dc, &c)) return false;
+    *pixel = ToPixel(dc, c);
+    return true;
+}
+
 MIREL_GDI_INLINE bool BrushPixel(DcData& dc, HBRUSH brush, std::uint32_t* pixel) {
     COLORREF c;
     if (!BrushColour(dc, brush, &c)) return false;
@@ -323,7 +330,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
     std::uint32_t pen = 0, brush = 0;
     const bool hasPen = PenPixel(*dc, &pen);
-    const bool hasBrush = BrushPixel(*dc, static_cast<HBRUSH>(dc->state.brush), &brush);
+    const bool hasBrush = SelectedBrushPixel(*dc, &brush);
     if (!hasPen) {
         if (hasBrush) FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
         return TRUE;
@@ -346,7 +353,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
     std::uint32_t pen = 0, brush = 0;
     const bool hasPen = PenPixel(*dc, &pen);
-    const bool hasBrush = BrushPixel(*dc, static_cast<HBRUSH>(dc->state.brush), &brush);
+    const bool hasBrush = SelectedBrushPixel(*dc, &brush);
     const long long wl = static_cast<long long>(rc.right) - rc.left;
     const long long hl = static_cast<long long>(rc.bottom) - rc.top;
     if (wl <= 0 || hl <= 0 || (!hasPen && !hasBrush)) return TRUE;
