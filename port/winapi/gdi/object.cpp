@@ -32,9 +32,9 @@ namespace {
 // ERROR_NOT_ENOUGH_MEMORY) when the table is full.
 MIREL_GDI_INLINE Object* TakeSlot(Kind kind, std::uint32_t* index) {
     Table& t = TheTable();
-    if (!t.freeList.empty()) {
-        *index = t.freeList.back();
-        t.freeList.pop_back();
+    if (t.firstFree != 0) {
+        *index = t.firstFree - 1;
+        t.firstFree = t[*index].nextFree;
     } else {
         if (t.size >= kMaxObjects) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -97,15 +97,12 @@ void FreeObject(Object& o, HGDIOBJ h) noexcept {
     if (!std::holds_alternative<PenData>(o.payload) && !std::holds_alternative<BrushData>(o.payload)) {
         o.payload = std::monostate{};
     }
-    o.selectCount = 0;
     o.generation = static_cast<std::uint16_t>((o.generation + 1) & kGenerationMask);
     if (o.generation == 0) o.generation = 1;
-    // The slot goes back for reuse. Should the list need memory that is not there, the
-    // slot is only lost to reuse: freeing must not fail.
-    try {
-        t.freeList.push_back((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1);
-    } catch (const std::bad_alloc&) {
-    }
+    // The slot goes back for reuse, first in line.
+    const std::uint32_t index = (static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1;
+    o.nextFree = t.firstFree;
+    t.firstFree = index + 1;
 }
 
 void Free(HGDIOBJ h) noexcept {

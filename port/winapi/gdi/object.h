@@ -112,6 +112,7 @@ struct Object {
     std::uint16_t generation = 1;
     bool stock = false;
     std::uint32_t selectCount = 0;  // DCs that hold it selected
+    std::uint32_t nextFree = 0;     // while free: the next free slot's index + 1, or 0
     Payload payload;
 };
 
@@ -132,7 +133,8 @@ constexpr std::size_t kMaxBlocks = (kMaxObjects + kBlockSize - 1) / kBlockSize;
 struct Table {
     std::array<std::unique_ptr<Object[]>, kMaxBlocks> blocks{};
     std::size_t size = 0;
-    std::vector<std::uint32_t> freeList;
+    // The free slots, latest freed first, chained through their nextFree.
+    std::uint32_t firstFree = 0;  // index + 1, or 0 for none
     std::size_t liveGdi = 0;
     std::size_t liveIcons = 0;
 
