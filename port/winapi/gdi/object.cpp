@@ -22,7 +22,6 @@ HGDIOBJ MakeHandle(std::uint32_t index, std::uint16_t generation) {
     return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
 }
 
-bool CountsAsGdi(Kind kind) { return kind != Kind::Icon && kind != Kind::Free; }
 
 }  // namespace
 
@@ -45,13 +44,10 @@ MIREL_GDI_INLINE Object* TakeSlot(Kind kind, std::uint32_t* index) {
     }
     Object& o = t[*index];
     o.kind = kind;
-    o.stock = false;
-    o.selectCount = 0;
-    if (CountsAsGdi(kind)) {
-        ++t.liveGdi;
-    } else {
-        ++t.liveIcons;
-    }
+    // A freed slot is never stock and held by no DC; the stores are left out when they
+    // change nothing, since a frame makes a brush per dot.
+    if (o.stock) o.stock = false;
+    if (o.selectCount != 0) o.selectCount = 0;
     return &o;
 }
 
@@ -86,11 +82,6 @@ HGDIOBJ Allocate(Kind kind, const PenData& pen) { return AllocateValue(kind, pen
 void FreeObject(Object& o, HGDIOBJ h) noexcept {
     if (o.stock) return;
     Table& t = TheTable();
-    if (CountsAsGdi(o.kind)) {
-        --t.liveGdi;
-    } else {
-        --t.liveIcons;
-    }
     o.kind = Kind::Free;
     // What owns memory goes now; a pen's or brush's plain value stays for the slot's
     // next pen or brush to overwrite.
@@ -110,14 +101,7 @@ void Free(HGDIOBJ h) noexcept {
 }
 
 void MarkStock(HGDIOBJ h) noexcept {
-    Object* o = Lookup(h, Kind::Free);
-    if (!o || o->stock) return;
-    o->stock = true;
-    if (CountsAsGdi(o->kind)) {
-        --TheTable().liveGdi;
-    } else {
-        --TheTable().liveIcons;
-    }
+    if (Object* o = Lookup(h, Kind::Free)) o->stock = true;
 }
 
 namespace {
@@ -208,8 +192,24 @@ HBITMAP StockBitmap() noexcept { return Stocks().bitmap; }
 
 }  // namespace gdi
 
-std::size_t LiveGdiObjectCount() noexcept { return gdi::TheTable().liveGdi; }
-std::size_t LiveIconCount() noexcept { return gdi::TheTable().liveIcons; }
+namespace {
+
+// Counted when asked, not kept up to date at every creation and deletion: only leak
+// checks ask, and a frame creates and deletes a brush per dot.
+std::size_t CountLive(bool icons) noexcept {
+    gdi::Table& t = gdi::TheTable();
+    std::size_t n = 0;
+    for (std::uint32_t i = 0; i < t.size; ++i) {
+        const gdi::Object& o = t[i];
+        if (o.kind != gdi::Kind::Free && !o.stock && (o.kind == gdi::Kind::Icon) == icons) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::size_t LiveGdiObjectCount() noexcept { return CountLive(false); }
+std::size_t LiveIconCount() noexcept { return CountLive(true); }
 
 }  // namespace winapi
 

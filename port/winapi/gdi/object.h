@@ -135,8 +135,6 @@ struct Table {
     std::size_t size = 0;
     // The free slots, latest freed first, chained through their nextFree.
     std::uint32_t firstFree = 0;  // index + 1, or 0 for none
-    std::size_t liveGdi = 0;
-    std::size_t liveIcons = 0;
 
     Object& operator[](std::uint32_t index) noexcept { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
     void Grow() {

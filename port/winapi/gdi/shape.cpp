@@ -171,12 +171,15 @@ struct EllipseMask {
 };
 
 // Dots are drawn by the thousand at one size, so masks are cached by box size.
+// The mask used last, which Ellipse tries first (see there).
+const EllipseMask* g_lastMask = nullptr;
+
 const EllipseMask* CachedMask(int w, int h) {
     constexpr int kMaxCachedSide = 512;
     constexpr std::size_t kMaxEntries = 256;
     if (w > kMaxCachedSide || h > kMaxCachedSide) return nullptr;
     static std::unordered_map<std::uint32_t, EllipseMask> cache;
-    static const EllipseMask* last = nullptr;
+    const EllipseMask*& last = g_lastMask;
     if (last && last->w == w && last->h == h) return last;
     const std::uint32_t key = (static_cast<std::uint32_t>(w) << 16) | static_cast<std::uint32_t>(h);
     auto it = cache.find(key);
@@ -232,6 +235,35 @@ MIREL_GDI_INLINE void StampRow(std::uint32_t* row, int left, const EllipseRow& r
     FillRun(at + (in0 - a), in1 - in0, brush);
     FillRun(at, in0 - a, pen);
     FillRun(at + (in1 - a), b - in1, pen);
+}
+
+// Rows [j0, j1) of a filled figure whose box is at (left, top) on the DC's surface,
+// clipped to the DC's one clip box.
+MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left, int top, int j0, int j1, bool hasPen,
+                                  std::uint32_t pen, std::uint32_t brush) {
+    const RECT& box = dc.compositeBox;
+    std::uint32_t* const pixels = dc.surface->Pixels();
+    const std::size_t stride = static_cast<std::size_t>(dc.surface->Width());
+    const int clipLeft = box.left - left, clipRight = box.right - left;
+    if (clipLeft <= 0 && clipRight >= mask.w) {
+        // No column is clipped, as for nearly every dot: each row is its figure in the
+        // pen's colour with the inside written over it, two or three overlapping
+        // stores each and no clamping.
+        const std::uint32_t outline = hasPen ? pen : brush;
+        for (int j = j0; j < j1; ++j) {
+            const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
+            std::uint32_t* const row = pixels + static_cast<std::size_t>(top + j) * stride + left;
+            FillRun(row + r.x0, r.x1 - r.x0, outline);
+            if (hasPen && r.in1 > r.in0) FillRun(row + r.in0, r.in1 - r.in0, brush);
+        }
+        return;
+    }
+    for (int j = j0; j < j1; ++j) {
+        const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
+        const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
+        if (a >= b) continue;
+        StampRow(pixels + static_cast<std::size_t>(top + j) * stride, left, r, a, b, hasPen, pen, brush);
+    }
 }
 
 MIREL_GDI_INLINE bool PenPixel(DcData& dc, std::uint32_t* pixel) {
@@ -346,7 +378,11 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+namespace winapi::gdi {
+namespace {
+
+// Every case of Ellipse; see there for the one it takes first.
+[[gnu::noinline]] BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom) {
     DcData* dc = DrawableDc(hdc);
     if (!dc) return FALSE;
     if (!dc->surface) return TRUE;
@@ -382,17 +418,9 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     // An inside without brush (a null brush) must be left alone, so only filled dots
     // are stamped row by row here.
     if (dc->compositeIsBox && mask && hasBrush) {
-        // The common case, a memory DC clipped to its bitmap: each row of the figure is
-        // clamped to the one clip box and written out.
-        std::uint32_t* const pixels = dc->surface->Pixels();
-        const std::size_t stride = static_cast<std::size_t>(dc->surface->Width());
-        const int clipLeft = box.left - rc.left, clipRight = box.right - rc.left;
-        for (int j = j0; j < j1; ++j) {
-            const EllipseRow& r = mask->rows[static_cast<std::size_t>(j)];
-            const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
-            if (a >= b) continue;
-            StampRow(pixels + static_cast<std::size_t>(rc.top + j) * stride, rc.left, r, a, b, hasPen, pen, brush);
-        }
+        // A memory DC clipped to its bitmap: each row of the figure is clamped to the
+        // one clip box and written out.
+        StampFigure(*dc, *mask, rc.left, rc.top, j0, j1, hasPen, pen, brush);
         return TRUE;
     }
     std::vector<EllipseRow> uncached;
@@ -414,6 +442,34 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         FillSpan(*dc, y, rc.left + r.in1, rc.left + r.x1, pen);
     }
     return TRUE;
+}
+
+}  // namespace
+}  // namespace winapi::gdi
+
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    // A trail's dot first, the same size as the last figure drawn, filled, on a DC
+    // clipped to one box whose clip is up to date: a frame draws a million of these,
+    // and every store on the way costs while the dots' own stores wait for memory, so
+    // this way keeps to few calls and few values. Anything else takes the general way.
+    DcData* dc = GetDc(hdc);
+    const EllipseMask* mask = g_lastMask;
+    if (dc && dc->surface && mask && !dc->compositeDirty && dc->compositeIsBox &&
+        dc->state.brushValue.style != BS_NULL &&
+        static_cast<long long>(right) - left == mask->w && static_cast<long long>(bottom) - top == mask->h) {
+        const RECT& box = dc->compositeBox;
+        const long long x = static_cast<long long>(left) + dc->state.viewportOrg.x + dc->origin.x;
+        const long long y = static_cast<long long>(top) + dc->state.viewportOrg.y + dc->origin.y;
+        const long long j0 = std::max(0LL, box.top - y), j1 = std::min<long long>(mask->h, box.bottom - y);
+        if (j0 >= j1 || x + mask->w <= box.left || x >= box.right) return TRUE;
+        std::uint32_t pen = 0, brush = 0;
+        const bool hasPen = PenPixel(*dc, &pen);
+        (void)SelectedBrushPixel(*dc, &brush);
+        StampFigure(*dc, *mask, static_cast<int>(x), static_cast<int>(y), static_cast<int>(j0), static_cast<int>(j1),
+                    hasPen, pen, brush);
+        return TRUE;
+    }
+    return DrawEllipse(hdc, left, top, right, bottom);
 }
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
