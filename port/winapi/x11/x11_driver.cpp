@@ -231,4 +231,6 @@ const Driver& X11Driver() { return kDriver; }
 
 X11Connection& DriverConnection() { return g_state->conn; }
 
+X11EventReader& DriverEventReader() { return *g_state->reader; }
+
 }  // namespace winapi::x11

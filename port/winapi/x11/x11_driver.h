@@ -6,6 +6,7 @@
 namespace winapi::x11 {
 
 class X11Connection;
+class X11EventReader;
 
 // Opens the display (nullptr: $DISPLAY) and sets the system DPI from it. Returns false
 // when there is no display to open.
@@ -16,5 +17,7 @@ void CloseDriver();
 [[nodiscard]] const Driver& X11Driver();
 // The open connection, for tests that look at what the driver did on the server.
 [[nodiscard]] X11Connection& DriverConnection();
+// The open connection's event reader, for tests that feed it events no X server makes.
+[[nodiscard]] X11EventReader& DriverEventReader();
 
 }  // namespace winapi::x11

@@ -13,6 +13,7 @@
 #include "x11/x11_connection.h"
 #include "x11/x11_window.h"
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +38,11 @@ public:
     // One XInput 2 event (the cookie's evtype and data), as read from the queue. Public
     // so that tests can feed touch events, which no virtual X server can make.
     void OnXiEvent(int evtype, const void* data);
+
+    // For tests: how many translated events wait to be taken, and the contacts the
+    // touch translation holds.
+    [[nodiscard]] std::size_t QueuedEvents() const noexcept { return m_queue.Size(); }
+    [[nodiscard]] std::size_t LiveTouchContacts() const noexcept { return m_touch.LiveContacts(); }
 
     // Input contexts live with their windows.
     void WindowCreated(Window window);

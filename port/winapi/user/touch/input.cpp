@@ -222,6 +222,14 @@ std::size_t OpenTouchHandleCount() noexcept {
     return table.open.size();
 }
 
+std::size_t HeldTouchRecordCount() noexcept {
+    auto& table = Table();
+    std::lock_guard guard(table.lock);
+    std::size_t n = 0;
+    for (const auto& [window, records] : table.held) n += records.size();
+    return n;
+}
+
 }  // namespace winapi
 
 BOOL WINAPI RegisterTouchWindow(HWND hwnd, ULONG flags) {

@@ -52,5 +52,7 @@ void ReleaseTouchHandlesFor(HWND window) noexcept;
 
 // How many handles are open (for tests that prove nothing leaks).
 [[nodiscard]] std::size_t OpenTouchHandleCount() noexcept;
+// How many records are held for windows at the handle bound (for the same tests).
+[[nodiscard]] std::size_t HeldTouchRecordCount() noexcept;
 
 }  // namespace winapi
