@@ -1,0 +1,177 @@
+// The touch invariants (port/winapi/user/touch/route.h), checked on random sequences of
+// what panels, the X server and the user do, run through the whole touch path: the X11
+// driver's event reader and translation, core's event pump, routing, touch handles and
+// message queue, and the real main dialog. Each sequence runs in a child process of its
+// own, on an Xvfb of the test's own, so that it starts clean.
+//
+// A failing sequence is shrunk and printed as a replayable case:
+//   MIREL_TOUCH_PATH_REPLAY='down 0 0 C 10 10; pump; ...' build/tests/touchpath/touch_path_test
+// and as C++ for the table of cases below (with MIREL_TOUCH_PATH_SHRINK set, a replayed
+// case that fails is shrunk first). MIREL_TOUCH_PATH_SEED changes the first
+// seed, MIREL_TOUCH_PATH_SEQUENCES the number of sequences, MIREL_TOUCH_PATH_SECONDS runs
+// sequences until that many seconds have passed instead (the fuzz stage).
+#include "path_ops.h"
+#include "path_runner.h"
+
+#include "bench_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace touchpath;
+
+constexpr std::uint64_t kSeed = 19;
+constexpr int kSequences = 24;
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') return fallback;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(v, &end, 10);
+    return end != nullptr && *end == '\0' ? n : fallback;
+}
+
+class TouchPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_display = bench::StartXvfb(why);
+        if (m_display.empty()) GTEST_SKIP() << why;
+    }
+
+    // Runs a sequence; a run that cannot be made skips the test.
+    Outcome Run(const Ops& ops) {
+        Outcome o = RunInChild(m_display, ops);
+        if (!o.skip.empty()) m_skip = o.skip;
+        return o;
+    }
+
+    // The shortest sequence found that still breaks the same invariant.
+    Ops ShrinkFailure(const Ops& ops, const std::string& kind) {
+        return Shrink(ops, [&](const Ops& candidate) {
+            const Outcome o = Run(candidate);
+            return !o.ok && o.kind == kind;
+        });
+    }
+
+    static std::string Report(const Ops& shrunk, const Outcome& o) {
+        return "invariant " + o.kind + ": " + o.detail + " (after step " + std::to_string(o.step) + " of " +
+               std::to_string(shrunk.size()) + ")\n  replay: MIREL_TOUCH_PATH_REPLAY='" + Format(shrunk) +
+               "'\n  as a case: {" + FormatAsCode(shrunk) + "}";
+    }
+
+    std::string m_display;
+    std::string m_skip;
+};
+
+TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
+    if (const char* replay = std::getenv("MIREL_TOUCH_PATH_REPLAY"); replay != nullptr && *replay != '\0') {
+        Ops ops;
+        std::string error;
+        ASSERT_TRUE(Parse(replay, ops, error)) << error;
+        Outcome o = Run(ops);
+        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
+        if (!o.ok && std::getenv("MIREL_TOUCH_PATH_SHRINK") != nullptr) {
+            ops = ShrinkFailure(ops, o.kind);
+            o = Run(ops);
+        }
+        EXPECT_TRUE(o.ok) << Report(ops, o);
+        return;
+    }
+    const std::uint64_t seed = EnvNumber("MIREL_TOUCH_PATH_SEED", kSeed);
+    const std::uint64_t seconds = EnvNumber("MIREL_TOUCH_PATH_SECONDS", 0);
+    const std::uint64_t count = EnvNumber("MIREL_TOUCH_PATH_SEQUENCES", kSequences);
+    const auto start = std::chrono::steady_clock::now();
+    // One shrunk case per broken invariant: the first sequence that breaks it.
+    std::map<std::string, std::string> found;
+    std::size_t longest = 0;
+    std::uint64_t ran = 0;
+    for (std::uint64_t i = 0;; ++i) {
+        if (seconds > 0 ? std::chrono::steady_clock::now() - start >= std::chrono::seconds(seconds) : i >= count) {
+            break;
+        }
+        std::mt19937_64 random(seed + i);
+        const int length = 20 + static_cast<int>(random() % 60);
+        const Ops ops = Generate(random, length);
+        const Outcome o = Run(ops);
+        ++ran;
+        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
+        if (o.ok || found.count(o.kind) != 0) continue;
+        const Ops shrunk = ShrinkFailure(ops, o.kind);
+        const Outcome again = Run(shrunk);
+        longest = std::max(longest, shrunk.size());
+        found[o.kind] = "seed " + std::to_string(seed + i) + " (" + std::to_string(ops.size()) + " steps): " +
+                        Report(shrunk, again.ok ? o : again);
+    }
+    std::printf("touch path: %llu sequences from seed %llu\n", static_cast<unsigned long long>(ran),
+                static_cast<unsigned long long>(seed));
+    for (const auto& [kind, text] : found) {
+        ADD_FAILURE() << text;
+    }
+    if (!found.empty()) std::printf("the longest shrunk failure has %zu steps\n", longest);
+}
+
+// Sequences that broke an invariant, as the test shrank them, with the fault of issue 19
+// each one shows (0: none of them).
+struct Case {
+    const char* what;
+    int fault;
+    const char* steps;
+};
+
+const Case kCases[] = {
+    {"a finger on the About box while it closes, lifted after", 1,
+     "about; pump; down 0 0 A 0 0; pump; endabout; pump"},
+    {"the About box closes right after a finger landed on it", 1, "about; pump; down 0 0 A 0 0; endabout"},
+    {"a finger on the menu goes to the main window, whose finger is down, and the menu closes", 1,
+     "down 1 2 C 200 200; pump; menu; pump; down 1 1 P 0 0; pump; endmenu; pump"},
+    {"a second panel's finger lands while the first panel's is down", 2, "down 0 0 C 133 158; down 1 0 C 0 0"},
+    {"the first finger stops being primary when another panel's lands", 2,
+     "down 1 2 C 275 17; pump; down 1 1 C 0 0; down 0 0 C 0 0; move 1 2 P 0 0"},
+    {"a panel is attached to another master pointer with a finger down", 3, "down 0 1 C 150 50; attach 0 1"},
+    {"a tap on the clear button and a finger on the drawing area in the same report", 4,
+     "down 0 0 B 0 0; pump; up 0 0; down 0 1 C 276 91"},
+    {"a lift while another client owns the touch, on the clear button, and a finger drawing", 4,
+     "down 0 0 C 10 10; pend 0 0; down 0 1 C 30 30; pump; owed 0; up 0 1; pump"},
+    {"a panel floats and comes back with a finger down", 0,
+     "down 0 0 C 10 10; pump; float 0; pump; attach 0 0; down 0 0 C 20 20; pump; up 0 0"},
+    {"a panel is unplugged and plugged in again with a finger down", 0,
+     "down 0 0 C 10 10; pump; remove 0; enable 0; down 0 1 C 20 20; pump"},
+    {"stray ends, duplicate begins and ownership events", 0,
+     "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
+};
+
+TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) {
+    for (const Case& c : kCases) {
+        Ops ops;
+        std::string error;
+        ASSERT_TRUE(Parse(c.steps, ops, error)) << c.what << ": " << error;
+        const Outcome o = Run(ops);
+        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
+        EXPECT_TRUE(o.ok) << c.what << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "")
+                          << "\n" << Report(ops, o);
+    }
+}
+
+// The text form reads back as the same steps, and bad text is refused with a reason.
+TEST(TouchPathOps, FormatAndParseAgree) {
+    std::mt19937_64 random(7);
+    const Ops ops = Generate(random, 200);
+    Ops back;
+    std::string error;
+    ASSERT_TRUE(Parse(Format(ops), back, error)) << error;
+    EXPECT_EQ(back, ops);
+    for (const char* bad : {"dance 0", "down 0 1 C 5", "down 3 0 C 1 1", "up 0 0 0", "down 0 0 Z 1 1", "pump 1"}) {
+        EXPECT_FALSE(Parse(bad, back, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+}  // namespace
