@@ -155,6 +155,7 @@ run_fuzzers() {
   # corpus it has grown so far and its seeds (written from mirel.res at build time).
   # MIREL_FUZZ_SECONDS sets the time per target.
   local started=$SECONDS
+  local main_build="$build_dir"
   local build_dir="$build_dir-fuzz"
   local seconds="${MIREL_FUZZ_SECONDS:-20}"
   # shellcheck disable=SC2046  # one word or none
@@ -180,6 +181,20 @@ run_fuzzers() {
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
     say "fuzzed $name for $seconds s: ${runs:-?} executions"
   done
+  # The randomised test of the whole touch path (the ordinary build's, on an Xvfb of its
+  # own) runs random sequences for as long, from a seed of the day so that every run
+  # tries new ones; a failure prints its seed and its shrunk case.
+  local path_test="$main_build/tests/touchpath/touch_path_test"
+  if [ -x "$path_test" ]; then
+    log="$build_dir/touch_path.log"
+    MIREL_TOUCH_PATH_SECONDS="$seconds" MIREL_TOUCH_PATH_SEED="${MIREL_TOUCH_PATH_SEED:-$(date +%Y%m%d)00}" \
+      "$path_test" --gtest_filter='TouchPath.RandomSequences*' >"$log" 2>&1 || {
+      tail -n 40 "$log" >&2
+      say "the touch path's invariants failed (the case is in $log)"
+      return 1
+    }
+    say "touch path: $(sed -n 's/^touch path: //p' "$log") in $seconds s"
+  fi
   say "fuzz stage: $((SECONDS - started)) s"
 }
 

@@ -136,9 +136,10 @@ Ops Generate(std::mt19937_64& random, int length) {
             o.y = below(360);
         }
     };
-    // Most sequences use two devices, some three; the generator keeps the fingers it
-    // put down, so that most moves and lifts are of fingers that are down.
-    const int devices = below(3) == 0 ? 3 : 2;
+    // A sequence uses one, two or three devices (with one, a fault that needs two
+    // cannot hide the others); the generator keeps the fingers it put down, so that most
+    // moves and lifts are of fingers that are down.
+    const int devices = 1 + below(3);
     std::array<std::array<bool, 3>, 3> down{};
     Ops ops;
     const auto push = [&](Op o) { ops.push_back(Normal(o)); };
@@ -149,24 +150,24 @@ Ops Generate(std::mt19937_64& random, int length) {
         Op o;
         o.device = d;
         o.finger = f;
-        if (what < 22) {
+        if (what < 20) {
             o.kind = down[d][f] && below(4) != 0 ? OpKind::Move : OpKind::Down;
             position(target(), o);
             down[d][f] = true;
             push(o);
-        } else if (what < 40) {
+        } else if (what < 36) {
             o.kind = OpKind::Move;
             position(below(4) == 0 ? target() : 'C', o);
             push(o);
-        } else if (what < 52) {
+        } else if (what < 48) {
             o.kind = below(6) == 0 ? OpKind::PendEnd : OpKind::Up;
             down[d][f] = false;
             push(o);
-        } else if (what < 62) {
+        } else if (what < 57) {
             push(Op{OpKind::Report});
-        } else if (what < 72) {
+        } else if (what < 66) {
             push(Op{OpKind::Pump});
-        } else if (what < 76) {
+        } else if (what < 71) {
             // A tap on the clear button, and a finger drawing right after it: in the same
             // report as the tap's lift, or in the next.
             const int g = (f + 1) % 3;
@@ -182,7 +183,7 @@ Ops Generate(std::mt19937_64& random, int length) {
             push(Op{OpKind::Pump});
             down[d][f] = false;
             down[draw.device][g] = false;
-        } else if (what < 78) {
+        } else if (what < 74) {
             push(Op{below(2) == 0 ? OpKind::About : OpKind::Menu});
             push(Op{OpKind::Pump});
         } else if (what < 80) {
@@ -199,23 +200,24 @@ Ops Generate(std::mt19937_64& random, int length) {
             down[d][f] = true;
         } else if (what < 85) {
             push(Op{below(2) == 0 ? OpKind::EndAbout : OpKind::EndMenu});
-        } else if (what < 88) {
+        } else if (what < 86) {
             o.kind = below(2) == 0 ? OpKind::Own : OpKind::OwedEnd;
             push(o);
-        } else if (what < 90) {
+        } else if (what < 88) {
             o.kind = below(2) == 0 ? OpKind::Stray : OpKind::Dup;
             push(o);
         } else if (what < 95) {
-            static constexpr OpKind kHierarchy[] = {OpKind::Disable, OpKind::Enable, OpKind::Remove, OpKind::Float,
-                                                    OpKind::Attach};
-            o.kind = kHierarchy[below(5)];
+            // Moving a panel to the other master is the likeliest: it keeps the panel working.
+            static constexpr OpKind kHierarchy[] = {OpKind::Disable, OpKind::Enable, OpKind::Remove,
+                                                    OpKind::Float,   OpKind::Attach, OpKind::Attach};
+            o.kind = kHierarchy[below(6)];
             o.finger = o.kind == OpKind::Attach ? below(2) : 0;
             if (o.kind != OpKind::Enable && o.kind != OpKind::Attach) down[d] = {};
             push(o);
             if (o.kind == OpKind::Disable || o.kind == OpKind::Remove || o.kind == OpKind::Float) {
                 push(Op{o.kind == OpKind::Float ? OpKind::Attach : OpKind::Enable, d, 0});
             }
-        } else {
+        } else if (devices > 1) {
             // Two fingers of different devices down at once.
             Op a{OpKind::Down, 0, f};
             Op b{OpKind::Down, 1, f};

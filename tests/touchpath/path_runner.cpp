@@ -684,22 +684,27 @@ void Runner::CheckStep() {
 
 void Runner::CheckQuiet(bool dialogAlive) {
     // Every contact has lifted (or is gone with its window): nothing may be left.
+    // Which tables are not empty names the failure (the counts are its detail).
+    std::string which;
     std::ostringstream left;
+    const auto note = [&](const char* name, std::size_t count) {
+        if (count == 0) return;
+        which += std::string(" ") + name;
+        left << name << ' ' << count << ' ';
+    };
     if (dialogAlive && !m_seen.empty()) {
         Fail("1: a contact delivered to the window got no release",
              "contact " + std::to_string(m_seen.begin()->first.second) + " of source " +
                  Hex(m_seen.begin()->first.first) + " is still down in the main window");
     }
-    if (dialogAlive && !m_dlg.Touch().m_contactColours.empty()) {
-        left << "colours " << m_dlg.Touch().m_contactColours.size() << ' ';
-    }
-    if (winapi::LiveTouchContactCount() != 0) left << "routing " << winapi::LiveTouchContactCount() << ' ';
-    if (Reader().LiveTouchContacts() != 0) left << "translator " << Reader().LiveTouchContacts() << ' ';
-    if (winapi::OpenTouchHandleCount() != 0) left << "handles " << winapi::OpenTouchHandleCount() << ' ';
-    if (winapi::HeldTouchRecordCount() != 0) left << "held " << winapi::HeldTouchRecordCount() << ' ';
-    if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) left << "left-button-down ";
-    if (!left.str().empty()) {
-        Fail("3: state left over after every contact lifted", left.str());
+    if (dialogAlive) note("colours", m_dlg.Touch().m_contactColours.size());
+    note("routing", winapi::LiveTouchContactCount());
+    note("translator", Reader().LiveTouchContacts());
+    note("handles", winapi::OpenTouchHandleCount());
+    note("held", winapi::HeldTouchRecordCount());
+    note("left-button-down", (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 ? 1 : 0);
+    if (!which.empty()) {
+        Fail("3: state left over after every contact lifted:" + which, left.str());
     }
 }
 

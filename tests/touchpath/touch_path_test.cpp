@@ -28,7 +28,7 @@ namespace {
 using namespace touchpath;
 
 constexpr std::uint64_t kSeed = 19;
-constexpr int kSequences = 24;
+constexpr int kSequences = 40;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* v = std::getenv(name);
