@@ -182,6 +182,9 @@ private:
     bool m_inTick = false;
     // MIREL_TOUCH_PATH_TRACE: each step on stderr as it is taken.
     const bool m_trace = std::getenv("MIREL_TOUCH_PATH_TRACE") != nullptr;
+    // An About box or menu was asked for in this step and is not open yet: one at a time,
+    // as a user can open only one.
+    bool m_boxPosted = false;
     int m_finalStage = 0;  // after the last step: lift every finger, close the boxes, check
     bool m_done = false;
     std::array<Device, 3> m_devices;
@@ -278,9 +281,17 @@ void Runner::Tick() {
         if (!m_outcome.ok) throw Broken{m_outcome.kind, m_outcome.detail};
         LoseTouchesOfGoneWindows();
         CheckStep();
+        // What the last step posted has been handled: the box or menu is open now.
+        m_boxPosted = false;
         if (m_next < m_ops.size()) {
             // Every step up to the next pump goes in at once, with no message handled
             // in between.
+            if (m_trace) {
+                std::fprintf(stderr, "tick: about %p shown %d, main enabled %d, popup %p, grab %lx\n",
+                             static_cast<void*>(AboutBox()), AboutBox() ? ::IsWindowVisible(AboutBox()) : 0,
+                             ::IsWindowEnabled(m_dlg.m_hWnd), static_cast<void*>(winapi::TrackedPopupWindow()),
+                             static_cast<unsigned long>(winapi::x11::DriverConnection().PointerGrab()));
+            }
             while (m_next < m_ops.size()) {
                 const Op& op = m_ops[m_next++];
                 if (m_trace) std::fprintf(stderr, "step %zu: %s\n", m_next - 1, Format(Ops{op}).c_str());
@@ -291,10 +302,14 @@ void Runner::Tick() {
             LiftEverything();
             m_finalStage = 1;
         } else if (m_finalStage == 1) {
-            // Once the lifts are through, the boxes close.
-            if (HWND about = AboutBox()) CloseBox(about);
-            ::EndMenu();
-            m_finalStage = 2;
+            // Once the lifts are through, the boxes close, one a step.
+            if (HWND about = AboutBox()) {
+                CloseBox(about);
+            } else if (winapi::TrackedPopupWindow() != nullptr) {
+                ::EndMenu();
+            } else {
+                m_finalStage = 2;
+            }
         } else {
             CheckQuiet(true);
             m_done = true;
@@ -631,8 +646,9 @@ void Runner::Step(const Op& op) {
         return;
     }
     case OpKind::About:
-        if (AboutBox() == nullptr && winapi::TrackedPopupWindow() == nullptr) {
+        if (!m_boxPosted && AboutBox() == nullptr && winapi::TrackedPopupWindow() == nullptr) {
             m_dlg.PostMessage(WM_SYSCOMMAND, CMD_ABOUT, 0);
+            m_boxPosted = true;
         }
         return;
     case OpKind::EndAbout:
@@ -640,10 +656,11 @@ void Runner::Step(const Op& op) {
         if (HWND about = AboutBox()) CloseBox(about);
         return;
     case OpKind::Menu:
-        if (AboutBox() == nullptr && winapi::TrackedPopupWindow() == nullptr) {
+        if (!m_boxPosted && AboutBox() == nullptr && winapi::TrackedPopupWindow() == nullptr) {
             POINT p{kClientW / 2, kClientH / 2};
             ::ClientToScreen(m_dlg.m_hWnd, &p);
             m_dlg.PostMessage(WM_SYSCOMMAND, SC_MOUSEMENU, MAKELPARAM(p.x, p.y));
+            m_boxPosted = true;
         }
         return;
     case OpKind::EndMenu: ::EndMenu(); return;
@@ -885,6 +902,12 @@ Outcome RunHere(const std::string& display, const Ops& ops) {
     Outcome outcome;
     {
         CPathDlg dialog;
+        // The main dialog is the program's main window, as the application makes it, so
+        // that the About box is modal to it.
+        std::optional<CWinApp> ownApp;
+        CWinApp* app = AfxGetApp();
+        if (app == nullptr) app = &ownApp.emplace();
+        app->m_pMainWnd = &dialog;
         Runner runner(ops, dialog);
         dialog.m_runner = &runner;
         g_runner = &runner;
@@ -936,7 +959,7 @@ Outcome RunInChild(const std::string& display, const Ops& ops) {
     if (pid == 0) {
         close(fds[0]);
         // A sequence that hangs ends as a failure of its own.
-        alarm(60);
+        alarm(20);
         const std::string text = Encode(RunHere(display, ops));
         const char* p = text.data();
         std::size_t left = text.size();

@@ -48,7 +48,12 @@ protected:
 
     // Runs a sequence; a run that cannot be made skips the test.
     Outcome Run(const Ops& ops) {
+        const auto start = std::chrono::steady_clock::now();
         Outcome o = RunInChild(m_display, ops);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (std::getenv("MIREL_TOUCH_PATH_TRACE") != nullptr) {
+            std::printf("run: %lld ms %s: %s\n", static_cast<long long>(ms.count()), o.kind.c_str(), Format(ops).c_str());
+        }
         if (!o.skip.empty()) m_skip = o.skip;
         return o;
     }
@@ -132,10 +137,18 @@ const Case kCases[] = {
     {"the About box closes right after a finger landed on it", 1, "about; pump; down 0 0 A 0 0; endabout"},
     {"a finger on the menu goes to the main window, whose finger is down, and the menu closes", 1,
      "down 1 2 C 200 200; pump; menu; pump; down 1 1 P 0 0; pump; endmenu; pump"},
+    {"a finger lifts from the About box and the box closes before the lift is handled", 1,
+     "about; pump; down 1 0 A 0 0; pump; up 1 0; endabout"},
+    {"a finger on the About box, which closes, then its panel floats: the made-up lift has no window", 1,
+     "down 0 0 C 0 0; about; pump; down 0 1 A 0 0; pump; endabout; float 0"},
+    {"a finger on the main window and one on the menu, which closes", 1,
+     "menu; pump; down 0 2 A 0 0; down 0 1 P 0 0; pump; endmenu"},
     {"a second panel's finger lands while the first panel's is down", 2, "down 0 0 C 133 158; down 1 0 C 0 0"},
     {"the first finger stops being primary when another panel's lands", 2,
      "down 1 2 C 275 17; pump; down 1 1 C 0 0; down 0 0 C 0 0; move 1 2 P 0 0"},
     {"a panel is attached to another master pointer with a finger down", 3, "down 0 1 C 150 50; attach 0 1"},
+    {"a panel moves to another master with a finger down, and a new finger lands", 3,
+     "down 0 2 C 236 100; attach 0 1; down 0 1 C 0 0"},
     {"a tap on the clear button and a finger on the drawing area in the same report", 4,
      "down 0 0 B 0 0; pump; up 0 0; down 0 1 C 276 91"},
     {"a lift while another client owns the touch, on the clear button, and a finger drawing", 4,
