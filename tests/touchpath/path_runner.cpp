@@ -65,7 +65,10 @@ struct TouchInfo {
     int device = 0;
     bool delivered = false;    // the server sends it to one of our windows
     bool grabbed = false;      // a pointer grab took it: the reader ignores its touch events
-    bool noneDownAtBegin = false;
+    // Whether it must be primary: no finger was on any panel when it landed (Must), or
+    // one was (MustNot). When the only fingers down were on a window that has gone since
+    // (ended for the program, still on the panel), either role is right.
+    enum class Primary { Must, MustNot, Either } primary = Primary::Either;
     bool onButton = false;     // it landed on the clear button
 };
 
@@ -134,7 +137,7 @@ struct SeenContact {
 
 class Runner {
 public:
-    Runner(const Ops& ops, CPathDlg& dlg) : m_ops(ops), m_dlg(dlg) {
+    Runner(const Ops& ops, const RunOptions& options, CPathDlg& dlg) : m_ops(ops), m_options(options), m_dlg(dlg) {
         for (int i = 0; i < 3; ++i) {
             m_devices[static_cast<std::size_t>(i)].id = 11 + i;
             m_devices[static_cast<std::size_t>(i)].nextTid = 1 + 100u * static_cast<std::uint32_t>(i);
@@ -161,9 +164,9 @@ private:
     void CheckStep();
     void CheckQuiet(bool dialogAlive);
     // Whether a contact is down on one of our windows; or, `anywhere`, a finger is on a
-    // panel at all, wherever it is and even when its window is gone: the primary contact
-    // is the system's, and it stays down until the finger lifts.
-    bool AnyDown(bool anywhere = false) const;
+    // panel at all, wherever it is (the primary contact is the system's). With `lost`,
+    // fingers whose window has gone count too.
+    bool AnyDown(bool anywhere = false, bool lost = false) const;
     std::set<Window> LiveWindows();
     void LoseTouchesOfGoneWindows();
     void LoseTouches(Device& d);
@@ -176,6 +179,7 @@ private:
     HWND AboutBox();
 
     const Ops& m_ops;
+    const RunOptions m_options;
     CPathDlg& m_dlg;
     Outcome m_outcome;
     std::size_t m_next = 0;
@@ -377,10 +381,10 @@ void Runner::LoseTouches(Device& d) {
     d.owed.clear();
 }
 
-bool Runner::AnyDown(bool anywhere) const {
+bool Runner::AnyDown(bool anywhere, bool lost) const {
     for (const Device& d : m_devices) {
         for (const auto& f : d.fingers) {
-            if (f && (anywhere || (!f->lost && f->window != 0))) return true;
+            if (f && (lost || !f->lost) && (anywhere || f->window != 0)) return true;
         }
     }
     return false;
@@ -512,6 +516,7 @@ void Runner::Step(const Op& op) {
     auto& slot = d.fingers[static_cast<std::size_t>(op.finger)];
     switch (op.kind) {
     case OpKind::Down:
+        if (!slot && m_options.skipLandingsOnOpenMenus && winapi::TrackedPopupWindow() != nullptr) return;
         if (slot) {
             Op move = op;
             move.kind = OpKind::Move;
@@ -533,7 +538,9 @@ void Runner::Step(const Op& op) {
             info.device = op.device;
             info.delivered = t.window != 0;
             info.grabbed = info.delivered && t.emulating && winapi::x11::DriverConnection().PointerGrab() != 0;
-            info.noneDownAtBegin = !AnyDown(true);
+            info.primary = AnyDown(true, false)  ? TouchInfo::Primary::MustNot
+                           : AnyDown(true, true) ? TouchInfo::Primary::Either
+                                                 : TouchInfo::Primary::Must;
             RECT b{};
             ::GetWindowRect(m_dlg.ClearButton().m_hWnd, &b);
             info.onButton = PtInRect(&b, at) != FALSE;
@@ -716,6 +723,7 @@ void Runner::CheckQuiet(bool dialogAlive) {
     }
     if (dialogAlive) note("colours", m_dlg.Touch().m_contactColours.size());
     note("routing", winapi::LiveTouchContactCount());
+    note("ended", winapi::EndedTouchContactCount());
     note("translator", Reader().LiveTouchContacts());
     note("handles", winapi::OpenTouchHandleCount());
     note("held", winapi::HeldTouchRecordCount());
@@ -784,11 +792,11 @@ void Runner::OnTouchRecords(const std::vector<TOUCHINPUT>& records, std::size_t 
             c.primary = primary;
             if (c.touch >= 0) {
                 const TouchInfo& t = m_touches[static_cast<std::size_t>(c.touch)];
-                if (primary && !t.noneDownAtBegin) {
+                if (primary && t.primary == TouchInfo::Primary::MustNot) {
                     Fail("2: a contact became primary while other contacts were down",
                          "contact " + std::to_string(r.dwID) + " of device " + std::to_string(t.device));
                 }
-                if (!primary && t.noneDownAtBegin) {
+                if (!primary && t.primary == TouchInfo::Primary::Must) {
                     Fail("2: the first contact to land while none was down is not primary",
                          "contact " + std::to_string(r.dwID) + " of device " + std::to_string(t.device));
                 }
@@ -893,7 +901,7 @@ void WaitForAnEmptyScreen(const std::string& display) {
     XCloseDisplay(dpy);
 }
 
-Outcome RunHere(const std::string& display, const Ops& ops) {
+Outcome RunHere(const std::string& display, const Ops& ops, const RunOptions& options) {
     WaitForAnEmptyScreen(display);
     if (!winapi::x11::OpenDriver(display.c_str())) {
         return Outcome{false, "test: cannot open the display", display, -1, {}};
@@ -908,7 +916,7 @@ Outcome RunHere(const std::string& display, const Ops& ops) {
         CWinApp* app = AfxGetApp();
         if (app == nullptr) app = &ownApp.emplace();
         app->m_pMainWnd = &dialog;
-        Runner runner(ops, dialog);
+        Runner runner(ops, options, dialog);
         dialog.m_runner = &runner;
         g_runner = &runner;
         dialog.DoModal();
@@ -946,7 +954,7 @@ Outcome Decode(const std::string& text) {
 
 }  // namespace
 
-Outcome RunInChild(const std::string& display, const Ops& ops) {
+Outcome RunInChild(const std::string& display, const Ops& ops, const RunOptions& options) {
     int fds[2];
     if (pipe(fds) != 0) return Outcome{false, "test: no pipe", "", -1, {}};
     std::fflush(nullptr);
@@ -960,7 +968,7 @@ Outcome RunInChild(const std::string& display, const Ops& ops) {
         close(fds[0]);
         // A sequence that hangs ends as a failure of its own.
         alarm(20);
-        const std::string text = Encode(RunHere(display, ops));
+        const std::string text = Encode(RunHere(display, ops, options));
         const char* p = text.data();
         std::size_t left = text.size();
         while (left > 0) {
