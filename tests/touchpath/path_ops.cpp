@@ -167,7 +167,7 @@ Ops Generate(std::mt19937_64& random, int length) {
             push(Op{OpKind::Report});
         } else if (what < 66) {
             push(Op{OpKind::Pump});
-        } else if (what < 71) {
+        } else if (what < 68) {
             // A tap on the clear button, and a finger drawing right after it: in the same
             // report as the tap's lift, or in the next.
             const int g = (f + 1) % 3;
@@ -183,10 +183,10 @@ Ops Generate(std::mt19937_64& random, int length) {
             push(Op{OpKind::Pump});
             down[d][f] = false;
             down[draw.device][g] = false;
-        } else if (what < 74) {
+        } else if (what < 71) {
             push(Op{below(2) == 0 ? OpKind::About : OpKind::Menu});
             push(Op{OpKind::Pump});
-        } else if (what < 80) {
+        } else if (what < 77) {
             // A finger held on the About box or the menu while it closes, lifted later.
             const bool about = below(2) == 0;
             push(Op{about ? OpKind::About : OpKind::Menu});
@@ -198,12 +198,12 @@ Ops Generate(std::mt19937_64& random, int length) {
             push(Op{about ? OpKind::EndAbout : OpKind::EndMenu});
             push(Op{OpKind::Pump});
             down[d][f] = true;
-        } else if (what < 85) {
+        } else if (what < 81) {
             push(Op{below(2) == 0 ? OpKind::EndAbout : OpKind::EndMenu});
-        } else if (what < 86) {
+        } else if (what < 83) {
             o.kind = below(2) == 0 ? OpKind::Own : OpKind::OwedEnd;
             push(o);
-        } else if (what < 88) {
+        } else if (what < 85) {
             o.kind = below(2) == 0 ? OpKind::Stray : OpKind::Dup;
             push(o);
         } else if (what < 95) {
@@ -211,7 +211,8 @@ Ops Generate(std::mt19937_64& random, int length) {
             static constexpr OpKind kHierarchy[] = {OpKind::Disable, OpKind::Enable, OpKind::Remove,
                                                     OpKind::Float,   OpKind::Attach, OpKind::Attach};
             o.kind = kHierarchy[below(6)];
-            o.finger = o.kind == OpKind::Attach ? below(2) : 0;
+            // Mostly to the second master: an attach to the master it is on changes nothing.
+            o.finger = o.kind == OpKind::Attach && below(4) != 0 ? 1 : 0;
             if (o.kind != OpKind::Enable && o.kind != OpKind::Attach) down[d] = {};
             push(o);
             if (o.kind == OpKind::Disable || o.kind == OpKind::Remove || o.kind == OpKind::Float) {

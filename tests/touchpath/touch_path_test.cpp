@@ -38,6 +38,14 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return end != nullptr && *end == '\0' ? n : fallback;
 }
 
+// Sequences that broke an invariant, as the test shrank them, with the fault of issue 19
+// each one shows (0: none of them).
+struct Case {
+    const char* what;
+    int fault;
+    const char* steps;
+};
+
 class TouchPath : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,6 +72,22 @@ protected:
             const Outcome o = Run(candidate);
             return !o.ok && o.kind == kind;
         });
+    }
+
+    // Replays every case of a table, leaving nothing out.
+    template <std::size_t N>
+    void ReplayCases(const Case (&cases)[N]) {
+        m_options = RunOptions{};
+        for (const Case& c : cases) {
+            Ops ops;
+            std::string error;
+            ASSERT_TRUE(Parse(c.steps, ops, error)) << c.what << ": " << error;
+            const Outcome o = Run(ops);
+            if (!m_skip.empty()) GTEST_SKIP() << m_skip;
+            EXPECT_TRUE(o.ok) << c.what
+                              << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "") << "\n"
+                              << Report(ops, o);
+        }
     }
 
     static std::string Report(const Ops& shrunk, const Outcome& o) {
@@ -126,14 +150,6 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
     if (!found.empty()) std::printf("the longest shrunk failure has %zu steps\n", longest);
 }
 
-// Sequences that broke an invariant, as the test shrank them, with the fault of issue 19
-// each one shows (0: none of them).
-struct Case {
-    const char* what;
-    int fault;
-    const char* steps;
-};
-
 const Case kCases[] = {
     {"a finger on the About box while it closes, lifted after", 1,
      "about; pump; down 0 0 A 0 0; pump; endabout; pump"},
@@ -162,18 +178,7 @@ const Case kCases[] = {
      "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
 };
 
-TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) {
-    m_options = RunOptions{};
-    for (const Case& c : kCases) {
-        Ops ops;
-        std::string error;
-        ASSERT_TRUE(Parse(c.steps, ops, error)) << c.what << ": " << error;
-        const Outcome o = Run(ops);
-        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
-        EXPECT_TRUE(o.ok) << c.what << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "")
-                          << "\n" << Report(ops, o);
-    }
-}
+TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }
 
 // Faults the test found in the mended code that are not mended yet. Each is a shrunk
 // case; the random runs leave out the steps that meet them (RunOptions) until they are,
@@ -194,17 +199,7 @@ const Case kOpenFaults[] = {
      "down 0 0 C 255 156; pump; menu; pump; down 0 2 C 386 319"},
 };
 
-TEST_F(TouchPath, DISABLED_OpenFaultsKeepTheInvariants) {
-    m_options = RunOptions{};
-    for (const Case& c : kOpenFaults) {
-        Ops ops;
-        std::string error;
-        ASSERT_TRUE(Parse(c.steps, ops, error)) << c.what << ": " << error;
-        const Outcome o = Run(ops);
-        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
-        EXPECT_TRUE(o.ok) << c.what << "\n" << Report(ops, o);
-    }
-}
+TEST_F(TouchPath, DISABLED_OpenFaultsKeepTheInvariants) { ReplayCases(kOpenFaults); }
 
 // The text form reads back as the same steps, and bad text is refused with a reason.
 TEST(TouchPathOps, FormatAndParseAgree) {
