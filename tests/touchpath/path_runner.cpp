@@ -66,8 +66,9 @@ struct TouchInfo {
     bool delivered = false;    // the server sends it to one of our windows
     bool grabbed = false;      // a pointer grab took it: the reader ignores its touch events
     // Whether it must be primary: no finger was on any panel when it landed (Must), or
-    // one was (MustNot). When the only fingers down were on a window that has gone since
-    // (ended for the program, still on the panel), either role is right.
+    // one was on our windows (MustNot). When the only fingers down were elsewhere (X
+    // tells us nothing of them) or on a window that has gone since (ended for the
+    // program, still on the panel), either role is right.
     enum class Primary { Must, MustNot, Either } primary = Primary::Either;
     bool onButton = false;     // it landed on the clear button
 };
@@ -538,7 +539,7 @@ void Runner::Step(const Op& op) {
             info.device = op.device;
             info.delivered = t.window != 0;
             info.grabbed = info.delivered && t.emulating && winapi::x11::DriverConnection().PointerGrab() != 0;
-            info.primary = AnyDown(true, false)  ? TouchInfo::Primary::MustNot
+            info.primary = AnyDown(false, false) ? TouchInfo::Primary::MustNot
                            : AnyDown(true, true) ? TouchInfo::Primary::Either
                                                  : TouchInfo::Primary::Must;
             RECT b{};
