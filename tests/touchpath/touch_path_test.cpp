@@ -99,12 +99,15 @@ protected:
     std::string m_display;
     std::string m_skip;
     // The random runs leave out what meets the open faults below, unless
-    // MIREL_TOUCH_PATH_ALL is set; the cases replayed from the tables leave out nothing.
+    // MIREL_TOUCH_PATH_ALL is set; a replayed case, and those of the tables, leave out
+    // nothing.
     RunOptions m_options{std::getenv("MIREL_TOUCH_PATH_ALL") == nullptr};
 };
 
 TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
     if (const char* replay = std::getenv("MIREL_TOUCH_PATH_REPLAY"); replay != nullptr && *replay != '\0') {
+        // A case given by hand replays whole.
+        m_options = RunOptions{};
         Ops ops;
         std::string error;
         ASSERT_TRUE(Parse(replay, ops, error)) << error;
@@ -193,6 +196,12 @@ const Case kOpenFaults[] = {
      "down 0 2 C 155 70; pump; menu; pump; down 1 0 P 0 0; pump; endmenu"},
     {"the same with the first finger on the clear button: routing keeps the entry", 0,
      "down 1 2 B 0 0; pump; menu; pump; down 1 1 P 0 0; pump; endmenu"},
+    // A finger that lands while the menu holds the pointer goes to the menu as the
+    // pointer, and the driver ignores its touch events altogether; once the menu has
+    // gone it is still down on the main window, yet another panel's first finger
+    // becomes primary.
+    {"a finger lands on the main window while the menu is open and stays; another panel's finger lands", 0,
+     "menu; pump; down 2 0 C 0 0; endmenu; pump; down 0 0 C 150 100"},
     // One report's contacts on two X windows (the menu over the main window) make two
     // batches, and routing sends both to the main window: one report, two WM_TOUCH.
     {"one report with a finger on the main window and one on the menu over it", 0,
