@@ -101,6 +101,9 @@ struct Model {
     // Sequences whose lift was reported (or that are ignored) before their TouchEnd: the
     // translator keeps at most a few thousand, forgetting them all when full.
     std::set<Key> finished;
+    // Ignored sequences still down, with their windows: while any is, nobody becomes
+    // primary. Bounded like the marks.
+    std::map<Key, Window> ignoredDown;
     std::optional<Key> primary;
 
     void Drop(const Key& key) {
@@ -140,6 +143,8 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
         translator.Ignore(event);
         model.Drop(key);
         model.Finish(key);
+        if (model.ignoredDown.size() >= 256) model.ignoredDown.clear();
+        model.ignoredDown[key] = event.event;
         FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         return;
     }
@@ -149,6 +154,8 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
         FUZZ_CHECK(translator.LiveContacts() == liveBefore);
         return;
     }
+    const bool pendingEndFlag = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
+    if (event.evtype != XI_TouchUpdate || pendingEndFlag) model.ignoredDown.erase(key);
     if (event.evtype == XI_TouchBegin) {
         model.finished.erase(key);
     } else if (model.finished.count(key) != 0) {
@@ -170,12 +177,11 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
         }
     }
     // Flags by event type; PRIMARY on at most one live contact, kept until it lifts.
-    const bool pendingEnd = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
     const DWORD primaryFlag = record->dwFlags & TOUCHEVENTF_PRIMARY;
     const DWORD base = record->dwFlags & ~TOUCHEVENTF_PRIMARY;
     if (event.evtype == XI_TouchBegin) {
         FUZZ_CHECK(base == (TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE));
-    } else if (event.evtype == XI_TouchUpdate && !pendingEnd) {
+    } else if (event.evtype == XI_TouchUpdate && !pendingEndFlag) {
         FUZZ_CHECK(base == (TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE));
     } else {
         // A pending end is the physical lift, reported at once.
@@ -184,7 +190,8 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
     // One primary for all devices: the contact that lands flagged as emulating the
     // pointer while no contact is down anywhere, until it lifts; nobody else, and no
     // contact changes role on the way.
-    if (known == model.live.end() && (event.flags & XITouchEmulatingPointer) && model.live.empty()) {
+    if (known == model.live.end() && (event.flags & XITouchEmulatingPointer) && model.live.empty() &&
+        model.ignoredDown.empty()) {
         model.primary = key;
     }
     FUZZ_CHECK((primaryFlag != 0) == (model.primary == key));
@@ -197,12 +204,41 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
 
     if (record->dwFlags & TOUCHEVENTF_UP) {
         model.Drop(key);
-        if (pendingEnd) model.Finish(key);
+        if (pendingEndFlag) model.Finish(key);
     } else {
         const Window window = known != model.live.end() ? known->second.window : event.event;
         model.live[key] = Contact{record->dwID, window, *record};
     }
     FUZZ_CHECK(translator.LiveContacts() == model.live.size());
+}
+
+// The contacts that `pick` chooses lift where they were last seen, for the window they
+// touched, in the order the contacts were numbered, each once; late events of them
+// make no record.
+template <typename Pick>
+void CheckLifts(Model& model, const std::vector<winapi::x11::SynthesizedLift>& lifts, Time time, Pick pick) {
+    std::vector<std::pair<Key, Contact>> expected;
+    for (auto it = model.live.begin(); it != model.live.end();) {
+        if (pick(it->first, it->second)) {
+            expected.emplace_back(it->first, it->second);
+            if (model.primary == it->first) model.primary.reset();
+            model.Finish(it->first);
+            it = model.live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.second.id < b.second.id; });
+    FUZZ_CHECK(lifts.size() == expected.size());
+    for (std::size_t i = 0; i < lifts.size(); ++i) {
+        const TOUCHINPUT& got = lifts[i].record;
+        const Contact& want = expected[i].second;
+        FUZZ_CHECK(lifts[i].window == want.window);
+        FUZZ_CHECK(lifts[i].source == static_cast<int>(expected[i].first.first));
+        FUZZ_CHECK(got.dwID == want.id && got.x == want.last.x && got.y == want.last.y && got.hSource == want.last.hSource);
+        FUZZ_CHECK(got.dwFlags == (TOUCHEVENTF_UP | (want.last.dwFlags & TOUCHEVENTF_PRIMARY)));
+        FUZZ_CHECK(got.dwTime == static_cast<DWORD>(time));
+    }
 }
 
 }  // namespace
@@ -215,48 +251,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Empty()) {
         const std::uint8_t op = in.Byte();
         if (op % 16 == 0) {
-            // A device went away in the middle of its touches: each of its live
-            // contacts lifts where it was last seen, for the window it touched, in
-            // the order the contacts were numbered.
+            // A device went away in the middle of its touches.
             const int device = PickDevice(in);
             const Time time = in.Word();
-            const std::vector<winapi::x11::SynthesizedLift> lifts = translator.ForgetDevice(device, time);
-            std::vector<Contact> expected;
-            for (auto it = model.live.begin(); it != model.live.end();) {
-                if (it->first.first == static_cast<std::uint32_t>(device)) {
-                    expected.push_back(it->second);
-                    if (model.primary == it->first) model.primary.reset();
-                    model.Finish(it->first);
-                    it = model.live.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            std::sort(expected.begin(), expected.end(), [](const Contact& a, const Contact& b) { return a.id < b.id; });
-            FUZZ_CHECK(lifts.size() == expected.size());
-            for (std::size_t i = 0; i < lifts.size(); ++i) {
-                const TOUCHINPUT& got = lifts[i].record;
-                const TOUCHINPUT& last = expected[i].last;
-                FUZZ_CHECK(lifts[i].window == expected[i].window);
-                FUZZ_CHECK(got.dwID == expected[i].id && got.x == last.x && got.y == last.y && got.hSource == last.hSource);
-                FUZZ_CHECK(got.dwFlags == (TOUCHEVENTF_UP | (last.dwFlags & TOUCHEVENTF_PRIMARY)));
-                FUZZ_CHECK(got.dwTime == static_cast<DWORD>(time));
-            }
+            std::erase_if(model.ignoredDown, [device](const auto& e) { return e.first.first == static_cast<std::uint32_t>(device); });
+            CheckLifts(model, translator.ForgetDevice(device, time), time,
+                       [device](const Key& key, const Contact&) { return key.first == static_cast<std::uint32_t>(device); });
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else if (op % 16 == 1) {
-            // A window was destroyed: its contacts end without a record, and whatever
-            // X still sends of them makes none.
+            // A window was destroyed: X sends nothing more of its touches.
             const Window window = PickWindow(in.Byte());
-            translator.ForgetWindow(window);
-            for (auto it = model.live.begin(); it != model.live.end();) {
-                if (it->second.window != window) {
-                    ++it;
-                    continue;
-                }
-                if (model.primary == it->first) model.primary.reset();
-                model.Finish(it->first);
-                it = model.live.erase(it);
-            }
+            const Time time = in.Word();
+            std::erase_if(model.ignoredDown, [window](const auto& e) { return e.second == window; });
+            CheckLifts(model, translator.ForgetWindow(window, time), time,
+                       [window](const Key&, const Contact& c) { return c.window == window; });
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else {
             RunEvent(in, translator, model);

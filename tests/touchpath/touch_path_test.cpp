@@ -177,6 +177,16 @@ const Case kCases[] = {
      "down 0 0 C 10 10; pump; float 0; pump; attach 0 0; down 0 0 C 20 20; pump; up 0 0"},
     {"a panel is unplugged and plugged in again with a finger down", 0,
      "down 0 0 C 10 10; pump; remove 0; enable 0; down 0 1 C 20 20; pump"},
+    // The popup's X window goes, and X sends nothing more of the touch: the driver
+    // makes up its lift, for the main window that routing gave the contact to.
+    {"a finger on the menu, which routing gave to the main window (a finger is down there), and the menu closes", 0,
+     "down 0 2 C 155 70; pump; menu; pump; down 1 0 P 0 0; pump; endmenu"},
+    {"the same with the first finger on the clear button", 0,
+     "down 1 2 B 0 0; pump; menu; pump; down 1 1 P 0 0; pump; endmenu"},
+    // A finger that the menu's pointer grab took is down all the same: no other panel's
+    // finger is primary until it lifts.
+    {"a finger lands on the main window while the menu is open and stays; another panel's finger lands", 0,
+     "menu; pump; down 2 0 C 0 0; endmenu; pump; down 0 0 C 150 100"},
     {"stray ends, duplicate begins and ownership events", 0,
      "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
 };
@@ -189,19 +199,6 @@ TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }
 //   build/tests/touchpath/touch_path_test --gtest_also_run_disabled_tests --gtest_filter='*OpenFaults*'
 // and, once they pass, move them to kCases and drop the option.
 const Case kOpenFaults[] = {
-    // The popup's X window goes, and X sends nothing more of the touch; the driver's
-    // translation forgets it without a lift, and routing ends only the contacts of the
-    // popup itself, so the main window keeps the contact down (and its colour) forever.
-    {"a finger on the menu, which routing gave to the main window (a finger is down there), and the menu closes", 0,
-     "down 0 2 C 155 70; pump; menu; pump; down 1 0 P 0 0; pump; endmenu"},
-    {"the same with the first finger on the clear button: routing keeps the entry", 0,
-     "down 1 2 B 0 0; pump; menu; pump; down 1 1 P 0 0; pump; endmenu"},
-    // A finger that lands while the menu holds the pointer goes to the menu as the
-    // pointer, and the driver ignores its touch events altogether; once the menu has
-    // gone it is still down on the main window, yet another panel's first finger
-    // becomes primary.
-    {"a finger lands on the main window while the menu is open and stays; another panel's finger lands", 0,
-     "menu; pump; down 2 0 C 0 0; endmenu; pump; down 0 0 C 150 100"},
     // One report's contacts on two X windows (the menu over the main window) make two
     // batches, and routing sends both to the main window: one report, two WM_TOUCH.
     {"one report with a finger on the main window and one on the menu over it", 0,

@@ -270,8 +270,8 @@ TEST(TouchTranslator, ForgettingADeviceLiftsItsContactsAtTheirLastPositions) {
 }
 
 // X sends nothing more of a touch whose window is destroyed, not even its end: the
-// contact ends with the window, its ID and the primary role are free again, and a late
-// event of it makes no record.
+// contact lifts with the window (the program may have routed it elsewhere), its ID and
+// the primary role are free again, and a late event of it makes no record.
 TEST(TouchTranslator, ForgettingAWindowEndsItsContactsWithoutRecords) {
     TouchTranslator t;
     auto onBox = MakeEvent(XI_TouchBegin, 1, 1, 2, kEmu, 11);
@@ -281,7 +281,15 @@ TEST(TouchTranslator, ForgettingAWindowEndsItsContactsWithoutRecords) {
     auto onMain = MakeEvent(XI_TouchBegin, 2, 3, 4, 0, 11);
     onMain.event = 0x500;
     (void)Must(t.Translate(onMain));
-    t.ForgetWindow(0x700);
+    const auto lifts = t.ForgetWindow(0x700, 77);
+    ASSERT_EQ(lifts.size(), 1u);
+    EXPECT_EQ(lifts[0].window, 0x700u);
+    EXPECT_EQ(lifts[0].source, 11);
+    EXPECT_EQ(lifts[0].record.dwID, down.dwID);
+    EXPECT_EQ(lifts[0].record.dwFlags, kUp | kP);
+    EXPECT_EQ(lifts[0].record.x, 100);
+    EXPECT_EQ(lifts[0].record.dwTime, 77u);
+    EXPECT_TRUE(t.ForgetWindow(0x700, 78).empty()) << "each contact is lifted once";
     EXPECT_EQ(t.LiveContacts(), 1u);
     auto lateEnd = MakeEvent(XI_TouchEnd, 1, 1, 2, kEmu, 11);
     lateEnd.event = 0x700;
@@ -297,6 +305,31 @@ TEST(TouchTranslator, ForgettingAWindowEndsItsContactsWithoutRecords) {
     const auto fresh = Must(t.Translate(again));
     EXPECT_EQ(fresh.dwFlags, kDown | kP);
     EXPECT_EQ(fresh.dwID, down.dwID);
+}
+
+// A finger that a popup's pointer grab took (ignored here) is down all the same: while
+// it is, another panel's first finger is not the primary contact.
+TEST(TouchTranslator, AnIgnoredFingerStillDownKeepsTheRoleFromOthers) {
+    TouchTranslator t;
+    auto grabbed = MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 11);
+    grabbed.event = 0x800;
+    t.Ignore(grabbed);
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 1, 0, 0, kEmu, 12))).dwFlags, kDown) << "while it is down";
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 1, 0, 0, kEmu, 12))).dwFlags, kUp);
+    EXPECT_FALSE(t.Translate(MakeEvent(XI_TouchUpdate, 1, 0, 0, kEmu | XITouchPendingEnd, 11)).has_value());
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 2, 0, 0, kEmu, 12))).dwFlags, kDown | kP) << "once it is up";
+    EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 2, 0, 0, kEmu, 12))).dwFlags, kUp | kP);
+    // Its device going away, or its window, ends it as well.
+    for (bool byDevice : {true, false}) {
+        t.Ignore(grabbed);
+        if (byDevice) {
+            EXPECT_TRUE(t.ForgetDevice(11, 5).empty());
+        } else {
+            EXPECT_TRUE(t.ForgetWindow(0x800, 5).empty());
+        }
+        EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchBegin, 3, 0, 0, kEmu, 12))).dwFlags, kDown | kP) << byDevice;
+        EXPECT_EQ(Must(t.Translate(MakeEvent(XI_TouchEnd, 3, 0, 0, kEmu, 12))).dwFlags, kUp | kP) << byDevice;
+    }
 }
 
 TEST(TouchTranslator, RecordFields) {

@@ -439,7 +439,7 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
 }
 
 // X sends nothing more of a touch whose window is destroyed; events already read for it
-// are dropped, and the contact is over: the next touch is primary again.
+// are dropped, the contact lifts, and the next touch is primary again.
 TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();
@@ -449,6 +449,13 @@ TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     Feed({Xi(XI_TouchBegin, box, 1, 500, 100, XITouchEmulatingPointer, 1000)});
     ASSERT_EQ(Input().size(), 1u);
     m_reader->WindowDestroyed(box);
+    // Its lift is made up at once: the program may have given the contact to a window
+    // that is still there.
+    const auto lift = Input();
+    ASSERT_EQ(lift.size(), 1u);
+    ASSERT_EQ(lift[0].touches.size(), 1u);
+    EXPECT_EQ(lift[0].touches[0].dwFlags, kUp | kP);
+    EXPECT_EQ(lift[0].touches[0].x, 50000);
     Feed({Xi(XI_TouchEnd, box, 1, 500, 100, XITouchEmulatingPointer, 1010)});
     EXPECT_TRUE(Input().empty());
     Feed({Xi(XI_TouchBegin, main.Xid(), 2, 100, 100, XITouchEmulatingPointer, 1020)});

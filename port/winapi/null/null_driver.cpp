@@ -103,14 +103,23 @@ void DestroyWindowFn(DriverWindow id) {
     if (S().focus == id) S().focus = 0;
     auto& r = S().restore;
     r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
-    // As on the X server, a touch whose window is gone sends nothing more, not even
-    // its end; the contact is kept (window 0) only to swallow its records until it lifts.
-    for (State::TouchContact& c : S().touches) {
-        if (c.window == id) c.window = 0;
-    }
     // Events for a window that is gone are dropped, as the X server would stop sending.
     auto& q = S().ready;
     q.erase(std::remove_if(q.begin(), q.end(), [id](const DriverEvent& e) { return e.window == id; }), q.end());
+    // As on the X server, a touch whose window is gone sends nothing more, not even
+    // its end; as the X11 driver does, its lift is made up here, at its last position
+    // (user may have given the contact to another window, which is owed the lift). The
+    // contact is kept (window 0) only to swallow its records until it lifts.
+    DriverEvent lifts;
+    lifts.type = DriverEventType::Touch;
+    lifts.window = id;
+    for (State::TouchContact& c : S().touches) {
+        if (c.window != id) continue;
+        c.window = 0;
+        lifts.touches.push_back(MadeUpLift(c.last));
+        lifts.touches.back().dwTime = static_cast<DWORD>(S().now);
+    }
+    if (!lifts.touches.empty()) Push(std::move(lifts));
 }
 
 void SetTitleFn(DriverWindow id, const char* utf8) {

@@ -169,13 +169,15 @@ void TouchFrame(std::vector<TOUCHINPUT> records) {
     for (DriverEvent& e : events) Push(std::move(e));
 }
 
+TOUCHINPUT MadeUpLift(const TOUCHINPUT& last) {
+    TOUCHINPUT r = last;
+    r.dwFlags = (r.dwFlags & (TOUCHEVENTF_PRIMARY | TOUCHEVENTF_PALM)) | TOUCHEVENTF_UP;
+    return r;
+}
+
 void TouchDeviceGone() {
     std::vector<TOUCHINPUT> ups;
-    for (const State::TouchContact& c : S().touches) {
-        TOUCHINPUT r = c.last;
-        r.dwFlags = (r.dwFlags & (TOUCHEVENTF_PRIMARY | TOUCHEVENTF_PALM)) | TOUCHEVENTF_UP;
-        ups.push_back(r);
-    }
+    for (const State::TouchContact& c : S().touches) ups.push_back(MadeUpLift(c.last));
     TouchFrame(std::move(ups));
 }
 

@@ -38,7 +38,8 @@ struct State {
         int x, y, width, height;
     };
     std::vector<Saved> restore;
-    // Touch contacts that are down: the window each landed on, and its last record.
+    // Touch contacts that are down: the window each landed on (0 once it is gone), and
+    // its last record.
     struct TouchContact {
         DriverWindow window;
         TOUCHINPUT last;
@@ -51,5 +52,7 @@ WindowInfo* Find(DriverWindow id);
 void Push(DriverEvent ev);
 void RunDueActions();
 void Raise(DriverWindow id);
+// The lift a contact gets when its end will never come: at its last record's place.
+TOUCHINPUT MadeUpLift(const TOUCHINPUT& last);
 
 }  // namespace winapi::null

@@ -74,6 +74,12 @@ void TouchTranslator::Ignore(const XIDeviceEvent& begin) {
         Lift(it);
     }
     MarkFinished(key);
+    // Bounded as the marks are: an end that never comes must not hold the role for good.
+    constexpr std::size_t kMaxIgnoredDown = 256;
+    if (m_ignoredDown.size() >= kMaxIgnoredDown) {
+        m_ignoredDown.clear();
+    }
+    m_ignoredDown[key] = begin.event;
 }
 
 std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event) {
@@ -83,6 +89,10 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
     const auto touchId = static_cast<std::uint32_t>(event.detail);
     const Key key = MakeKey(event.sourceid, touchId);
 
+    const bool pendingEnd = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
+    if (event.evtype != XI_TouchUpdate || pendingEnd) {
+        m_ignoredDown.erase(key);  // a new sequence, or the finger is up
+    }
     if (event.evtype == XI_TouchBegin) {
         m_finished.erase(key);
     } else if (m_finished.count(key) != 0) {
@@ -106,11 +116,10 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
     // carries the flag too and must not take the role. A contact never changes role
     // while it is down.
     const bool emulating = (event.flags & XITouchEmulatingPointer) != 0;
-    if (emulating && fresh && m_live.size() == 1) {
+    if (emulating && fresh && m_live.size() == 1 && m_ignoredDown.empty()) {
         m_primary = key;
     }
     const bool primary = m_primary == key;
-    const bool pendingEnd = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
 
     TOUCHINPUT record{};
     record.x = RootToTouchCoord(event.root_x);
@@ -140,36 +149,38 @@ std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event)
     return record;
 }
 
-void TouchTranslator::ForgetWindow(Window window) {
-    for (auto it = m_live.begin(); it != m_live.end();) {
-        if (it->second.window != window) {
-            ++it;
-            continue;
-        }
-        MarkFinished(it->first);
-        it = Lift(it);
-    }
-}
-
-std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time time) {
+template <typename Pick>
+std::vector<SynthesizedLift> TouchTranslator::LiftWhere(Pick pick, Time time) {
     std::vector<SynthesizedLift> lifts;
     for (auto it = m_live.begin(); it != m_live.end();) {
-        if (static_cast<std::uint32_t>(it->first >> 32) != static_cast<std::uint32_t>(sourceId)) {
+        if (!pick(it->first, it->second)) {
             ++it;
             continue;
         }
-        SynthesizedLift lift{it->second.window, it->second.last};
+        SynthesizedLift lift{it->second.window, static_cast<int>(static_cast<std::uint32_t>(it->first >> 32)),
+                             it->second.last};
         lift.record.dwFlags = TOUCHEVENTF_UP | (lift.record.dwFlags & TOUCHEVENTF_PRIMARY);
         lift.record.dwTime = static_cast<DWORD>(time);
         lifts.push_back(lift);
         MarkFinished(it->first);
         it = Lift(it);
     }
-    // In the order the contacts were numbered, so that what core sees does not depend
+    // In the order the contacts were numbered, so that what user sees does not depend
     // on the hash table.
     std::sort(lifts.begin(), lifts.end(),
               [](const SynthesizedLift& a, const SynthesizedLift& b) { return a.record.dwID < b.record.dwID; });
     return lifts;
+}
+
+std::vector<SynthesizedLift> TouchTranslator::ForgetWindow(Window window, Time time) {
+    std::erase_if(m_ignoredDown, [window](const auto& entry) { return entry.second == window; });
+    return LiftWhere([window](Key, const Contact& c) { return c.window == window; }, time);
+}
+
+std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time time) {
+    const auto source = static_cast<std::uint32_t>(sourceId);
+    std::erase_if(m_ignoredDown, [source](const auto& entry) { return static_cast<std::uint32_t>(entry.first >> 32) == source; });
+    return LiftWhere([source](Key key, const Contact&) { return static_cast<std::uint32_t>(key >> 32) == source; }, time);
 }
 
 }  // namespace winapi::x11

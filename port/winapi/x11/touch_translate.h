@@ -35,6 +35,7 @@ namespace winapi::x11 {
 // window that got the contact's events.
 struct SynthesizedLift {
     Window window = 0;
+    int source = 0;  // the XI source device
     TOUCHINPUT record{};
 };
 
@@ -62,9 +63,10 @@ public:
     [[nodiscard]] std::vector<SynthesizedLift> ForgetDevice(int sourceId, Time time);
 
     // The window is gone, and X sends nothing more of the touches that were delivered
-    // to it, not even their ends: they end here without a record, and anything late
-    // of them gives none either.
-    void ForgetWindow(Window window);
+    // to it, not even their ends: each live one lifts here, at its last position and
+    // with the given server time (the program may have given it to another window,
+    // which is owed its lift), and anything late of them gives no record.
+    [[nodiscard]] std::vector<SynthesizedLift> ForgetWindow(Window window, Time time);
 
     [[nodiscard]] std::size_t LiveContacts() const noexcept { return m_live.size(); }
     // Sequences whose late events are still being swallowed (bounded; for tests).
@@ -84,12 +86,20 @@ private:
     // Returns the contact after it.
     std::unordered_map<Key, Contact>::iterator Lift(std::unordered_map<Key, Contact>::iterator it);
     void MarkFinished(Key key);
+    // Lifts every live contact that `pick` chooses (by key and contact), as records at
+    // their last positions, in the order the contacts were numbered.
+    template <typename Pick>
+    [[nodiscard]] std::vector<SynthesizedLift> LiftWhere(Pick pick, Time time);
 
     std::unordered_map<Key, Contact> m_live;
     std::unordered_set<DWORD> m_usedIds;
     // Sequences whose lift was already reported (or that are ignored) but whose
     // TouchEnd has not come yet.
     std::unordered_set<Key> m_finished;
+    // Ignored sequences that are still down, with their windows: a finger that another
+    // client (a popup's pointer grab) has is down all the same, so while it is, no new
+    // contact can be the primary one.
+    std::unordered_map<Key, Window> m_ignoredDown;
     std::optional<Key> m_primary;
 };
 

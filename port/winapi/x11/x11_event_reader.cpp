@@ -70,9 +70,13 @@ void X11EventReader::WindowDestroyed(Window window) {
         m_ics.erase(it);
     }
     // Events already read for the window are dropped: its handle means nothing now.
-    // The touches it had end with it, since X sends nothing more of them.
+    // The touches it had end with it, since X sends nothing more of them; their lifts
+    // still go out, for whichever window the program gave each contact to.
     m_queue.DropWindow(static_cast<DriverWindow>(window));
-    m_touch.ForgetWindow(window);
+    const std::uint64_t now = NowMs();
+    for (const SynthesizedLift& lift : m_touch.ForgetWindow(window, static_cast<Time>(now))) {
+        m_queue.AddTouch(static_cast<DriverWindow>(window), lift.source, now, now, lift.record);
+    }
 }
 
 X11Window* X11EventReader::Find(Window window) const {
