@@ -98,9 +98,10 @@ protected:
 
     std::string m_display;
     std::string m_skip;
-    // The random runs leave out what meets the open faults below, unless
-    // MIREL_TOUCH_PATH_ALL is set; a replayed case, and those of the tables, leave out
-    // nothing.
+    // The random runs leave out fingers landing on an open menu unless
+    // MIREL_TOUCH_PATH_ALL is set: the faults that met have been mended (their cases are
+    // in kCases), but the sequences they make meet the open fault below more often. A
+    // replayed case, and those of the tables, leave out nothing.
     RunOptions m_options{std::getenv("MIREL_TOUCH_PATH_ALL") == nullptr};
 };
 
@@ -187,6 +188,10 @@ const Case kCases[] = {
     // finger is primary until it lifts.
     {"a finger lands on the main window while the menu is open and stays; another panel's finger lands", 0,
      "menu; pump; down 2 0 C 0 0; endmenu; pump; down 0 0 C 150 100"},
+    // One report's contacts on two X windows (the menu over the main window) are one
+    // batch, and one WM_TOUCH.
+    {"one report with a finger on the main window and one on the menu over it", 0,
+     "down 0 0 C 255 156; pump; menu; pump; down 0 2 C 386 319"},
     {"stray ends, duplicate begins and ownership events", 0,
      "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
 };
@@ -199,10 +204,13 @@ TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }
 //   build/tests/touchpath/touch_path_test --gtest_also_run_disabled_tests --gtest_filter='*OpenFaults*'
 // and, once they pass, move them to kCases and drop the option.
 const Case kOpenFaults[] = {
-    // One report's contacts on two X windows (the menu over the main window) make two
-    // batches, and routing sends both to the main window: one report, two WM_TOUCH.
-    {"one report with a finger on the main window and one on the menu over it", 0,
-     "down 0 0 C 255 156; pump; menu; pump; down 0 2 C 386 319"},
+    // Two panels' events interleaved within one report's time: the second panel's
+    // pending end and next landing join one batch, which was opened before the first
+    // panel's lift, so the dialog sees the new primary land before the old one lifts.
+    // Whether the server can interleave two devices' frames this way is not settled;
+    // the queue batches per device.
+    {"a pending end and a new landing on one panel around the other panel's lift", 0,
+     "down 0 0 C 294 74; down 1 0 C 0 0; pend 1 0; up 0 0; down 1 1 C 0 0"},
 };
 
 TEST_F(TouchPath, DISABLED_OpenFaultsKeepTheInvariants) { ReplayCases(kOpenFaults); }

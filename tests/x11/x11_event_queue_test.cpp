@@ -50,7 +50,9 @@ std::vector<LONG> Xs(const DriverEvent& e) {
     return xs;
 }
 
-TEST(X11EventQueue, OneBatchPerWindowDeviceAndFrameInArrivalOrder) {
+// One batch per device and report, whichever of our windows each record is for (a
+// finger on a popup and one on the window under it), with each record's window.
+TEST(X11EventQueue, OneBatchPerDeviceAndReportInArrivalOrder) {
     X11EventQueue q;
     q.Push(Plain(DriverEventType::Expose, 1));
     q.AddTouch(1, 9, 5, 100, Rec(10, 100));
@@ -61,17 +63,15 @@ TEST(X11EventQueue, OneBatchPerWindowDeviceAndFrameInArrivalOrder) {
     q.AddTouch(1, 7, 5, 100, Rec(30, 300));  // another device at the same time
     q.AddTouch(2, 9, 5, 100, Rec(21, 201));
     const auto events = Drain(q);
-    ASSERT_EQ(events.size(), 5u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].type, DriverEventType::Expose);
     ASSERT_EQ(events[1].type, DriverEventType::Touch);
     EXPECT_EQ(events[1].window, 1u);
-    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{100, 101, 102}));
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{100, 200, 101, 102, 201}));
+    EXPECT_EQ(events[1].touchWindows, (std::vector<winapi::DriverWindow>{1, 2, 1, 1, 2}));
     EXPECT_EQ(events[1].time, 100u);
-    ASSERT_EQ(events[2].type, DriverEventType::Touch);
-    EXPECT_EQ(events[2].window, 2u);
-    EXPECT_EQ(Xs(events[2]), (std::vector<LONG>{200, 201}));
-    EXPECT_EQ(events[3].type, DriverEventType::Configure);
-    EXPECT_EQ(Xs(events[4]), (std::vector<LONG>{300}));
+    EXPECT_EQ(events[2].type, DriverEventType::Configure);
+    EXPECT_EQ(Xs(events[3]), (std::vector<LONG>{300}));
 }
 
 TEST(X11EventQueue, AFrameSplitAcrossReadsIsOneBatch) {
@@ -108,9 +108,7 @@ TEST(X11EventQueue, TheNextFrameOfTheDeviceCompletesItsBatchesAtOnce) {
     q.AddTouch(1, 9, 9, 100, Rec(1, 4));
     DriverEvent e;
     ASSERT_TRUE(q.Pop(e, 100));
-    EXPECT_EQ(Xs(e), (std::vector<LONG>{1}));
-    ASSERT_TRUE(q.Pop(e, 100));
-    EXPECT_EQ(Xs(e), (std::vector<LONG>{2}));
+    EXPECT_EQ(Xs(e), (std::vector<LONG>{1, 2}));
     EXPECT_FALSE(q.Pop(e, 100));
     q.AddTouch(3, 7, 5, 101, Rec(4, 5));
     const auto rest = Drain(q);
@@ -130,11 +128,9 @@ TEST(X11EventQueue, AReportMayStraddleAMillisecondButAContactComesOncePerReport)
     q.AddTouch(1, 9, 207, 100, Rec(3, 4));  // contact 3 again: the next report, for every window
     q.AddTouch(2, 9, 207, 100, Rec(5, 6));
     const auto events = Drain(q);
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3}));
-    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{5}));
-    EXPECT_EQ(Xs(events[2]), (std::vector<LONG>{4}));
-    EXPECT_EQ(Xs(events[3]), (std::vector<LONG>{6}));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3, 5}));
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{4, 6}));
 }
 
 // The server finishes the pointer's work for the emulating touch before it sends the
@@ -175,15 +171,19 @@ TEST(X11EventQueue, DroppingAWindowKeepsTheOthersAndTheirOpenBatches) {
     q.AddTouch(1, 9, 5, 100, Rec(1, 1));
     q.Push(Plain(DriverEventType::Expose, 1));
     q.AddTouch(2, 9, 5, 100, Rec(2, 2));
+    q.AddTouch(1, 7, 5, 100, Rec(5, 5));  // another device's report, on the window alone
+    q.Push(Plain(DriverEventType::Expose, 2));
     q.DropWindow(1);
+    // The batch keeps the other window's record, and stays open for the rest.
     q.AddTouch(2, 9, 5, 100, Rec(3, 3));
     q.AddTouch(1, 9, 5, 100, Rec(4, 4));
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].window, 2u);
-    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{2, 3}));
-    EXPECT_EQ(events[1].window, 1u);
-    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{4}));
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{2, 3, 4}));
+    EXPECT_EQ(events[0].touchWindows, (std::vector<winapi::DriverWindow>{2, 2, 1}));
+    EXPECT_EQ(events[1].type, DriverEventType::Expose);
+    EXPECT_EQ(events[1].window, 2u);
 }
 
 struct KeyCase {

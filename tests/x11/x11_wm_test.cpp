@@ -277,31 +277,31 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     });
     Feed({Xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1020)});
     const auto out = Input();
-    ASSERT_EQ(out.size(), 7u);
+    // One batch a report, whichever window each touch is on; each record names its own.
+    ASSERT_EQ(out.size(), 5u);
     ASSERT_EQ(out[0].type, DriverEventType::Touch);
     EXPECT_EQ(out[0].window, t);
-    ASSERT_EQ(out[0].touches.size(), 2u);
+    ASSERT_EQ(out[0].touches.size(), 3u);
+    EXPECT_EQ(out[0].touchWindows, (std::vector<winapi::DriverWindow>{t, t, p}));
     EXPECT_EQ(out[0].touches[0].dwFlags, kDown | kP);
     EXPECT_EQ(out[0].touches[0].x, 10050);
     EXPECT_EQ(out[0].touches[0].y, 20025);
     EXPECT_EQ(out[0].touches[1].dwFlags, kDown);
-    EXPECT_EQ(out[1].window, p);
-    ASSERT_EQ(out[1].touches.size(), 1u);
-    EXPECT_EQ(out[1].touches[0].dwFlags, kDown);
-    ASSERT_EQ(out[2].type, DriverEventType::ButtonDown);
-    EXPECT_EQ(out[2].pos.x, 20);
-    EXPECT_EQ(out[2].pos.y, 40);
-    EXPECT_EQ(out[3].type, DriverEventType::Wheel);
-    EXPECT_EQ(out[3].wheelDelta, -WHEEL_DELTA);
-    ASSERT_EQ(out[4].touches.size(), 2u);
-    EXPECT_EQ(out[4].touches[0].dwFlags, kMove | kP);
-    EXPECT_EQ(out[4].touches[1].dwFlags, kUp);
-    EXPECT_EQ(out[4].touches[1].dwID, out[0].touches[1].dwID);
-    EXPECT_EQ(out[5].window, p);
-    EXPECT_EQ(out[5].touches[0].dwFlags, kUp);
-    ASSERT_EQ(out[6].touches.size(), 1u);
-    EXPECT_EQ(out[6].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[6].touches[0].dwID, out[0].touches[0].dwID);
+    EXPECT_EQ(out[0].touches[2].dwFlags, kDown);
+    ASSERT_EQ(out[1].type, DriverEventType::ButtonDown);
+    EXPECT_EQ(out[1].pos.x, 20);
+    EXPECT_EQ(out[1].pos.y, 40);
+    EXPECT_EQ(out[2].type, DriverEventType::Wheel);
+    EXPECT_EQ(out[2].wheelDelta, -WHEEL_DELTA);
+    ASSERT_EQ(out[3].touches.size(), 3u);
+    EXPECT_EQ(out[3].touchWindows, (std::vector<winapi::DriverWindow>{t, t, p}));
+    EXPECT_EQ(out[3].touches[0].dwFlags, kMove | kP);
+    EXPECT_EQ(out[3].touches[1].dwFlags, kUp);
+    EXPECT_EQ(out[3].touches[1].dwID, out[0].touches[1].dwID);
+    EXPECT_EQ(out[3].touches[2].dwFlags, kUp);
+    ASSERT_EQ(out[4].touches.size(), 1u);
+    EXPECT_EQ(out[4].touches[0].dwFlags, kUp | kP);
+    EXPECT_EQ(out[4].touches[0].dwID, out[0].touches[0].dwID);
 }
 
 // Ten fingers lifted in one report, the primary one held by a window manager's button
@@ -347,7 +347,7 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
         Xi(XI_TouchBegin, main.Xid(), 1, 150, 150, 0, 1000, 12),  // another device stays
     });
     Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 120.5, 110, XITouchEmulatingPointer, 1005, 9)});
-    ASSERT_EQ(Input().size(), 4u);
+    ASSERT_EQ(Input().size(), 3u);  // device 9's report on both windows, device 12's, the update
 
     XIHierarchyInfo info{};
     info.deviceid = 9;
@@ -359,15 +359,15 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     removed.info = &info;
     m_reader->OnXiEvent(XI_HierarchyChanged, &removed);
     const auto out = Input();
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].window, main.Xid());
-    ASSERT_EQ(out[0].touches.size(), 1u);
+    ASSERT_EQ(out[0].touches.size(), 2u);
+    EXPECT_EQ(out[0].touchWindows, (std::vector<winapi::DriverWindow>{main.Xid(), about.Xid()}));
     EXPECT_EQ(out[0].touches[0].dwFlags, kUp | kP);
     EXPECT_EQ(out[0].touches[0].x, 12050);
     EXPECT_EQ(out[0].touches[0].dwTime, 2000u);
-    EXPECT_EQ(out[1].window, about.Xid());
-    EXPECT_EQ(out[1].touches[0].dwFlags, kUp);
-    EXPECT_EQ(out[1].touches[0].x, 50000);
+    EXPECT_EQ(out[0].touches[1].dwFlags, kUp);
+    EXPECT_EQ(out[0].touches[1].x, 50000);
     // The end the server may still send for them makes no second UP.
     Feed({Xi(XI_TouchEnd, main.Xid(), 1, 120, 110, 0, 2001, 9)});
     EXPECT_TRUE(Input().empty());

@@ -105,7 +105,7 @@ void DestroyWindowFn(DriverWindow id) {
     r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
     // Events for a window that is gone are dropped, as the X server would stop sending.
     auto& q = S().ready;
-    q.erase(std::remove_if(q.begin(), q.end(), [id](const DriverEvent& e) { return e.window == id; }), q.end());
+    q.erase(std::remove_if(q.begin(), q.end(), [id](DriverEvent& e) { return ForgetDriverWindowIn(e, id); }), q.end());
     // As on the X server, a touch whose window is gone sends nothing more, not even
     // its end; as the X11 driver does, its lift is made up here, at its last position
     // (user may have given the contact to another window, which is owed the lift). The

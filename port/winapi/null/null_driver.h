@@ -58,7 +58,8 @@ void WindowManagerResize(DriverWindow window, int width, int height);
 // One frame of the touch panel (x, y in hundredths of a screen pixel), delivered as the
 // X server does: every record of a contact goes to the window its first record landed
 // on (the topmost visible window under that point, popups included, whether or not it
-// asked for touch), and the records of one window form one event, in order. Records of
+// asked for touch), and the frame is one event, in order, that names beside each record
+// the window it went to (as the X11 driver makes one batch of a report). Records of
 // a contact that landed on the desktop, or whose window is gone, reach nobody; a record
 // with TOUCHEVENTF_UP ends the contact.
 void TouchFrame(std::vector<TOUCHINPUT> records);

@@ -122,29 +122,11 @@ void Touch(DriverWindow window, std::vector<TOUCHINPUT> records) {
     Push(std::move(ev));
 }
 
-namespace {
-
-// Adds a record to the event of its window in `events` (one event per window, in the
-// order the windows first appear).
-void AddRecord(std::vector<DriverEvent>& events, DriverWindow window, const TOUCHINPUT& record) {
-    for (DriverEvent& e : events) {
-        if (e.window == window) {
-            e.touches.push_back(record);
-            return;
-        }
-    }
-    DriverEvent ev;
-    ev.type = DriverEventType::Touch;
-    ev.window = window;
-    ev.touches.push_back(record);
-    events.push_back(std::move(ev));
-}
-
-}  // namespace
-
 void TouchFrame(std::vector<TOUCHINPUT> records) {
     auto& contacts = S().touches;
-    std::vector<DriverEvent> events;
+    // One frame is one event, whichever windows its contacts are on.
+    DriverEvent frame;
+    frame.type = DriverEventType::Touch;
     for (TOUCHINPUT r : records) {
         r.dwTime = static_cast<DWORD>(S().now);
         auto it = std::find_if(contacts.begin(), contacts.end(), [&](const State::TouchContact& c) {
@@ -163,10 +145,14 @@ void TouchFrame(std::vector<TOUCHINPUT> records) {
             it = contacts.end() - 1;
         }
         it->last = r;
-        if (it->window != 0) AddRecord(events, it->window, r);
+        if (it->window != 0) {
+            if (frame.touches.empty()) frame.window = it->window;
+            frame.touches.push_back(r);
+            frame.touchWindows.push_back(it->window);
+        }
         if (r.dwFlags & TOUCHEVENTF_UP) contacts.erase(it);
     }
-    for (DriverEvent& e : events) Push(std::move(e));
+    if (!frame.touches.empty()) Push(std::move(frame));
 }
 
 TOUCHINPUT MadeUpLift(const TOUCHINPUT& last) {

@@ -140,9 +140,34 @@ struct DriverEvent {
     unsigned modifiers = 0;  // DriverModifier bits
 
     // Touch: the records of one batch, already in WM_TOUCH form (x, y in hundredths of
-    // a root pixel, dwID, dwFlags, dwTime, dwMask).
+    // a root pixel, dwID, dwFlags, dwTime, dwMask). A batch is one report of one
+    // device, which may touch several of our windows (a popup over the main window):
+    // touchWindows names, beside each record, the window the display reported it for;
+    // when it is empty, every record was reported for `window`.
     std::vector<TOUCHINPUT> touches;
+    std::vector<DriverWindow> touchWindows;
 };
+
+// A driver window is going away: its touch records leave `event` (the other windows'
+// records of the same report stay, and `window` names one of theirs). Returns whether
+// the event is left for nobody and is to be dropped.
+[[nodiscard]] inline bool ForgetDriverWindowIn(DriverEvent& event, DriverWindow gone) {
+    if (event.type != DriverEventType::Touch || event.touchWindows.size() != event.touches.size()) {
+        return event.window == gone;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < event.touches.size(); ++i) {
+        if (event.touchWindows[i] == gone) continue;
+        event.touches[kept] = event.touches[i];
+        event.touchWindows[kept] = event.touchWindows[i];
+        ++kept;
+    }
+    event.touches.resize(kept);
+    event.touchWindows.resize(kept);
+    if (kept == 0) return true;
+    if (event.window == gone) event.window = event.touchWindows.front();
+    return false;
+}
 
 struct Driver {
     const char* name;  // "x11", "null"

@@ -265,11 +265,18 @@ void Handle(DriverEvent& ev) {
     case DriverEventType::FocusOut:
         if (top != nullptr) DeactivateTopLevel(top, true);
         break;
-    case DriverEventType::Touch:
-        // Routing decides per contact; a lift reaches its window even when `top` is
-        // disabled or gone.
-        RouteTouchFrame(top, std::move(ev.touches));
+    case DriverEventType::Touch: {
+        // Routing decides per contact; a lift reaches its window even when the window
+        // it was reported for is disabled or gone.
+        std::vector<Window*> tops(ev.touches.size(), top);
+        if (ev.touchWindows.size() == ev.touches.size()) {
+            for (std::size_t i = 0; i < tops.size(); ++i) {
+                if (ev.touchWindows[i] != ev.window) tops[i] = FindTopLevelByDriverWindow(ev.touchWindows[i]);
+            }
+        }
+        RouteTouchFrame(std::move(ev.touches), tops);
         break;
+    }
     }
 }
 

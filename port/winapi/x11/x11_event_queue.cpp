@@ -28,11 +28,12 @@ void X11EventQueue::AddTouch(DriverWindow window, int source, std::uint64_t serv
     // with the frame's other touches, and that can take several milliseconds (a cursor
     // drawn in software), so a batch with that contact waits longer for the rest.
     const bool primary = (record.dwFlags & TOUCHEVENTF_PRIMARY) != 0;
-    const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const OpenBatch& b) {
-        return b.window == window && b.source == source;
-    });
+    // One report is one batch, whichever of our windows each of its touches is on.
+    const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const OpenBatch& b) { return b.source == source; });
     if (found != m_open.end()) {
-        m_events[found->position - m_popped].touches.push_back(record);
+        DriverEvent& batch = m_events[found->position - m_popped];
+        batch.touches.push_back(record);
+        batch.touchWindows.push_back(window);
         if (primary) {
             found->deadline = std::max(found->deadline, found->opened + kPrimaryFrameWaitMs);
         }
@@ -43,7 +44,8 @@ void X11EventQueue::AddTouch(DriverWindow window, int source, std::uint64_t serv
     batch.window = window;
     batch.time = static_cast<DWORD>(nowMs);
     batch.touches.push_back(record);
-    m_open.push_back(OpenBatch{window, source, serverTime, m_popped + m_events.size(), nowMs,
+    batch.touchWindows.push_back(window);
+    m_open.push_back(OpenBatch{source, serverTime, m_popped + m_events.size(), nowMs,
                                nowMs + (primary ? kPrimaryFrameWaitMs : kFrameWaitMs)});
     m_events.push_back(std::move(batch));
 }
@@ -80,22 +82,25 @@ bool X11EventQueue::Pop(DriverEvent& event, std::uint64_t nowMs) {
 }
 
 void X11EventQueue::DropWindow(DriverWindow window) {
-    std::erase_if(m_open, [window](const OpenBatch& b) { return b.window == window; });
-    // The open batches of other windows move forward by the events dropped before them.
+    // The window's records leave the batches that hold them; an event left for nobody
+    // goes, and the open batches after it move forward by the events gone before them.
     std::vector<std::size_t> dropped;
     for (std::size_t i = 0; i < m_events.size(); ++i) {
-        if (m_events[i].window == window) {
+        if (ForgetDriverWindowIn(m_events[i], window)) {
             dropped.push_back(m_popped + i);
         }
     }
     if (dropped.empty()) {
         return;
     }
+    std::erase_if(m_open, [&](const OpenBatch& b) { return std::binary_search(dropped.begin(), dropped.end(), b.position); });
     for (OpenBatch& b : m_open) {
         const auto before = std::lower_bound(dropped.begin(), dropped.end(), b.position) - dropped.begin();
         b.position -= static_cast<std::size_t>(before);
     }
-    std::erase_if(m_events, [window](const DriverEvent& e) { return e.window == window; });
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+        m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(*it - m_popped));
+    }
 }
 
 }  // namespace winapi::x11

@@ -3,12 +3,13 @@
 // A touch panel reports all its contacts at once, and the X server sends the touch
 // events of one such report back to back, but not necessarily in one read of the
 // connection, and stamps each as it makes it, so their server times may differ by a
-// millisecond (kFrameTimeSpreadMs). A batch is therefore one window's records of one
-// source device from one report: the first record opens the batch at the current end
-// of the queue; later records of the same device and window join it, in arrival
-// order, whatever came in between or however many reads it took, until a contact
-// already in the batch comes again or a time further off arrives, which starts the
-// device's next report.
+// millisecond (kFrameTimeSpreadMs). A batch is therefore the records of one source
+// device from one report, whichever of our windows each is for (a finger on a popup
+// and one on the window under it are one report; the batch's touchWindows say which
+// window each record came for): the first record opens the batch at the current end
+// of the queue; later records of the same device join it, in arrival order, whatever
+// came in between or however many reads it took, until a contact already in the batch
+// comes again or a time further off arrives, which starts the device's next report.
 //
 // An open batch is held back, and everything queued after it with it, until its frame
 // is known to be complete: a record of the device's next report arrived, or
@@ -55,12 +56,12 @@ public:
     [[nodiscard]] std::optional<std::uint64_t> DueIn(std::uint64_t nowMs) const;
     [[nodiscard]] bool Empty() const noexcept { return m_events.empty(); }
     [[nodiscard]] std::size_t Size() const noexcept { return m_events.size(); }
-    // Drops everything queued for a window that is going away.
+    // Drops everything queued for a window that is going away (its records only, from
+    // a batch that holds other windows' too).
     void DropWindow(DriverWindow window);
 
 private:
     struct OpenBatch {
-        DriverWindow window = 0;
         int source = 0;
         std::uint64_t serverTime = 0;
         std::size_t position = 0;  // counted from the first event ever queued

@@ -183,10 +183,15 @@ void Mouse(const Contact& c, DriverEventType type, const TOUCHINPUT& record) {
 
 }  // namespace
 
-void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records) {
-    WindowRef keepTop = top != nullptr ? RefWindow(top->handle) : nullptr;
+void RouteTouchFrame(std::vector<TOUCHINPUT> records, const std::vector<Window*>& tops) {
+    // Window procedures run on the way (mouse input, hit tests): the reported windows
+    // are kept alive until the frame is routed.
+    std::vector<WindowRef> keepTops;
+    for (Window* top : tops) keepTops.push_back(top != nullptr ? RefWindow(top->handle) : nullptr);
     std::vector<WindowBatch> batches;
-    for (const TOUCHINPUT& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TOUCHINPUT& record = records[i];
+        Window* reported = i < keepTops.size() ? keepTops[i].get() : nullptr;
         const bool up = (record.dwFlags & TOUCHEVENTF_UP) != 0;
         Contact* c = Find(record);
         bool landed = false;
@@ -202,7 +207,7 @@ void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records) {
             // A lift of a contact we never saw land (or have already let go) has nowhere
             // to go; a contact beyond the table's bound gets nothing.
             if (up || R().contacts.size() >= kMaxTouchContacts) continue;
-            R().contacts.push_back(Land(keepTop.get(), record));
+            R().contacts.push_back(Land(reported, record));
             c = &R().contacts.back();
             landed = true;
         }

@@ -46,9 +46,10 @@ namespace winapi {
 
 struct Window;
 
-// Routes one frame of touch records that the driver reported for top-level `top`
-// (null when the driver window is not, or no longer, one of ours).
-void RouteTouchFrame(Window* top, std::vector<TOUCHINPUT> records);
+// Routes one frame of touch records (one report of one device); `tops` names, beside
+// each record, the top-level window the driver reported it for (null when the driver
+// window is not, or no longer, one of ours).
+void RouteTouchFrame(std::vector<TOUCHINPUT> records, const std::vector<Window*>& tops);
 
 // The window is being destroyed: its contacts end now (their later records, their
 // release included, are dropped).
