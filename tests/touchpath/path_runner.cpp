@@ -138,7 +138,7 @@ struct SeenContact {
 
 class Runner {
 public:
-    Runner(const Ops& ops, const RunOptions& options, CPathDlg& dlg) : m_ops(ops), m_options(options), m_dlg(dlg) {
+    Runner(const Ops& ops, CPathDlg& dlg) : m_ops(ops), m_dlg(dlg) {
         for (int i = 0; i < 3; ++i) {
             m_devices[static_cast<std::size_t>(i)].id = 11 + i;
             m_devices[static_cast<std::size_t>(i)].nextTid = 1 + 100u * static_cast<std::uint32_t>(i);
@@ -180,7 +180,6 @@ private:
     HWND AboutBox();
 
     const Ops& m_ops;
-    const RunOptions m_options;
     CPathDlg& m_dlg;
     Outcome m_outcome;
     std::size_t m_next = 0;
@@ -197,6 +196,7 @@ private:
     std::vector<FedEvent> m_events;
     Time m_time = kFirstTime;
     bool m_fedThisReport = false;
+    int m_reportDevice = 0;  // the device the report being fed is of
     std::set<int> m_inReport;
     std::uint32_t m_strayTid = 0x40000000u;
     // What the main window has seen.
@@ -475,6 +475,12 @@ void Runner::UseInReport(int serial) {
 // number in the hundredths, so that a record names the event it came from. Returns the
 // event's number.
 int Runner::Feed(int evtype, Device& d, Touch& t, int extraFlags, bool up) {
+    // The server takes a device's frame whole (its driver posts the events up to the
+    // frame's end together), so two panels' events never interleave within a report:
+    // another device's event starts the next one.
+    const int device = static_cast<int>(&d - m_devices.data());
+    if (m_fedThisReport && device != m_reportDevice) EndReport();
+    m_reportDevice = device;
     UseInReport(t.serial);
     const int seq = static_cast<int>(m_events.size());
     m_events.push_back(FedEvent{static_cast<int>(&d - m_devices.data()), m_time, t.serial, up});
@@ -517,7 +523,6 @@ void Runner::Step(const Op& op) {
     auto& slot = d.fingers[static_cast<std::size_t>(op.finger)];
     switch (op.kind) {
     case OpKind::Down:
-        if (!slot && m_options.skipLandingsOnOpenMenus && winapi::TrackedPopupWindow() != nullptr) return;
         if (slot) {
             Op move = op;
             move.kind = OpKind::Move;
@@ -902,7 +907,7 @@ void WaitForAnEmptyScreen(const std::string& display) {
     XCloseDisplay(dpy);
 }
 
-Outcome RunHere(const std::string& display, const Ops& ops, const RunOptions& options) {
+Outcome RunHere(const std::string& display, const Ops& ops) {
     WaitForAnEmptyScreen(display);
     if (!winapi::x11::OpenDriver(display.c_str())) {
         return Outcome{false, "test: cannot open the display", display, -1, {}};
@@ -917,7 +922,7 @@ Outcome RunHere(const std::string& display, const Ops& ops, const RunOptions& op
         CWinApp* app = AfxGetApp();
         if (app == nullptr) app = &ownApp.emplace();
         app->m_pMainWnd = &dialog;
-        Runner runner(ops, options, dialog);
+        Runner runner(ops, dialog);
         dialog.m_runner = &runner;
         g_runner = &runner;
         dialog.DoModal();
@@ -955,7 +960,7 @@ Outcome Decode(const std::string& text) {
 
 }  // namespace
 
-Outcome RunInChild(const std::string& display, const Ops& ops, const RunOptions& options) {
+Outcome RunInChild(const std::string& display, const Ops& ops) {
     int fds[2];
     if (pipe(fds) != 0) return Outcome{false, "test: no pipe", "", -1, {}};
     std::fflush(nullptr);
@@ -969,7 +974,7 @@ Outcome RunInChild(const std::string& display, const Ops& ops, const RunOptions&
         close(fds[0]);
         // A sequence that hangs ends as a failure of its own.
         alarm(20);
-        const std::string text = Encode(RunHere(display, ops, options));
+        const std::string text = Encode(RunHere(display, ops));
         const char* p = text.data();
         std::size_t left = text.size();
         while (left > 0) {

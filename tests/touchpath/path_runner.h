@@ -21,15 +21,8 @@ struct Outcome {
     std::string skip;
 };
 
-// What a run leaves out: the steps that meet faults the test has found and that are
-// not mended yet (see the test's table of open faults).
-struct RunOptions {
-    // A finger that lands while a popup menu is open lands nowhere.
-    bool skipLandingsOnOpenMenus = false;
-};
-
 // Forks, runs `ops` in the child on `display` and returns what it found. The parent
 // never opens the display.
-[[nodiscard]] Outcome RunInChild(const std::string& display, const Ops& ops, const RunOptions& options = {});
+[[nodiscard]] Outcome RunInChild(const std::string& display, const Ops& ops);
 
 }  // namespace touchpath

@@ -57,7 +57,7 @@ protected:
     // Runs a sequence; a run that cannot be made skips the test.
     Outcome Run(const Ops& ops) {
         const auto start = std::chrono::steady_clock::now();
-        Outcome o = RunInChild(m_display, ops, m_options);
+        Outcome o = RunInChild(m_display, ops);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (std::getenv("MIREL_TOUCH_PATH_TRACE") != nullptr) {
             std::printf("run: %lld ms %s: %s\n", static_cast<long long>(ms.count()), o.kind.c_str(), Format(ops).c_str());
@@ -74,10 +74,9 @@ protected:
         });
     }
 
-    // Replays every case of a table, leaving nothing out.
+    // Replays every case of a table.
     template <std::size_t N>
     void ReplayCases(const Case (&cases)[N]) {
-        m_options = RunOptions{};
         for (const Case& c : cases) {
             Ops ops;
             std::string error;
@@ -98,17 +97,11 @@ protected:
 
     std::string m_display;
     std::string m_skip;
-    // The random runs leave out fingers landing on an open menu unless
-    // MIREL_TOUCH_PATH_ALL is set: the faults that met have been mended (their cases are
-    // in kCases), but the sequences they make meet the open fault below more often. A
-    // replayed case, and those of the tables, leave out nothing.
-    RunOptions m_options{std::getenv("MIREL_TOUCH_PATH_ALL") == nullptr};
 };
 
 TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
     if (const char* replay = std::getenv("MIREL_TOUCH_PATH_REPLAY"); replay != nullptr && *replay != '\0') {
         // A case given by hand replays whole.
-        m_options = RunOptions{};
         Ops ops;
         std::string error;
         ASSERT_TRUE(Parse(replay, ops, error)) << error;
@@ -192,28 +185,15 @@ const Case kCases[] = {
     // batch, and one WM_TOUCH.
     {"one report with a finger on the main window and one on the menu over it", 0,
      "down 0 0 C 255 156; pump; menu; pump; down 0 2 C 386 319"},
+    // A device's frame reaches the program whole: the second panel's pending end and
+    // next landing come after the first panel's lift, not around it.
+    {"a pending end and a new landing on one panel after the other panel's lift", 0,
+     "down 0 0 C 294 74; down 1 0 C 0 0; pend 1 0; up 0 0; down 1 1 C 0 0"},
     {"stray ends, duplicate begins and ownership events", 0,
      "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
 };
 
 TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }
-
-// Faults the test found in the mended code that are not mended yet. Each is a shrunk
-// case; the random runs leave out the steps that meet them (RunOptions) until they are,
-// so that they show here, by name, instead of in every random run. Run them with
-//   build/tests/touchpath/touch_path_test --gtest_also_run_disabled_tests --gtest_filter='*OpenFaults*'
-// and, once they pass, move them to kCases and drop the option.
-const Case kOpenFaults[] = {
-    // Two panels' events interleaved within one report's time: the second panel's
-    // pending end and next landing join one batch, which was opened before the first
-    // panel's lift, so the dialog sees the new primary land before the old one lifts.
-    // Whether the server can interleave two devices' frames this way is not settled;
-    // the queue batches per device.
-    {"a pending end and a new landing on one panel around the other panel's lift", 0,
-     "down 0 0 C 294 74; down 1 0 C 0 0; pend 1 0; up 0 0; down 1 1 C 0 0"},
-};
-
-TEST_F(TouchPath, DISABLED_OpenFaultsKeepTheInvariants) { ReplayCases(kOpenFaults); }
 
 // The text form reads back as the same steps, and bad text is refused with a reason.
 TEST(TouchPathOps, FormatAndParseAgree) {
