@@ -1,8 +1,9 @@
 // Scenes about how a contact's life ends and who is primary, where the server gives the
 // program something other than a plain landing, movement and lift of one panel's
-// fingers: a window closed under a finger, two panels at once, a panel moved to another
-// master pointer with fingers on it, and a tap on "清屏" reported together with the next
-// touch. Each is judged on the real server's screen.
+// fingers: a window closed under a finger, a finger on the open menu that the main
+// window has, one report over the menu and the main window, two panels at once, a panel
+// moved to another master pointer with fingers on it, and a tap on "清屏" reported
+// together with the next touch. Each is judged on the real server's screen.
 #include "scene_fixture.h"
 
 #include <algorithm>
@@ -16,7 +17,33 @@ namespace {
 
 using Manager = RealServer::Manager;
 
-class ContactScene : public SceneTest {};
+class ContactScene : public SceneTest {
+protected:
+    // Fingers 0, 1, 2... land one after the other at `at`, each while the ones before it
+    // stay down; each must reach the window in its colour of `want`.
+    void LandInTurn(const std::vector<Point>& at, const std::vector<std::uint32_t>& want) {
+        for (std::size_t finger = 0; finger < at.size(); ++finger) {
+            Down(static_cast<int>(finger), at[finger]);
+            Frame();
+            std::uint32_t seen = 0;
+            ASSERT_TRUE(WaitDot(Screen(at[finger]), seen)) << "new finger " << finger << " did not reach the window";
+            EXPECT_EQ(Hex(seen), Hex(want[finger])) << "new finger " << finger;
+        }
+    }
+
+    // Finger A (slot 0) lands at kFingerA and is drawn; then the system menu opens by a
+    // right click, away from the info text and from A. Its geometry, and its window.
+    void FingerDownThenMenu(Geometry& box, Window* menu = nullptr) {
+        Down(0, kFingerA);
+        Frame();
+        ASSERT_TRUE(WaitPixel(Screen(kFingerA), kBlack));
+        ASSERT_TRUE(OpenSystemMenuAt({300, 40}, box, menu));
+    }
+
+    static constexpr Point kFingerA{500, 250};
+    // Where A slides to.
+    static constexpr Point kFingerASlid{500, 280};
+};
 
 // Two panels on the server; the second is m_panel2.
 class TwoPanelScene : public SceneTest {
@@ -98,6 +125,78 @@ TEST_P(ContactScene, FingerHeldOnAPopupWhileItClosesLeavesFingersWorking) {
     }
 }
 
+// A point on the menu's window but on none of its items: its raised border.
+Point OnMenuBorder(const Geometry& menu) { return {menu.x + 1, menu.y + 1}; }
+
+// Finger A is down on the main window when the system menu opens; finger B lands on
+// the menu and stays. Routing gives B to the main window, where a finger is down, so B
+// draws in the first colour under the menu. Escape closes the menu with B still down:
+// the server sends nothing more of B, whose window has gone, yet B's contact must end
+// with it, so that once B and A have lifted, three new fingers take black, the first
+// and the second colour again, and "清屏" still works by finger.
+TEST_P(ContactScene, FingerOnTheMenuGivenToTheMainWindowEndsWhenTheMenuCloses) {
+    Geometry box;
+    Window menu = 0;
+    ASSERT_NO_FATAL_FAILURE(FingerDownThenMenu(box, &menu));
+    const Point b = OnMenuBorder(box);
+    m_panel.Down(1, b.x, b.y);
+    Frame();
+    // A's slide is reported after B's landing: once its dot shows, B's landing has
+    // reached the program too.
+    Move(0, kFingerASlid);
+    Frame();
+    ASSERT_TRUE(WaitPixel(Screen(kFingerASlid), kBlack));
+    Key("Escape");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Window> shown = m_server.MappedTopLevels();
+            return std::find(shown.begin(), shown.end(), menu) == shown.end();
+        },
+        milliseconds(10000)))
+        << "Escape did not close the menu";
+    // Under the menu, now in sight: the main window had B, in the first colour.
+    ASSERT_TRUE(WaitPixel(b, Pixel(kPalette[0]))) << "B was not drawn by the main window";
+    Up(1);
+    Up(0);
+    Frame();
+    ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "A's lift was not drawn";
+
+    const std::vector<Point> next = {{100, 300}, {200, 300}, {300, 300}};
+    ASSERT_NO_FATAL_FAILURE(LandInTurn(next, {kBlack, Pixel(kPalette[0]), Pixel(kPalette[1])}));
+    for (int finger = 0; finger < 3; ++finger) {
+        Up(finger);
+    }
+    Frame();
+    ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "the new fingers' lift was not drawn";
+    Tap(Screen(ButtonCentre()));
+    EXPECT_TRUE(WaitPixel(Screen(next[0]), kWhite)) << "tapping 清屏 left the trail";
+    EXPECT_TRUE(WaitPixel(Screen(kFingerA), kWhite)) << "tapping 清屏 left A's trail";
+}
+
+// One report of the panel moves finger A on the main window and lands finger B on the
+// open menu, which routing gives to the main window too: the two records are one batch,
+// so the info text's header counts both. Their lifts, again one report over the two
+// windows, are one batch as well.
+TEST_P(ContactScene, OneReportOverTheMenuAndTheMainWindowIsOneBatch) {
+    Geometry box;
+    ASSERT_NO_FATAL_FAILURE(FingerDownThenMenu(box));
+    const Point b = OnMenuBorder(box);
+    Move(0, kFingerASlid);
+    m_panel.Down(1, b.x, b.y);
+    Frame();
+    // The header is drawn with the dot of the same batch; a second batch would follow
+    // at once.
+    ASSERT_TRUE(WaitPixel(Screen(kFingerASlid), kBlack));
+    EXPECT_TRUE(WaitFirstLine(HeaderLine(2), milliseconds(2000))) << "the report's landing and slide";
+    EXPECT_TRUE(WaitRowLabel(0, kPrimaryLabel, milliseconds(2000))) << "A's record does not come first";
+    Up(0);
+    Up(1);
+    Frame();
+    ASSERT_TRUE(WaitRowLabel(0, kLiftLabel)) << "A's lift was not drawn";
+    EXPECT_TRUE(WaitFirstLine(HeaderLine(2), milliseconds(2000))) << "the report's two lifts";
+    EXPECT_TRUE(WaitRowLabel(1, kLiftLabel, milliseconds(2000))) << "B's lift is not the batch's second record";
+}
+
 // Panel A's finger lands and is primary; panel B's finger lands while A's is down, and
 // both slide. There is one primary for the whole system: A's trail is black from
 // landing to lift, B's is in the first colour, and A stays primary after B lifts.
@@ -156,16 +255,10 @@ TEST_P(ContactScene, PanelMovedToAnotherMasterWithFingersDown) {
     Up(1);
     Frame();
 
-    const std::uint32_t want[3] = {kBlack, Pixel(kPalette[0]), Pixel(kPalette[1])};
+    const std::vector<std::uint32_t> want = {kBlack, Pixel(kPalette[0]), Pixel(kPalette[1])};
     const auto at = [](int finger, int step) { return Point{300 + 100 * finger, 250 + 30 * step}; };
+    ASSERT_NO_FATAL_FAILURE(LandInTurn({at(0, 0), at(1, 0), at(2, 0)}, want));
     std::uint32_t seen = 0;
-    // One after the other, each landing while the ones before it stay down.
-    for (int finger = 0; finger < 3; ++finger) {
-        Down(finger, at(finger, 0));
-        Frame();
-        ASSERT_TRUE(WaitDot(Screen(at(finger, 0)), seen)) << "new finger " << finger << " did not reach the window";
-        EXPECT_EQ(Hex(seen), Hex(want[finger])) << "new finger " << finger;
-    }
     for (int finger = 0; finger < 3; ++finger) {
         Move(finger, at(finger, 1));
     }

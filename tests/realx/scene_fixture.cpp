@@ -275,11 +275,16 @@ std::string SceneTest::SendKeys(const std::string& keys) {
 
 void SceneTest::Key(const std::string& keys) { ASSERT_EQ(SendKeys(keys), ""); }
 
-::testing::AssertionResult SceneTest::OpenSystemMenu(Geometry& popup, Window* window) {
+::testing::AssertionResult SceneTest::OpenPopup(const std::vector<std::string>& xdotool, const std::string& how,
+                                                Geometry& popup, Window* window) {
     const std::vector<Window> before = m_server.MappedTopLevels();
     const std::set<Window> known(before.begin(), before.end());
-    if (const std::string error = SendKeys("alt+space"); !error.empty()) {
-        return ::testing::AssertionFailure() << error;
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), xdotool.begin(), xdotool.end());
+    int status = 0;
+    const std::string out = m_server.Run(argv, &status);
+    if (status != 0) {
+        return ::testing::AssertionFailure() << how << ": " << out;
     }
     Window menu = 0;
     const bool shown = WaitUntil(
@@ -294,13 +299,24 @@ void SceneTest::Key(const std::string& keys) { ASSERT_EQ(SendKeys(keys), ""); }
         },
         kMenuLimit);
     if (!shown) {
-        return ::testing::AssertionFailure() << "Alt+Space showed no popup menu within " << kMenuLimit.count() << " ms";
+        return ::testing::AssertionFailure() << how << " showed no popup menu within " << kMenuLimit.count() << " ms";
     }
     popup = m_server.GeometryOf(menu);
     if (window != nullptr) {
         *window = menu;
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SceneTest::OpenSystemMenu(Geometry& popup, Window* window) {
+    // Without --clearmodifiers, as SendKeys says.
+    return OpenPopup({"key", "alt+space"}, "Alt+Space", popup, window);
+}
+
+::testing::AssertionResult SceneTest::OpenSystemMenuAt(Point client, Geometry& popup, Window* window) {
+    const Point at = Screen(client);
+    return OpenPopup({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"},
+                     "a right click at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")", popup, window);
 }
 
 }  // namespace realx

@@ -96,6 +96,9 @@ protected:
     // Opens the system menu with Alt+Space and waits for the popup; its geometry, and
     // its window when `window` is given.
     ::testing::AssertionResult OpenSystemMenu(Geometry& popup, Window* window = nullptr);
+    // Opens it with a right click of the mouse (XTest's) at a client position instead:
+    // the popup opens there, so it can leave the button and the info text in sight.
+    ::testing::AssertionResult OpenSystemMenuAt(Point client, Geometry& popup, Window* window = nullptr);
     void Key(const std::string& keys);
     // What mirel has written to stderr so far.
     std::string MirelOutput() const;
@@ -110,6 +113,10 @@ private:
     void StartMirel();
     // Types keys with xdotool; empty on success, else what went wrong.
     std::string SendKeys(const std::string& keys);
+    // Runs `xdotool argv...` to open a popup, then waits for a top-level window that
+    // was not shown before; `how` names the way in messages.
+    ::testing::AssertionResult OpenPopup(const std::vector<std::string>& xdotool, const std::string& how,
+                                         Geometry& popup, Window* window);
     // Whether text line `line` (0 is the first below the button) shows `expected`, a
     // line of `width` pixels, from x `left` on.
     bool LineIs(const Screenshot& shot, int line, const std::vector<std::uint32_t>& expected, int left,
