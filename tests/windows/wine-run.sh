@@ -57,14 +57,7 @@ mkdir -p "$WINEPREFIX"
     "$wine" wineboot --init >/dev/null 2>&1 || true
     "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
     # The dialogs ask for "MS Shell Dlg"; Wine's stand-in for it has no Chinese glyphs.
-    cat >"$WINEPREFIX/mirel-fonts.reg" <<'REG'
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
-"MS Shell Dlg"="WenQuanYi Micro Hei"
-"MS Shell Dlg 2"="WenQuanYi Micro Hei"
-REG
-    "$wine" regedit /S "$WINEPREFIX/mirel-fonts.reg" >/dev/null 2>&1 || true
+    "$wine" regedit /S "$(dirname "${BASH_SOURCE[0]}")/mirel-fonts.reg" >/dev/null 2>&1 || true
     "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
     touch "$WINEPREFIX/.mirel-ready"
   fi

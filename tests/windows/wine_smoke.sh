@@ -7,6 +7,8 @@
 # Wine has no touch input: RegisterTouchWindow fails there, so touch is not part of this.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=window_checks.sh
+. "$here/window_checks.sh"
 exe="$1"
 shot="${2:-${TMPDIR:-/tmp}/mirel-wine-smoke-$$.png}"
 
@@ -56,19 +58,8 @@ sleep 2  # the first frame and the first timer tick
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root "$shot"
-# Dark pixels (text, the button's border) in a region of the window.
-dark_pixels() {
-  convert "$shot" -crop "$1x$2+$((X + $3))+$((Y + $4))" +repage -colorspace Gray -threshold 50% -negate \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-button_dark="$(dark_pixels 70 34 0 0)"
-hint_dark="$(dark_pixels 260 70 0 34)"
-rest_dark="$(dark_pixels 200 100 $((WIDTH - 210)) $((HEIGHT - 110)))"
-echo "wine_smoke: window ${WIDTH}x${HEIGHT} at ${X},${Y}; dark pixels: button $button_dark, hint $hint_dark, bottom right $rest_dark; screenshot $shot"
 fail=0
-[ "$button_dark" -ge 30 ] || { echo "wine_smoke: no clear button at the top left"; fail=1; }
-[ "$hint_dark" -ge 150 ] || { echo "wine_smoke: no hint text below the button"; fail=1; }
-[ "$rest_dark" -le 10 ] || { echo "wine_smoke: the background is not white"; fail=1; }
+check_hint_window "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT" | sed 's/^/wine_smoke: /' || fail=1
 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" Escape
