@@ -6,6 +6,7 @@
 #                       (warnings are errors there when CI is set or build/ is new)
 #   ./mirel.sh package  build mirel_<version>_<arch>.deb in build/
 #   ./mirel.sh windows  build the 32-bit Windows Mirel.exe
+#   ./mirel.sh windows-i386  run it and the i686 test programs on an emulated i386 PC
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -34,6 +35,8 @@ package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 icoutils)
 # The Windows build's tests run under Wine (64-bit: these machines run no 32-bit programs).
 wine_packages=(wine wine64)
+# The emulated i386 PC that runs the 32-bit build, and the tools that make its disks.
+i386_guest_packages=(qemu-system-x86 mmdebstrap cpio kmod e2fsprogs)
 
 install_packages() {
   local missing=() p
@@ -219,7 +222,7 @@ run_sanitized_suite() {
 
 cmd_test() {
   install_packages "${linux_packages[@]}" "${realx_packages[@]}" "${package_packages[@]}" \
-    "${windows_packages[@]}" "${wine_packages[@]}"
+    "${windows_packages[@]}" "${wine_packages[@]}" "${i386_guest_packages[@]}"
   # shellcheck disable=SC2046  # one word or none
   configure $(test_configure_args)
   build
@@ -227,6 +230,7 @@ cmd_test() {
   [ -n "${DISPLAY:-}" ] || start_xvfb
   local windows_rc=0
   windows_tests || windows_rc=$?
+  cmd_windows_i386 >/dev/null || windows_rc=$?
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
   run_sanitized_suite
   return "$windows_rc"
@@ -327,13 +331,32 @@ windows_tests() {
     return 0
   fi
   local out64="$here/build-windows64"
-  if [ ! -f "$out64/build.ninja" ]; then
-    # shellcheck disable=SC2046  # one word or none
-    cmake -S "$here" -B "$out64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-x86_64-w64-mingw32.cmake" $(build_dir="$out64" test_configure_args)
-  fi
-  cmake --build "$out64" -j "$jobs" || return 1
+  windows_test_build "$out64" x86_64 || return 1
   ctest --test-dir "$out64" --output-on-failure -j "$jobs" --timeout 600
+}
+
+# windows_test_build DIR x86_64|i686: a Windows build with its test programs.
+windows_test_build() {
+  if [ ! -f "$1/build.ninja" ]; then
+    # shellcheck disable=SC2046  # one word or none
+    cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$2-w64-mingw32.cmake" $(build_dir="$1" test_configure_args)
+  fi
+  cmake --build "$1" -j "$jobs"
+}
+
+# The shipped 32-bit Mirel.exe and the i686 test programs, run under 32-bit Wine on an
+# emulated i386 PC (tests/windows-i386/guest.sh); stdout gets the screenshot's path.
+# Status 77 from the guest means it cannot be had here: said, and not a failure.
+cmd_windows_i386() {
+  install_packages "${windows_packages[@]}" "${i386_guest_packages[@]}"
+  cmd_windows >&2
+  windows_test_build "$here/build-windows32" i686 >&2 || return 1
+  local rc=0
+  "$here/tests/windows-i386/guest.sh" "$here/build-i386-guest" "$here/build-windows/app/Mirel.exe" \
+    "$here/build-windows32" || rc=$?
+  [ "$rc" -eq 77 ] && return 0
+  return "$rc"
 }
 
 case "${1:-run}" in
@@ -341,5 +364,6 @@ case "${1:-run}" in
   test) cmd_test ;;
   package) cmd_package ;;
   windows) cmd_windows ;;
-  *) say "usage: ./mirel.sh [run|test|package|windows]"; exit 2 ;;
+  windows-i386) cmd_windows_i386 ;;
+  *) say "usage: ./mirel.sh [run|test|package|windows|windows-i386]"; exit 2 ;;
 esac
