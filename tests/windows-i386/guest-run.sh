@@ -75,44 +75,32 @@ step settings
 # One Wine session for everything that follows.
 "$wineserver" -p
 shot() { cp /tmp/fb/Xvfb_screen0 "$out/$1.xwd"; }
-# wait_window NAME SECONDS: the id of the first window with that exact name. The waits go
-# by the clock: under emulation every xdotool start takes a good part of a second.
-wait_window() {
-  deadline=$(($(date +%s) + $2))
+# within SECONDS COMMAND...: runs the command until it succeeds, for at most that long by
+# the clock (under emulation every xdotool start takes a good part of a second).
+within() {
+  deadline=$(($(date +%s) + $1))
+  shift
   while [ "$(date +%s)" -le "$deadline" ]; do
-    w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    "$@" && return 0
     sleep 0.2
   done
   return 1
 }
-# wait_other WINDOW PATTERN SECONDS: the id of a window other than WINDOW whose name
-# matches. The guest has no UTF-8 locale, so a Chinese title cannot be matched as such.
-wait_other() {
-  deadline=$(($(date +%s) + $3))
-  while [ "$(date +%s)" -le "$deadline" ]; do
-    for w in $(xdotool search --onlyvisible --name "$2" 2>/dev/null); do
-      [ "$w" != "$1" ] && { echo "$w"; return 0; }
-    done
-    sleep 0.2
+# shown_window PATTERN [EXCEPT]: prints a shown window whose name matches, other than EXCEPT.
+# The guest has no UTF-8 locale, so a Chinese title cannot be matched as such.
+shown_window() {
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [ "$w" != "${2:-}" ] && { echo "$w"; return 0; }
   done
   return 1
 }
-# gone WINDOW SECONDS: succeeds once that window is no longer shown.
-gone() {
-  deadline=$(($(date +%s) + $2))
-  while [ "$(date +%s)" -le "$deadline" ]; do
-    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.2
-  done
-  return 1
-}
+not_shown() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 geometry() { xdotool getwindowgeometry --shell "$1" >"$out/$2.geom"; }
 
 cd /tmp || finish
 "$wine" "$in/Mirel.exe" &
 app=$!
-if main=$(wait_window Mirel 180); then
+if main=$(within 180 shown_window "^Mirel\$"); then
   step mirel_window
   sleep 3  # the first frame and the first timer tick
   geometry "$main" main
@@ -127,13 +115,13 @@ if main=$(wait_window Mirel 180); then
   shot sysmenu-last
   xdotool key Return
   # The About box's title ends in the program's name.
-  if about=$(wait_other "$main" 'Mirel$' 60); then
+  if about=$(within 60 shown_window 'Mirel$' "$main"); then
     sleep 3
     geometry "$about" about
     shot about
     xdotool windowfocus --sync "$about"
     xdotool key Escape
-    gone "$about" 30 || echo open >"$out/about-after-escape"
+    within 30 not_shown "$about" || echo open >"$out/about-after-escape"
     sleep 2
     shot closed
   fi
