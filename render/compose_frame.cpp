@@ -33,7 +33,6 @@ BOOL ComposeFrame(CDC& target, const CRect& client, const CRect& buttonInClient,
     }
 
     memory.SetBkMode(TRANSPARENT);
-    target.ExcludeClipRect(&buttonInClient);
     CRect textRect = client;
     textRect.top = buttonInClient.bottom + kTextGapBelowButton;
     if (!infoText.IsEmpty()) {
@@ -41,7 +40,13 @@ BOOL ComposeFrame(CDC& target, const CRect& client, const CRect& buttonInClient,
     } else {
         memory.DrawText(kHintText, -1, &textRect, kFrameTextFormat);
     }
+    // The button's pixels are left out of the copy, and the target's clip is put back after
+    // it: a themed button hands its own DC to its parent's background painting and then
+    // draws itself in it, so a clip left narrowed would clip the whole button away.
+    const int savedTarget = target.SaveDC();
+    target.ExcludeClipRect(&buttonInClient);
     target.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target.RestoreDC(savedTarget);
 
     selections.Restore();
     brushes[0].DeleteObject();

@@ -49,6 +49,32 @@ TEST_F(FrameTest, ButtonRectangleKeepsItsOwnPixels) {
     EXPECT_EQ(InkCount(m_client, kMarker), m_client.Width() * m_client.Height() - m_button.Width() * m_button.Height());
 }
 
+// A themed button asks its parent to paint the background into the button's own DC and
+// then draws itself there: the frame must hand the DC back with the clip it came with.
+TEST_F(FrameTest, TheTargetKeepsItsClipForWhatIsDrawnAfter) {
+    const HDC hdc = m_target.GetSafeHdc();
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "with a clip region" : "without a clip region");
+        const HRGN before = CreateRectRgn(0, 0, m_client.right, m_client.bottom - 1);
+        ASSERT_NE(SelectClipRgn(hdc, clipped ? before : nullptr), ERROR);
+        ASSERT_TRUE(Compose(Trail()));
+        const HRGN after = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_EQ(GetClipRgn(hdc, after), clipped ? 1 : 0);
+        if (clipped) {
+            EXPECT_TRUE(EqualRgn(before, after));
+        }
+        // The button, drawn after the frame, reaches its pixels.
+        const HBRUSH blue = CreateSolidBrush(kBlue);
+        FillRect(hdc, &m_button, blue);
+        EXPECT_EQ(At(m_button.left, m_button.top), kBlue);
+        EXPECT_EQ(At(m_button.right - 1, m_button.bottom - 1), kBlue);
+        DeleteObject(blue);
+        DeleteObject(after);
+        DeleteObject(before);
+        SelectClipRgn(hdc, nullptr);
+    }
+}
+
 TEST_F(FrameTest, OneDotHasTheExactMask) {
     ASSERT_TRUE(Compose(Points({{200, 100, kRed}}), CString(_T(" "))));
     std::string picture;
