@@ -133,6 +133,12 @@ LRESULT CALLBACK ThrowingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
 // Whatever leaves the modal loop, the owner is enabled again and the dialog is gone: a
 // disabled owner would leave the program with no window that takes input.
 TEST(CDialogDoModal, AnExceptionLeavingTheLoopEnablesTheOwnerAgain) {
+#if defined(_WIN32) && !defined(__SEH__)
+    // Without table-based unwinding (the 32-bit build unwinds by DWARF tables) an exception
+    // cannot pass the system's frames between DispatchMessage and the procedure: it ends
+    // the program, which is why every procedure of the framework catches everything.
+    GTEST_SKIP() << "a C++ exception cannot cross the system's frames in this build";
+#endif
     static const WCHAR kClass[] = {'T', 'h', 'r', 'o', 'w', 'i', 'n', 'g', 0};
     WNDCLASSW wc = {};
     wc.lpfnWndProc = &ThrowingProc;
