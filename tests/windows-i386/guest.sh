@@ -104,7 +104,7 @@ build_guest() {
   # change it (qemu keeps their writes aside), so it is kept for the next run.
   local mb
   mb=$(($(du -sm "$root" | cut -f1) * 5 / 4 + 512))
-  mke2fs -q -t ext4 -O ^has_journal -L mirel-i386 -d "$root" "$gdir/root.img" "${mb}M"
+  mke2fs -q -t ext4 -O ^has_journal -L mirel-i386 -d "$root" "$gdir/root.img" "${mb}M" >&2
   rm -rf "$root"
   touch "$gdir/ready-$key"
   say "guest image: $(elapsed "$started") s (${mb} MB disk)"
