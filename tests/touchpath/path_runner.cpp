@@ -501,20 +501,11 @@ int Runner::Feed(int evtype, Device& d, Touch& t, int extraFlags, bool up) {
 
 void Runner::Hierarchy(Device& d, int flags) {
     EndReport();
-    XIHierarchyInfo info{};
-    info.deviceid = d.id;
-    info.attachment = d.master;
-    info.use = d.master != 0 ? XISlavePointer : XIFloatingSlave;
-    info.enabled = d.enabled ? True : False;
-    info.flags = flags;
-    XIHierarchyEvent h{};
-    h.type = GenericEvent;
-    h.evtype = XI_HierarchyChanged;
-    h.time = m_time;
-    h.flags = flags;
-    h.num_info = 1;
-    h.info = &info;
-    Reader().OnXiEvent(XI_HierarchyChanged, &h);
+    x11_test::HierarchyChange h(d.id, flags, m_time);
+    h.info.attachment = d.master;
+    h.info.use = d.master != 0 ? XISlavePointer : XIFloatingSlave;
+    h.info.enabled = d.enabled ? True : False;
+    Reader().OnXiEvent(XI_HierarchyChanged, &h.event);
     m_time += kReportGap;
 }
 

@@ -349,15 +349,8 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 120.5, 110, XITouchEmulatingPointer, 1005, 9)});
     ASSERT_EQ(Input().size(), 3u);  // device 9's report on both windows, device 12's, the update
 
-    XIHierarchyInfo info{};
-    info.deviceid = 9;
-    info.flags = XISlaveRemoved;
-    XIHierarchyEvent removed{};
-    removed.evtype = XI_HierarchyChanged;
-    removed.time = 2000;
-    removed.num_info = 1;
-    removed.info = &info;
-    m_reader->OnXiEvent(XI_HierarchyChanged, &removed);
+    const HierarchyChange removed(9, XISlaveRemoved, 2000);
+    m_reader->OnXiEvent(XI_HierarchyChanged, &removed.event);
     const auto out = Input();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].window, main.Xid());
@@ -414,15 +407,8 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
         Feed({Xi(XI_TouchBegin, main.Xid(), 1, 100, 100, XITouchEmulatingPointer, t, 9),
               Xi(XI_TouchBegin, main.Xid(), 2, 200, 100, 0, t, 9)});
         ASSERT_EQ(Input().size(), 1u) << c.what;
-        XIHierarchyInfo info{};
-        info.deviceid = 9;
-        info.flags = c.flags;
-        XIHierarchyEvent change{};
-        change.evtype = XI_HierarchyChanged;
-        change.time = t + 10;
-        change.num_info = 1;
-        change.info = &info;
-        m_reader->OnXiEvent(XI_HierarchyChanged, &change);
+        const HierarchyChange change(9, c.flags, t + 10);
+        m_reader->OnXiEvent(XI_HierarchyChanged, &change.event);
         const auto lifts = Input();
         ASSERT_EQ(lifts.size(), 1u) << c.what;
         ASSERT_EQ(lifts[0].touches.size(), 2u) << c.what;

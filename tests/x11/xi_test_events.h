@@ -29,6 +29,27 @@ inline XIDeviceEvent MakeXiEvent(int evtype, int detail, double x, double y, int
     return e;
 }
 
+// One XI_HierarchyChanged event about one device, as the server sends it when a slave is
+// attached, floated, disabled or removed. The event points at its own info: keep the
+// object alive (and unmoved) while the event is handed over.
+struct HierarchyChange {
+    XIHierarchyInfo info{};
+    XIHierarchyEvent event{};
+
+    HierarchyChange(int deviceId, int flags, Time time) {
+        info.deviceid = deviceId;
+        info.flags = flags;
+        event.type = GenericEvent;
+        event.evtype = XI_HierarchyChanged;
+        event.time = time;
+        event.flags = flags;
+        event.num_info = 1;
+        event.info = &info;
+    }
+    HierarchyChange(const HierarchyChange&) = delete;
+    HierarchyChange& operator=(const HierarchyChange&) = delete;
+};
+
 // The record flags of a touch's down, move and up, and of the primary contact.
 constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
 constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
