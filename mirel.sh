@@ -127,7 +127,7 @@ start_xvfb() {
   local fd_file
   command -v Xvfb >/dev/null 2>&1 || { say "Xvfb is not installed (Debian's xvfb package has it)"; return 1; }
   fd_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     grep -q '^[0-9]' "$fd_file" && break

@@ -56,7 +56,7 @@ dpkg-query -L mirel >"$scratch/files" || fail "dpkg -L mirel failed"
 [ "$(command -v mirel)" = /usr/bin/mirel ] || fail "mirel is not on PATH as /usr/bin/mirel"
 
 # The installed program shows its window on a display of its own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do grep -q '^[0-9]' "$scratch/display" 2>/dev/null && break; sleep 0.1; done
 grep -q '^[0-9]' "$scratch/display" || fail "Xvfb did not start"

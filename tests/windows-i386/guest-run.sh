@@ -58,7 +58,7 @@ wineserver=/usr/lib/wine/wineserver32
 export WINESERVER="$wineserver" HOME=/root WINEPREFIX=/root/.wine WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=:0
 mkdir -p /tmp/fb "$HOME"
-Xvfb :0 -screen 0 1280x800x24 -fbdir /tmp/fb -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb :0 -screen 0 1280x800x24 -fbdir /tmp/fb -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "Xvfb did not start"; finish; }
 step xvfb
