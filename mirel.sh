@@ -187,7 +187,7 @@ run_fuzzers() {
   # The randomised test of the whole touch path (the ordinary build's, on an Xvfb of its
   # own) runs random sequences for as long, from a seed of the day so that every run
   # tries new ones; a failure prints its seed and its shrunk case.
-  local path_test="$main_build/tests/touchpath/touch_path_test"
+  local path_test="$main_build/tests/touch_path/touch_path_test"
   if [ -x "$path_test" ]; then
     log="$build_dir/touch_path.log"
     MIREL_TOUCH_PATH_SECONDS="$seconds" MIREL_TOUCH_PATH_SEED="${MIREL_TOUCH_PATH_SEED:-$(date +%Y%m%d)00}" \
@@ -346,14 +346,14 @@ windows_test_build() {
 }
 
 # The shipped 32-bit Mirel.exe and the i686 test programs, run under 32-bit Wine on an
-# emulated i386 PC (tests/windows-i386/guest.sh); stdout gets the screenshot's path.
+# emulated i386 PC (tests/windows_i386_guest/guest.sh); stdout gets the screenshot's path.
 # Status 77 from the guest means it cannot be had here: said, and not a failure.
 cmd_windows_i386() {
   install_packages "${windows_packages[@]}" "${i386_guest_packages[@]}"
   cmd_windows >&2
   windows_test_build "$here/build-windows32" i686 >&2 || return 1
   local rc=0
-  "$here/tests/windows-i386/guest.sh" "$here/build-i386-guest" "$here/build-windows/app/Mirel.exe" \
+  "$here/tests/windows_i386_guest/guest.sh" "$here/build-i386-guest" "$here/build-windows/app/Mirel.exe" \
     "$here/build-windows32" || rc=$?
   [ "$rc" -eq 77 ] && return 0
   return "$rc"

@@ -13,7 +13,7 @@ out="$(mktemp "${TMPDIR:-/tmp}/shape_table.XXXXXX")"
 trap 'rm -f "$out"' EXIT
 # Wine runs the program with the current Unix folder as its current folder, on a drive
 # that maps the whole Unix tree, so an absolute Unix path names the same file there.
-MIREL_SHAPE_TABLE_OUT="$out" "$root/tests/windows/wine-run.sh" "$exe" --gtest_filter='GdiShapeTable.*'
+MIREL_SHAPE_TABLE_OUT="$out" "$root/tests/windows_build/wine-run.sh" "$exe" --gtest_filter='GdiShapeTable.*'
 [ -s "$out" ] || { echo "make_shape_table: the run wrote no table" >&2; exit 1; }
 cp "$out" "$here/shape_table.inc"
 echo "wrote $here/shape_table.inc ($(grep -c '^{' "$here/shape_table.inc") pictures)"

@@ -12,7 +12,7 @@
 //   tests/gdi/make_shape_table.sh build-windows64
 //
 // which runs, in effect, with MIREL_SHAPE_TABLE_OUT=tests/gdi/shape_table.inc:
-//   tests/windows/wine-run.sh build-windows64/tests/gdi/gdi_conformance_test.exe --gtest_filter='GdiShapeTable.*'
+//   tests/windows_build/wine-run.sh build-windows64/tests/gdi/gdi_conformance_test.exe --gtest_filter='GdiShapeTable.*'
 // Only a table written by the real GDI is a reference; never write it from our layer.
 #include "shape_picture.h"
 

@@ -21,7 +21,7 @@
 //     its lift included, is dropped. A new landing of the same ID is a new contact.
 //
 // The invariants of a contact's life, which the randomised touch-path test in
-// tests/touchpath checks after every step from the X11 event translation down to the
+// tests/touch_path checks after every step from the X11 event translation down to the
 // dialog:
 //   1. Every contact delivered to a window gets exactly one release there (an UP
 //      record, or the button-up of the emulated mouse), unless that window is

@@ -12,8 +12,8 @@
 # the path of the screenshot of Mirel's window. Exit code 77: the guest cannot be had here.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# shellcheck source=tests/windows/window_checks.sh
-. "$here/../windows/window_checks.sh"
+# shellcheck source=tests/windows_build/window_checks.sh
+. "$here/../windows_build/window_checks.sh"
 
 gdir="$1"
 exe="$2"
@@ -124,7 +124,7 @@ mkdir -p "$share/in/tests" "$share/out"
 cp "$exe" "$share/in/Mirel.exe"
 cp "$here/guest-run.sh" "$share/in/"
 # The suite's font substitution and the guest's own settings, for one regedit run.
-{ cat "$here/../windows/mirel-fonts.reg"; tail -n +2 "$here/guest.reg"; } >"$share/in/settings.reg"
+{ cat "$here/../windows_build/mirel-fonts.reg"; tail -n +2 "$here/guest.reg"; } >"$share/in/settings.reg"
 if [ -n "$tests_build" ]; then
   # The test programs that CTest lists there (its other entries run host tools).
   ctest --test-dir "$tests_build" -N -V 2>/dev/null | sed -n 's/^[0-9]*: Test command: \(.*\.exe\)$/\1/p' |

@@ -7,7 +7,7 @@
 # Wine has no touch input: RegisterTouchWindow fails there, so touch is not part of this.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# shellcheck source=tests/windows/window_checks.sh
+# shellcheck source=tests/windows_build/window_checks.sh
 . "$here/window_checks.sh"
 exe="$1"
 shot="${2:-${TMPDIR:-/tmp}/mirel-wine-smoke-$$.png}"

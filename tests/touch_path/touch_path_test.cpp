@@ -5,7 +5,7 @@
 // own, on an Xvfb of the test's own, so that it starts clean.
 //
 // A failing sequence is shrunk and printed as a replayable case:
-//   MIREL_TOUCH_PATH_REPLAY='down 0 0 C 10 10; pump; ...' build/tests/touchpath/touch_path_test
+//   MIREL_TOUCH_PATH_REPLAY='down 0 0 C 10 10; pump; ...' build/tests/touch_path/touch_path_test
 // and as C++ for the table of cases below (with MIREL_TOUCH_PATH_SHRINK set, a replayed
 // case that fails is shrunk first). MIREL_TOUCH_PATH_SEED changes the first
 // seed, MIREL_TOUCH_PATH_SEQUENCES the number of sequences, MIREL_TOUCH_PATH_SECONDS runs
