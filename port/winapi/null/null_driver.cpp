@@ -79,11 +79,11 @@ void PushMapState(DriverWindow id, DriverMapState state) {
     Push(std::move(ev));
 }
 
-SIZE ScreenSizeFn() { return SIZE{S().screenWidth, S().screenHeight}; }
-int DpiFn() { return S().dpi; }
-std::uint64_t NowFn() { return S().now; }
+SIZE DrvScreenSize() { return SIZE{S().screenWidth, S().screenHeight}; }
+int DrvDpi() { return S().dpi; }
+std::uint64_t DrvNow() { return S().now; }
 
-DriverWindow CreateWindowFn(const DriverWindowParams& params) {
+DriverWindow DrvCreateWindow(const DriverWindowParams& params) {
     WindowInfo w;
     w.id = S().nextId++;
     w.params = params;
@@ -97,7 +97,7 @@ DriverWindow CreateWindowFn(const DriverWindowParams& params) {
     return S().nextId - 1;
 }
 
-void DestroyWindowFn(DriverWindow id) {
+void DrvDestroyWindow(DriverWindow id) {
     auto& ws = S().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; }), ws.end());
     if (S().focus == id) S().focus = 0;
@@ -122,15 +122,15 @@ void DestroyWindowFn(DriverWindow id) {
     if (!lifts.touches.empty()) Push(std::move(lifts));
 }
 
-void SetTitleFn(DriverWindow id, const char* utf8) {
+void DrvSetTitle(DriverWindow id, const char* utf8) {
     if (WindowInfo* w = Find(id)) w->title = utf8 != nullptr ? utf8 : "";
 }
 
-void SetIconFn(DriverWindow id, const DriverIconImage* images, std::size_t count) {
+void DrvSetIcon(DriverWindow id, const DriverIconImage* images, std::size_t count) {
     if (WindowInfo* w = Find(id)) w->icons.assign(images, images + count);
 }
 
-void ShowFn(DriverWindow id, bool visible) {
+void DrvShow(DriverWindow id, bool visible) {
     WindowInfo* w = Find(id);
     if (w == nullptr || w->visible == visible) return;
     w->visible = visible;
@@ -144,7 +144,7 @@ void ShowFn(DriverWindow id, bool visible) {
     }
 }
 
-void IconifyFn(DriverWindow id) {
+void DrvIconify(DriverWindow id) {
     WindowInfo* w = Find(id);
     if (w == nullptr || w->iconic) return;
     w->iconic = true;
@@ -152,7 +152,7 @@ void IconifyFn(DriverWindow id) {
     PushMapState(id, DriverMapState::Iconic);
 }
 
-void MaximizeFn(DriverWindow id) {
+void DrvMaximize(DriverWindow id) {
     WindowInfo* w = Find(id);
     if (w == nullptr || w->maximized) return;
     S().restore.push_back(State::Saved{id, w->x, w->y, w->width, w->height});
@@ -166,7 +166,7 @@ void MaximizeFn(DriverWindow id) {
     PushMapState(id, DriverMapState::Maximized);
 }
 
-void RestoreFn(DriverWindow id) {
+void DrvRestore(DriverWindow id) {
     WindowInfo* w = Find(id);
     if (w == nullptr) return;
     if (w->iconic) {
@@ -189,14 +189,14 @@ void RestoreFn(DriverWindow id) {
     PushMapState(id, DriverMapState::Normal);
 }
 
-void ActivateFn(DriverWindow id) {
+void DrvActivate(DriverWindow id) {
     WindowInfo* w = Find(id);
     if (w == nullptr || w->params.popup) return;
     S().focus = id;
     Raise(id);
 }
 
-void MoveResizeFn(DriverWindow id, int x, int y, int width, int height) {
+void DrvMoveResize(DriverWindow id, int x, int y, int width, int height) {
     WindowInfo* w = Find(id);
     if (w == nullptr) return;
     w->x = x;
@@ -206,19 +206,19 @@ void MoveResizeFn(DriverWindow id, int x, int y, int width, int height) {
     PushConfigure(*w);
 }
 
-void BeginMoveResizeFn(DriverWindow id, DriverMoveResize, POINT, int) {
+void DrvBeginMoveResize(DriverWindow id, DriverMoveResize, POINT, int) {
     if (WindowInfo* w = Find(id)) ++w->moveResizeRequests;
 }
 
-void SetCursorFn(DriverWindow id, DriverCursor cursor) {
+void DrvSetCursor(DriverWindow id, DriverCursor cursor) {
     if (WindowInfo* w = Find(id)) w->cursor = cursor;
 }
 
-void SetGrabFn(DriverWindow id, bool grab) {
+void DrvSetGrab(DriverWindow id, bool grab) {
     if (WindowInfo* w = Find(id)) w->grabbed = grab;
 }
 
-void PresentFn(DriverWindow id, const Surface& surface, const RECT* rects, std::size_t count) {
+void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std::size_t count) {
     WindowInfo* w = Find(id);
     if (w == nullptr) return;
     ++S().presents;
@@ -250,7 +250,7 @@ void PresentFn(DriverWindow id, const Surface& surface, const RECT* rects, std::
     }
 }
 
-void SelectTouchFn(DriverWindow id, bool enable) {
+void DrvSelectTouch(DriverWindow id, bool enable) {
     if (WindowInfo* w = Find(id)) w->touch = enable;
 }
 
@@ -268,7 +268,7 @@ bool RunIdleActions() {
     return ran;
 }
 
-bool WaitEventsFn(DWORD timeoutMs) {
+bool DrvWaitEvents(DWORD timeoutMs) {
     State& s = S();
     RunDueActions();
     if (!s.ready.empty()) return true;
@@ -294,7 +294,7 @@ bool WaitEventsFn(DWORD timeoutMs) {
     return !s.ready.empty();
 }
 
-bool NextEventFn(DriverEvent& event) {
+bool DrvNextEvent(DriverEvent& event) {
     RunDueActions();
     if (S().ready.empty()) return false;
     event = std::move(S().ready.front());
@@ -303,31 +303,31 @@ bool NextEventFn(DriverEvent& event) {
 }
 
 // The virtual screen draws no frames.
-RECT FrameExtentsFn(DriverWindow) { return RECT{}; }
+RECT DrvFrameExtents(DriverWindow) { return RECT{}; }
 
 const Driver kDriver = {
     .name = "null",
-    .screenSize = ScreenSizeFn,
-    .dpi = DpiFn,
-    .now = NowFn,
-    .createWindow = CreateWindowFn,
-    .destroyWindow = DestroyWindowFn,
-    .setTitle = SetTitleFn,
-    .setIcon = SetIconFn,
-    .show = ShowFn,
-    .iconify = IconifyFn,
-    .maximize = MaximizeFn,
-    .restore = RestoreFn,
-    .activate = ActivateFn,
-    .moveResize = MoveResizeFn,
-    .beginMoveResize = BeginMoveResizeFn,
-    .setCursor = SetCursorFn,
-    .setGrab = SetGrabFn,
-    .present = PresentFn,
-    .selectTouch = SelectTouchFn,
-    .waitEvents = WaitEventsFn,
-    .nextEvent = NextEventFn,
-    .frameExtents = FrameExtentsFn,
+    .screenSize = DrvScreenSize,
+    .dpi = DrvDpi,
+    .now = DrvNow,
+    .createWindow = DrvCreateWindow,
+    .destroyWindow = DrvDestroyWindow,
+    .setTitle = DrvSetTitle,
+    .setIcon = DrvSetIcon,
+    .show = DrvShow,
+    .iconify = DrvIconify,
+    .maximize = DrvMaximize,
+    .restore = DrvRestore,
+    .activate = DrvActivate,
+    .moveResize = DrvMoveResize,
+    .beginMoveResize = DrvBeginMoveResize,
+    .setCursor = DrvSetCursor,
+    .setGrab = DrvSetGrab,
+    .present = DrvPresent,
+    .selectTouch = DrvSelectTouch,
+    .waitEvents = DrvWaitEvents,
+    .nextEvent = DrvNextEvent,
+    .frameExtents = DrvFrameExtents,
 };
 
 }  // namespace
