@@ -1,11 +1,11 @@
-// The whole road of a touch report on Linux, from XInput 2.2 events to the main
-// dialog's touch state: the X11 event reader's XI handling (translation and batching,
-// fed through its public entry point as the X server would feed it; no virtual X
-// server makes touch events), core's event pump and routing of each contact, WM_TOUCH,
-// and the real CMirelDlg::OnTouchMessage through its message map (GetTouchInputInfo,
-// ProcessTouchBatch with ScreenToClient, CloseTouchInputHandle). The reader runs on
-// the benchmark's own Xvfb; the dialog on the null driver. Each report moves every
-// contact a pixel; items are records, so the figure reads as time per record.
+// The whole road of a touch report on Linux, from XInput 2.2 events to the main dialog's
+// touch state: the X11 event reader's XI handling (translation and batching, fed through
+// its public entry point as the X server would feed it; no virtual X server makes touch
+// events), the user library's event pump and routing of each contact, WM_TOUCH, and the
+// real CMirelDlg::OnTouchMessage through its message map (GetTouchInputInfo,
+// ProcessTouchBatch with ScreenToClient, CloseTouchInputHandle). The reader runs on the
+// benchmark's own Xvfb; the dialog on the null driver. Each report moves every contact a
+// pixel; items are records, so the figure reads as time per record.
 #include "bench_support.h"
 
 #include "user/driver.h"
@@ -78,8 +78,9 @@ void BM_TouchPath(benchmark::State& state) {
     dialog.m_run = [&](bench::CBenchDlg& d) {
         d.PlaceClient(100, 80, 640, 400);
         bench::Drain();
-        // The reader's batches are handed to core as the display driver hands them: for
-        // the dialog's window, through the event pump and core's routing of contacts.
+        // The reader's batches are handed to the user library as the display driver hands
+        // them: for the dialog's window, through the event pump and the user library's
+        // routing of contacts.
         const winapi::DriverWindow dialogWindow = winapi::null::WindowAt(300, 200);
         const std::size_t handles = winapi::OpenTouchHandleCount();
         std::vector<double> xs(static_cast<std::size_t>(contacts));

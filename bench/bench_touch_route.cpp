@@ -1,6 +1,6 @@
-// Core's touch routing on the null driver: panel frames through the event pump, the
-// routing of each contact, WM_TOUCH and a window procedure that does what the main
-// dialog does. Items are records, so the figures read as time per record.
+// The user library's touch routing on the null driver: panel frames through the event
+// pump, the routing of each contact, WM_TOUCH and a window procedure that does what the
+// main dialog does. Items are records, so the figures read as time per record.
 //   BM_RouteMoves: contacts that are down move a pixel per frame (the common case).
 //   BM_RouteTaps:  contacts land and lift in alternate frames, so every other frame
 //                  hit-tests each contact among the window's children.

@@ -93,7 +93,7 @@ bool WaitEvents(DWORD timeout) {
         // cancel whatever is open and, failing that, end the message loop.
         if (++s.idleWithoutWork == 20 && !s.ranOut) {
             s.ranOut = true;
-            ADD_FAILURE() << "the script ran out while core was still waiting";
+            ADD_FAILURE() << "the script ran out while the user library was still waiting";
             s.Key(VK_ESCAPE);
         } else if (s.idleWithoutWork > 40) {
             PostQuitMessage(1);

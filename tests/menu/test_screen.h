@@ -1,6 +1,6 @@
 // A small display driver for the menu tests: an in-memory screen that keeps what each
-// window presented, a clock that only moves when core waits, and a queue of input
-// events. When core waits and the queue is empty, the next step of the test's script
+// window presented, a clock that only moves when the user library waits, and a queue of
+// input events. When it waits and the queue is empty, the next step of the test's script
 // runs, so a test can look at the screen and act while a menu's modal loop is running.
 #pragma once
 
@@ -33,7 +33,7 @@ public:
     TestScreen(const TestScreen&) = delete;
     TestScreen& operator=(const TestScreen&) = delete;
 
-    // Script steps, run one per idle wait of core, in order.
+    // Script steps, run one per idle wait of the user library, in order.
     void Then(std::function<void()> step);
     // A step to run before all the others still waiting (from inside a step).
     void Next(std::function<void()> step);

@@ -2,8 +2,8 @@
 
 #include <afxwin.h>
 
-// The driver's headers go first: they name X's Window inside namespace winapi, where
-// core's headers declare a Window of their own.
+// The driver's headers go first: they name X's Window inside namespace winapi, where the
+// user library's headers declare a Window of their own.
 #include "x11/touch_translate.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_driver.h"

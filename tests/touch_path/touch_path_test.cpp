@@ -1,8 +1,8 @@
 // The touch invariants (port/winapi/user/touch/route.h), checked on random sequences of
 // what panels, the X server and the user do, run through the whole touch path: the X11
-// driver's event reader and translation, core's event pump, routing, touch handles and
-// message queue, and the real main dialog. Each sequence runs in a child process of its
-// own, on an Xvfb of the test's own, so that it starts clean.
+// driver's event reader and translation, the user library's event pump, routing, touch
+// handles and message queue, and the real main dialog. Each sequence runs in a child
+// process of its own, on an Xvfb of the test's own, so that it starts clean.
 //
 // A failing sequence is shrunk and printed as a replayable case:
 //   MIREL_TOUCH_PATH_REPLAY='down 0 0 C 10 10; pump; ...' build/tests/touch_path/touch_path_test

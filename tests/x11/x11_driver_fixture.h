@@ -1,6 +1,6 @@
-// The fixture of the tests that run core's windows on the X11 driver: the driver opened
-// on a display for core, the test's window class and window, a message loop to run, and
-// a look-up of the X window that carries a title.
+// The fixture of the tests that run the user library's windows on the X11 driver: the
+// driver opened on a display for it, the test's window class and window, a message loop to
+// run, and a look-up of the X window that carries a title.
 #pragma once
 
 #include <windows.h>
@@ -18,9 +18,9 @@ namespace x11_test {
 
 class X11DriverTest : public ::testing::Test {
 protected:
-    // Opens the driver on `display` for core and registers the window class
-    // `className` with `proc` (once a run: classes outlive the driver). Call it from
-    // SetUp under ASSERT_NO_FATAL_FAILURE.
+    // Opens the driver on `display` for the user library and registers the window class
+    // `className` with `proc` (once a run: classes outlive the driver). Call it from SetUp
+    // under ASSERT_NO_FATAL_FAILURE.
     void OpenDriverFor(const std::string& display, const char16_t* className, WNDPROC proc) {
         ASSERT_TRUE(winapi::x11::OpenDriver(display.c_str()));
         winapi::SetDriver(&winapi::x11::X11Driver());

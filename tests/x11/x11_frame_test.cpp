@@ -1,5 +1,5 @@
-// Core's top-level windows under a real window manager (openbox on an Xvfb of the
-// test's own): the position a program asks for is the frame's, GetWindowRect is the
+// The user library's top-level windows under a real window manager (openbox on an Xvfb of
+// the test's own): the position a program asks for is the frame's, GetWindowRect is the
 // frame's rectangle, and client coordinates stay right when the frame changes.
 #include <windows.h>
 
@@ -191,8 +191,8 @@ protected:
         return xid;
     }
 
-    // Whether core's window rectangle and client origin are where the X server has
-    // the frame and the client.
+    // Whether the user library's window rectangle and client origin are where the X server
+    // has the frame and the client.
     bool Agrees(Window xid) {
         const XPlacement x = Placement(xid);
         RECT wr{};
@@ -201,7 +201,7 @@ protected:
                origin.x == x.client.x && origin.y == x.client.y;
     }
 
-    // What core says agrees with where the X server has the frame and the client.
+    // What the user library says agrees with where the X server has the frame and the client.
     void ExpectAgrees(Window xid, const char* when) {
         const XPlacement x = Placement(xid);
         RECT wr{};

@@ -1,7 +1,7 @@
-// Core's windows on the X11 driver: a top-level window made with CreateWindowExW shows
-// up on the X server with its title, RegisterTouchWindow asks for XI touch events on
-// it, presented pixels reach the screen, and keys typed with XTest come back as
-// WM_KEYDOWN/WM_CHAR.
+// The user library's windows on the X11 driver: a top-level window made with
+// CreateWindowExW shows up on the X server with its title, RegisterTouchWindow asks for XI
+// touch events on it, presented pixels reach the screen, and keys typed with XTest come
+// back as WM_KEYDOWN/WM_CHAR.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-class X11CoreTest : public x11_test::X11DriverTest {
+class X11UserTest : public x11_test::X11DriverTest {
 protected:
     void SetUp() override {
         std::string why;
@@ -42,18 +42,18 @@ protected:
         if (display.empty()) {
             GTEST_SKIP() << why;
         }
-        ASSERT_NO_FATAL_FAILURE(OpenDriverFor(display, u"MirelX11CoreTest", RecordingProc));
+        ASSERT_NO_FATAL_FAILURE(OpenDriverFor(display, u"MirelX11UserTest", RecordingProc));
         g_messages.clear();
     }
 
     HWND CreateTop(const char16_t* title) {
-        m_hwnd = CreateWindowExW(0, u"MirelX11CoreTest", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40, 240, 160,
+        m_hwnd = CreateWindowExW(0, u"MirelX11UserTest", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40, 240, 160,
                                  nullptr, nullptr, nullptr, nullptr);
         return m_hwnd;
     }
 };
 
-TEST_F(X11CoreTest, TopLevelWindowAppearsWithItsTitleAndTouchSelection) {
+TEST_F(X11UserTest, TopLevelWindowAppearsWithItsTitleAndTouchSelection) {
     ASSERT_NE(CreateTop(u"Mirel 核心"), nullptr);
     Pump(200);
     const Window xid = FindByTitle("Mirel 核心");
@@ -62,8 +62,8 @@ TEST_F(X11CoreTest, TopLevelWindowAppearsWithItsTitleAndTouchSelection) {
     if (!winapi::x11::DriverConnection().HasTouch()) {
         GTEST_SKIP() << "the X server has no XInput 2.2";
     }
-    // Touch events are selected from the start and stay whatever the registration
-    // says: core decides what a contact means for a window that is not registered.
+    // Touch events are selected from the start and stay whatever the registration says: the
+    // user library decides what a contact means for a window that is not registered.
     const auto selected = [&] {
         int count = 0;
         XIEventMask* masks = XIGetSelectedEvents(m_dpy, xid, &count);
@@ -80,7 +80,7 @@ TEST_F(X11CoreTest, TopLevelWindowAppearsWithItsTitleAndTouchSelection) {
     EXPECT_TRUE(selected());
 }
 
-TEST_F(X11CoreTest, PaintedPixelsReachTheScreen) {
+TEST_F(X11UserTest, PaintedPixelsReachTheScreen) {
     ASSERT_NE(CreateTop(u"Mirel paint"), nullptr);
     Pump(300);
     const Window xid = FindByTitle("Mirel paint");
@@ -91,7 +91,7 @@ TEST_F(X11CoreTest, PaintedPixelsReachTheScreen) {
     XDestroyImage(image);
 }
 
-TEST_F(X11CoreTest, TypedKeysArriveAsKeyDownAndChar) {
+TEST_F(X11UserTest, TypedKeysArriveAsKeyDownAndChar) {
     int ev = 0, err = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(m_dpy, &ev, &err, &major, &minor)) {
         GTEST_SKIP() << "the X server has no XTest";

@@ -1,6 +1,6 @@
-// The X11 driver's windows on a real X server (Xvfb), without core: the properties a
-// window manager reads, pixels presented and read back, and input injected with XTest
-// coming out as driver events.
+// The X11 driver's windows on a real X server (Xvfb), without the user library: the
+// properties a window manager reads, pixels presented and read back, and input injected
+// with XTest coming out as driver events.
 #include <gtest/gtest.h>
 
 #include "synthetic_configure.h"
@@ -224,10 +224,10 @@ TEST_F(X11WindowTest, KeysAndButtonsFromXTestBecomeDriverEvents) {
     EXPECT_EQ(e.wheelDelta, WHEEL_DELTA);
 }
 
-// Core takes FocusIn/FocusOut as the window manager moving the activation. The keyboard
-// grab a popup menu holds, and its release, move the X focus too (modes NotifyGrab and
-// NotifyUngrab) without being such a change, and must not reach core; nor must the
-// popup's unmapping. A real change afterwards still comes through.
+// The user library takes FocusIn/FocusOut as the window manager moving the activation. The
+// keyboard grab a popup menu holds, and its release, move the X focus too (modes NotifyGrab
+// and NotifyUngrab) without being such a change, and must not reach the user library; nor
+// must the popup's unmapping. A real change afterwards still comes through.
 TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
     auto& main = Create(MainDialog());
     MapAndWait(main);
@@ -268,7 +268,7 @@ TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
     })) << "the real change of focus never arrived";
     const std::vector<std::pair<DriverEventType, Window>> expected{{DriverEventType::FocusOut, main.Xid()},
                                                                    {DriverEventType::FocusIn, other.Xid()}};
-    EXPECT_EQ(focus, expected) << "the grab's focus events reached core (" << focus.size() << " events)";
+    EXPECT_EQ(focus, expected) << "the grab's focus events reached the user library (" << focus.size() << " events)";
 }
 
 // A window manager resizing the window while the frame is dragged sends a burst of

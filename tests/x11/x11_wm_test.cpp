@@ -179,8 +179,8 @@ TEST_F(X11WindowTest, FrameExtentsFollowThePropertyAndRefuseMalformedOnes) {
     XCloseDisplay(other);
 }
 
-// A flood of events is read a bounded part at a time, so core gets to paint and run
-// its timers in between.
+// A flood of events is read a bounded part at a time, so the user library gets to paint and
+// run its timers in between.
 TEST_F(X11WindowTest, AReadTakesABoundedNumberOfEvents) {
     auto& w = Create(MainDialog());
     Display* other = XOpenDisplay(m_display.c_str());
