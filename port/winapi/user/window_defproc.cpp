@@ -7,16 +7,14 @@
 // there is no caption of ours to click.
 #include "gdi/object.h"
 #include "user/driver.h"
+#include "user/menu/system.h"
 #include "user/touch/input.h"
-#include "user/window_hooks.h"
 #include "user/window_impl.h"
 
 #include <algorithm>
 
 namespace winapi {
 namespace {
-
-SystemMenuHook g_systemMenuHook = nullptr;
 
 HBRUSH ClassBrush(const Window& w) {
     HBRUSH b = w.cls->background;
@@ -95,11 +93,11 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
     }
     case SC_KEYMENU:
     case SC_MOUSEMENU:
-        if (g_systemMenuHook != nullptr && (TopLevelOf(w)->style & WS_SYSMENU)) {
+        if (TopLevelOf(w)->style & WS_SYSMENU) {
             Window* top = TopLevelOf(w);
             POINT at = ClientOriginOnScreen(top);
             if ((wParam & 0xFFF0) == SC_MOUSEMENU) at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            g_systemMenuHook(top->handle, at, (wParam & 0xFFF0) == SC_KEYMENU);
+            OpenSystemMenu(top->handle, at, (wParam & 0xFFF0) == SC_KEYMENU);
         }
         break;
     default: break;
@@ -116,9 +114,6 @@ LRESULT OnCtlColor(UINT msg, WPARAM wParam) {
 }
 
 }  // namespace
-
-void SetSystemMenuHook(SystemMenuHook hook) { g_systemMenuHook = hook; }
-
 }  // namespace winapi
 
 using namespace winapi;
@@ -251,8 +246,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         if ((w->style & WS_CHILD) && w->parent != nullptr) {
             return SendToWindow(w->parent, WM_CONTEXTMENU, wParam, lParam);
         }
-        if ((w->style & WS_SYSMENU) && g_systemMenuHook != nullptr) {
-            g_systemMenuHook(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);
+        if (w->style & WS_SYSMENU) {
+            OpenSystemMenu(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);
         }
         return 0;
     case WM_MOUSEWHEEL:

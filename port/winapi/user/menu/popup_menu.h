@@ -47,10 +47,4 @@ struct PopupState {
 // pointer of the whole display, and touch contacts that land go to it.
 [[nodiscard]] HWND TrackedPopupWindow() noexcept;
 
-// Opens the system menu of `top` at `screen`; chosen items are posted to it as
-// WM_SYSCOMMAND. The target of DefWindowProcW's system-menu hook.
-void OpenSystemMenu(HWND top, POINT screen, bool byKeyboard);
-// Installs OpenSystemMenu as DefWindowProcW's hook (idempotent).
-void InstallSystemMenuHook();
-
 }  // namespace winapi

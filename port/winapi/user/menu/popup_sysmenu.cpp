@@ -2,8 +2,7 @@
 // click in the client area): the window's menu is tracked and the chosen item is
 // posted back as WM_SYSCOMMAND, which DefWindowProcW then carries out.
 #include "user/menu/popup_menu.h"
-
-#include "user/window_hooks.h"
+#include "user/menu/system.h"
 
 namespace winapi {
 
@@ -15,19 +14,5 @@ void OpenSystemMenu(HWND top, POINT screen, bool byKeyboard) {
     // Posted, as Windows does, so the command runs after the menu has gone.
     PostMessageW(top, WM_SYSCOMMAND, o.id, o.byMouse ? MAKELPARAM(o.at.x, o.at.y) : 0);
 }
-
-void InstallSystemMenuHook() {
-    static const bool installed = [] {
-        SetSystemMenuHook(&OpenSystemMenu);
-        return true;
-    }();
-    (void)installed;
-}
-
-namespace {
-// Installed at start-up too, so that Alt+Space works for windows whose code never
-// asks for its system menu.
-const bool g_installed = (InstallSystemMenuHook(), true);
-}  // namespace
 
 }  // namespace winapi

@@ -94,7 +94,6 @@ void ForgetWindowForMenu(HWND hwnd) {
 }  // namespace winapi
 
 HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
-    winapi::InstallSystemMenuHook();
     if (!IsWindow(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
