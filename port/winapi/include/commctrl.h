@@ -1,5 +1,5 @@
 // The common controls: only their initialisation, which has nothing to do on Linux,
-// where the controls the program uses are part of core.
+// where the controls the program uses are part of user.
 #pragma once
 #include <windows.h>
 

@@ -1,23 +1,23 @@
-// The one table of functions that user (the window manager of the Win32 core) needs
-// from a display.
+// The one table of functions that the user library (windows, messages, input: the
+// window manager of our Win32) needs from a display.
 //
-// Core owns every window, message and pixel. A driver only
+// User owns every window, message and pixel. A driver only
 //   - creates and destroys top-level windows (each one shows a winapi::Surface that
-//     core draws into; child windows are rectangles of that surface, never driver
+//     user draws into; child windows are rectangles of that surface, never driver
 //     windows),
 //   - passes requests to the window manager (title, icon, show, iconify, ...),
 //   - copies dirty rectangles of a window's surface to the screen (present),
 //   - keeps a clock and turns the display's input into DriverEvent records.
 //
-// Everything runs on the one user-interface thread: core calls the driver from inside
-// its message loop, and the driver never calls core back except through the events
-// that core fetches with nextEvent.
+// Everything runs on the one user-interface thread: user calls the driver from inside
+// its message loop, and the driver never calls user back except through the events
+// that user fetches with nextEvent.
 //
 // Coordinates: "root" means screen pixels with (0, 0) at the top left of the screen;
 // "window" means pixels of a top-level window's client area (the surface). The window
 // manager owns the frame on Linux: positions and sizes a driver reports are those of
 // the client area, and frameExtents tells how far the frame reaches beyond it, so
-// that core can give a window's outer rectangle as Windows does.
+// that user can give a window's outer rectangle as Windows does.
 //
 // Every entry must be filled; an entry that has nothing to do on a given display is a
 // function that does nothing.
@@ -175,7 +175,7 @@ struct Driver {
     // Screen and clock.
     SIZE (*screenSize)();
     int (*dpi)();  // logical DPI of the screen: 96 unless the desktop says otherwise
-    // A monotonic clock in milliseconds. Core's timers, GetTickCount and message times
+    // A monotonic clock in milliseconds. User's timers, GetTickCount and message times
     // all run on it, so a driver with virtual time (null) makes them deterministic.
     std::uint64_t (*now)();
 
@@ -219,7 +219,7 @@ struct Driver {
     RECT (*frameExtents)(DriverWindow window);
 };
 
-// Installs the driver core uses from now on (a driver's main() does this before
+// Installs the driver user calls from now on (a driver's main() does this before
 // calling wWinMain). The table must outlive every window; nullptr uninstalls it.
 void SetDriver(const Driver* driver);
 // The installed driver, or nullptr.

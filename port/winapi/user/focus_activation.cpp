@@ -1,10 +1,10 @@
 // Keyboard focus, activation and mouse capture.
 //
-// The window manager decides which top-level window has the keyboard; core asks for it
+// The window manager decides which top-level window has the keyboard; user asks for it
 // (driver activate) and also changes its own state at once, so that SetFocus and
 // ShowWindow behave synchronously as on Windows. FocusIn/FocusOut events from the
 // driver are then confirmations, or real changes when the user switches windows.
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 namespace winapi {
 namespace {

@@ -4,7 +4,7 @@
 // scales them for a DPI-aware program (icons, cursors, captions, scroll bars), and
 // left alone where it does not (one-pixel borders).
 #include "gdi/dpi.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <commctrl.h>
 
@@ -106,7 +106,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return Scaled(15);
     case SM_SWAPBUTTON: return 0;
-    // Whether the screen is a touch screen is not known to core; the program does
+    // Whether the screen is a touch screen is not known to user; the program does
     // not depend on it, and touch input arrives (or not) either way.
     case SM_DIGITIZER:
     case SM_MAXIMUMTOUCHES: return 0;
@@ -155,7 +155,7 @@ UINT WINAPI GetDpiForWindow(HWND hwnd) {
 BOOL WINAPI SetProcessDPIAware(void) { return TRUE; }
 
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
-    // Core's controls need no initialisation; the call only checks its argument.
+    // User's controls need no initialisation; the call only checks its argument.
     if (picce == nullptr || picce->dwSize != sizeof(INITCOMMONCONTROLSEX)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -1,4 +1,4 @@
-// Core's model of windows: classes, the window tree, the handle table.
+// User's model of windows: classes, the window tree, the handle table.
 //
 // Everything here belongs to the one user-interface thread. Windows are owned by the
 // handle table through shared_ptr, so that code which calls a window procedure can
@@ -44,7 +44,7 @@ struct WindowClass {
     HBRUSH background = nullptr;
     std::u16string menuName;
     std::vector<std::uint8_t> extra;
-    bool system = false;  // registered by core for every module (CS_GLOBALCLASS)
+    bool system = false;  // registered by user for every module (CS_GLOBALCLASS)
     int windows = 0;      // live windows of this class
 };
 

@@ -2,7 +2,7 @@
 // that the window manager reports through the driver.
 //
 // On Linux the window manager decides: iconify and maximise are requests to it, and
-// the outcome comes back as MapState and Configure events. Core updates its state at
+// the outcome comes back as MapState and Configure events. User updates its state at
 // once as well, so that the program sees the same sequence as on Windows
 // (WM_SIZE with SIZE_MINIMIZED/SIZE_MAXIMIZED right away), and takes the window
 // manager's later report as confirmation.

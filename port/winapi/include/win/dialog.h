@@ -1,6 +1,6 @@
 // Dialog boxes and the standard controls they are built from (buttons, statics):
 // template structures, styles, messages, notifications and the user32 functions.
-// The window core itself (classes, messages, the queue) is in user.h.
+// The windows themselves (classes, messages, the queue) are in user.h.
 #pragma once
 #include "base.h"
 #include "user.h"

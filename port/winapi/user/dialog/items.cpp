@@ -1,4 +1,4 @@
-// Conveniences on dialog controls by ID that the window core does not provide:
+// Conveniences on dialog controls by ID that the window functions do not provide:
 // numbers as control text and button check states.
 #include <windows.h>
 

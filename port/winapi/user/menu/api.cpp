@@ -1,4 +1,4 @@
-// user32's menu functions on core's menu table.
+// user32's menu functions on the menu table.
 #include "user/menu/table.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Core's model of menus: items, menus, and the handle table.
+// User's model of menus: items, menus, and the handle table.
 //
 // Menus belong to the one user-interface thread, like windows. A menu is owned by the
 // table; a popup item only names its submenu by handle, so a submenu that was
