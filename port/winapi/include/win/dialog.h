@@ -1,9 +1,15 @@
 // Dialog boxes and the standard controls they are built from (buttons, statics):
 // template structures, styles, messages, notifications and the user32 functions.
-// The windows themselves (classes, messages, the queue) are in user.h.
+// The windows themselves are in window.h, their messages and the queue in message.h.
 #pragma once
 #include "base.h"
-#include "user.h"
+#include "message.h"
+#include "window.h"
+
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+#ifndef ERROR_CONTROL_ID_NOT_FOUND
+#define ERROR_CONTROL_ID_NOT_FOUND 1421L
+#endif
 
 // Dialog manager messages, in the WM_USER range of the dialog class.
 #define DM_GETDEFID (0x0400 + 0)
@@ -29,11 +35,33 @@
 #define DS_CONTEXTHELP 0x2000L
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
 
-// ---- Dialog box command IDs beyond user.h's.
+// ---- Dialog box command IDs, and the dialog codes of WM_GETDLGCODE.
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+#define IDCLOSE 8
+#define IDHELP 9
+#define IDC_STATIC (-1)
 #ifndef IDTRYAGAIN
 #define IDTRYAGAIN 10
 #define IDCONTINUE 11
 #endif
+
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
 
 // ---- Button styles, messages, states and notifications.
 #define BS_PUSHBUTTON 0x00000000L
@@ -65,6 +93,12 @@
 #define BS_FLAT 0x00008000L
 #define BS_RIGHTBUTTON BS_LEFTTEXT
 
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
 #define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
 #define BM_SETDONTCLICK 0x00F8
@@ -131,7 +165,15 @@
 #define STN_ENABLE 2
 #define STN_DISABLE 3
 
-// ---- The dialog class (its window extra bytes, DWLP_*, are in user.h).
+// ---- The dialog class.
+// Dialog window extra bytes: result, procedure, user data (in that order, pointer-wide).
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC (DWLP_MSGRESULT + (int)sizeof(LRESULT))
+#define DWLP_USER (DWLP_DLGPROC + (int)sizeof(DLGPROC))
+#define DWL_MSGRESULT DWLP_MSGRESULT
+#define DWL_DLGPROC DWLP_DLGPROC
+#define DWL_USER DWLP_USER
+#define DLGWINDOWEXTRA (sizeof(void*) == 8 ? 48 : 30)
 #ifndef MAKEINTATOM
 #define MAKEINTATOM(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 #endif
@@ -167,6 +209,14 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATE;
 #pragma pack(pop)
 
 // ---- Functions.
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
+int WINAPI GetDlgCtrlID(HWND hWnd);
+BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString);
+UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax);
+#define SetDlgItemText SetDlgItemTextW
+#define GetDlgItemText GetDlgItemTextW
+LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
+#define SendDlgItemMessage SendDlgItemMessageW
 HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
                                        HWND owner, DLGPROC dialogProc, LPARAM initParam);
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner,
