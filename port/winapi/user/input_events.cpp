@@ -8,7 +8,7 @@
 // sees them lift (touch/route.h).
 #include "user/touch/input.h"
 #include "user/touch/route.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <array>
 #include <cstdlib>

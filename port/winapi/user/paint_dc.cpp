@@ -9,7 +9,7 @@
 #include "gdi/object.h"
 #include "gdi/surface.h"
 #include "user/surface_limit.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 #include "user/touch/input.h"
 
 #include "user/driver.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <algorithm>
 #include <cstdint>

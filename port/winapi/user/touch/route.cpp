@@ -3,7 +3,7 @@
 
 #include "user/menu/popup_menu.h"
 #include "user/touch/input.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "user/driver.h"
 #include "user/menu/system.h"
 #include "user/touch/input.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Window longs, window text and properties.
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <algorithm>
 #include <cstring>

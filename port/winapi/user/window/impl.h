@@ -100,7 +100,7 @@ struct Window {
 
 using WindowRef = std::shared_ptr<Window>;
 
-// ---- Handle table (window_tree.cpp) --------------------------------------------------
+// ---- Handle table (window/tree.cpp) ----------------------------------------------
 // The window for a handle, or nullptr (with ERROR_INVALID_WINDOW_HANDLE set when
 // `setError`).
 [[nodiscard]] Window* FindWindowObject(HWND hwnd, bool setError = true);
@@ -126,7 +126,7 @@ void ForEachInTree(Window* w, F&& f) {
 [[nodiscard]] std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance);
 void ReleaseClassWindow(WindowClass& cls);
 
-// ---- Geometry (window_geometry.cpp) ----------------------------------------------------
+// ---- Geometry (window/geometry.cpp) ------------------------------------------------
 // The thickness of the window manager's frame around a top-level window's client area
 // on each side; all 0 for child windows and unframed windows.
 [[nodiscard]] RECT FrameExtentsOf(const Window* w);
@@ -142,7 +142,7 @@ void SendSizeAndMove(Window* w, const WINDOWPOS& wp);
 // SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED for the window's state.
 [[nodiscard]] WPARAM SizeKindOf(const Window* w);
 
-// ---- Show state (window_show.cpp) ----------------------------------------------------
+// ---- Show state (window/show.cpp) ------------------------------------------------
 void ApplyDriverMapState(Window* top, DriverMapState state);
 void ApplyDriverConfigure(Window* top, int x, int y, int width, int height);
 

@@ -7,7 +7,7 @@
 //             the window.
 #include "gdi/surface.h"
 #include "user/menu/system.h"
-#include "user/window_impl.h"
+#include "user/window/impl.h"
 
 #include <algorithm>
 
