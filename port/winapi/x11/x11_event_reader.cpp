@@ -194,13 +194,11 @@ void X11EventReader::Translate(XEvent& event) {
         OnConfigure(event.xconfigure);
         break;
     case MapNotify:
-        // The frame may have been set before the window could hear of it changing.
-        window->UpdateFrameExtents();
-        window->Mapped() = true;
+        window->OnMapped();
         UpdateState(*window);
         break;
     case UnmapNotify:
-        window->Mapped() = false;
+        window->OnUnmapped();
         UpdateState(*window);
         break;
     case PropertyNotify:
@@ -338,7 +336,7 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
     if (window == nullptr) {
         return;
     }
-    auto& known = window->Known();
+    const X11Window::Geometry& known = window->KnownGeometry();
     // A window manager or a user dragging the frame sends hundreds of these a second,
     // and each size would be a frame drawn for nothing: only the latest of those that
     // have come counts (Xlib's queue only, which this read has already filled). The
@@ -374,10 +372,9 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
         width = known.width;
         height = known.height;
     }
-    if (known.x == x && known.y == y && known.width == width && known.height == height) {
+    if (!window->OnConfigured({x, y, width, height})) {
         return;
     }
-    known = {x, y, width, height};
     DriverEvent out;
     out.type = DriverEventType::Configure;
     out.window = static_cast<DriverWindow>(configure.window);
@@ -423,15 +420,14 @@ void X11EventReader::UpdateState(X11Window& window) {
     DriverMapState state = DriverMapState::Normal;
     if (hidden) {
         state = DriverMapState::Iconic;
-    } else if (!window.Mapped()) {
+    } else if (!window.IsMapped()) {
         state = DriverMapState::Hidden;
     } else if (maxVert && maxHorz) {
         state = DriverMapState::Maximized;
     }
-    if (state == window.State()) {
+    if (!window.OnMapState(state)) {
         return;
     }
-    window.State() = state;
     DriverEvent out;
     out.type = DriverEventType::MapState;
     out.window = static_cast<DriverWindow>(window.Xid());

@@ -319,6 +319,28 @@ bool X11Window::UpdateFrameExtents() {
     return changed;
 }
 
+void X11Window::OnMapped() {
+    // The frame may have been set before the window could hear of it changing.
+    UpdateFrameExtents();
+    m_mapped = true;
+}
+
+bool X11Window::OnConfigured(const Geometry& geometry) noexcept {
+    if (geometry == m_known) {
+        return false;
+    }
+    m_known = geometry;
+    return true;
+}
+
+bool X11Window::OnMapState(DriverMapState state) noexcept {
+    if (state == m_state) {
+        return false;
+    }
+    m_state = state;
+    return true;
+}
+
 void X11Window::Show(bool visible) {
     Display* dpy = m_conn.Dpy();
     if (visible) {

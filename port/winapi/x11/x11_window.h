@@ -48,13 +48,22 @@ public:
     // Reads _NET_FRAME_EXTENTS again (it changed); returns whether the extents moved.
     bool UpdateFrameExtents();
 
-    // What the event reader learns about the window.
+    // What the event reader learns about the window, told as it happens.
     struct Geometry {
         int x = 0, y = 0, width = 0, height = 0;
+        friend bool operator==(const Geometry&, const Geometry&) = default;
     };
-    Geometry& Known() noexcept { return m_known; }
-    bool& Mapped() noexcept { return m_mapped; }
-    DriverMapState& State() noexcept { return m_state; }
+    // The server mapped the window (MapNotify) or unmapped it (UnmapNotify).
+    void OnMapped();
+    void OnUnmapped() noexcept { m_mapped = false; }
+    [[nodiscard]] bool IsMapped() const noexcept { return m_mapped; }
+    // The client area is now at `geometry` (root pixels); returns whether that differs
+    // from what was known, that is whether the program is to hear of it.
+    [[nodiscard]] bool OnConfigured(const Geometry& geometry) noexcept;
+    // The client area as last configured (as asked at creation until the server says).
+    [[nodiscard]] const Geometry& KnownGeometry() const noexcept { return m_known; }
+    // The window manager's properties now say `state`; returns whether it changed.
+    [[nodiscard]] bool OnMapState(DriverMapState state) noexcept;
 
 private:
     // Whether a window manager manages this screen.
