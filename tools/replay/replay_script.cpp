@@ -2,11 +2,11 @@
 #include "replay_script.h"
 
 #include "replay_runner.h"
+#include "touch_script.h"
 
 #include <windows.h>
 
 #include "user/driver.h"
-#include "user/touch/script.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -91,7 +91,7 @@ std::string CheckArg(ArgKind kind, const std::string& word, int screenWidth, int
 }
 
 bool ParseTouch(const std::string& rest, Step& step, std::string& error) {
-    return winapi::ParseTouchScriptArgs(rest, step.touches, error);
+    return ParseTouchScriptArgs(rest, step.touches, error);
 }
 
 }  // namespace

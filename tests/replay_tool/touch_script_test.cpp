@@ -1,13 +1,13 @@
 // The arguments of a scripted touch report: accepted forms and the errors of bad ones.
 #include <windows.h>
 
-#include "user/touch/script.h"
+#include "touch_script.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using winapi::ParseTouchScriptArgs;
+using replay::ParseTouchScriptArgs;
 
 TEST(TouchScript, ParsesGroupsOfIdXYFlags) {
     std::vector<TOUCHINPUT> r;

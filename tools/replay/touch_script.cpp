@@ -1,11 +1,11 @@
-// Reading the touch records of a scripted report (see script.h for the form).
-#include "user/touch/script.h"
+// Reading the touch records of a scripted report (see touch_script.h for the form).
+#include "touch_script.h"
 
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
-namespace winapi {
+namespace replay {
 namespace {
 
 std::vector<std::string_view> Split(std::string_view text) {
@@ -133,4 +133,4 @@ bool ParseTouchScriptArgs(std::string_view args, std::vector<TOUCHINPUT>& record
     return true;
 }
 
-}  // namespace winapi
+}  // namespace replay

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace winapi {
+namespace replay {
 
 // Parses the arguments after the word "touch". On success fills `records` (x, y, dwID,
 // dwFlags; every other field 0) and returns true; on failure returns false with a
@@ -22,4 +22,4 @@ namespace winapi {
 [[nodiscard]] bool ParseTouchScriptArgs(std::string_view args, std::vector<TOUCHINPUT>& records,
                                         std::string& error);
 
-}  // namespace winapi
+}  // namespace replay
