@@ -10,7 +10,6 @@
 
 #include <concepts>
 #include <deque>
-#include <type_traits>
 #include <utility>
 
 // One dot of the trail, in client pixels of the main window as they were when its record
@@ -38,40 +37,50 @@ struct TouchState {
     CString m_infoText;
 };
 
-namespace touch_detail {
-
-// The screen-to-client conversion, passed through without owning or allocating.
-struct PointConverter {
-    void* context;
-    void (*convert)(void* context, POINT& point);
-};
-
-void ProcessTouchBatch(TouchState& state, const TOUCHINPUT* records, UINT count, PointConverter convert);
-
-}  // namespace touch_detail
-
 // Processes one batch of count records (count may be 0; a null array counts as empty).
 // Each record adds a line "ID\tX\tY\tlabel\n" with its screen pixel position; a position
 // record (one without TOUCHEVENTF_UP) also adds a trail point at its position converted
-// by convert(POINT&), black for the primary contact and the contact's own colour
+// by toClient(POINT&), black for the primary contact and the contact's own colour
 // otherwise. A release record frees the contact's colour and adds a line labelled
 // "删除", so that where a finger lifted stays readable until the next batch. The lines
 // are headed by the number of records; if the whole text differs from the current one it
 // replaces it and a redraw is requested.
-template <typename Convert>
-    requires std::invocable<Convert&, POINT&>
-void ProcessTouchBatch(TouchState& state, const TOUCHINPUT* records, UINT count, Convert&& convert) {
-    using Callable = std::remove_reference_t<Convert>;
-    if constexpr (std::is_function_v<Callable>) {
-        // A plain function: pass it on as a pointer, which is an object with an address.
-        Callable* function = convert;
-        ProcessTouchBatch(state, records, count, function);
-        return;
-    } else {
-        touch_detail::PointConverter converter{
-            const_cast<void*>(static_cast<const void*>(std::addressof(convert))),
-            [](void* context, POINT& point) { (*static_cast<Callable*>(context))(point); }};
-        touch_detail::ProcessTouchBatch(state, records, count, converter);
+template <std::invocable<POINT&> ToClient>
+void ProcessTouchBatch(TouchState& state, const TOUCHINPUT* records, UINT count, ToClient&& toClient) {
+    // Room for the header and a typical line, so that a batch's text grows by one allocation.
+    constexpr int kHeaderRoom = 16;
+    constexpr int kLineRoom = 32;
+    if (!records) {
+        // Nothing can be read: the batch is empty, whatever its count says.
+        count = 0;
+    }
+    CString text;
+    if (count > 0) {
+        text.Preallocate(kHeaderRoom + kLineRoom * static_cast<int>(count < 0x10000 ? count : 0x10000));
+        // Every record gives a line, so the header is there exactly when records are.
+        text.Format(_T("共 %d 点 \n ID\tX\tY\n"), count);
+    }
+    for (UINT i = 0; i < count; ++i) {
+        const TOUCHINPUT& record = records[i];
+        // Hundredths of a pixel to pixels, truncating toward zero (-150 is -1).
+        const LONG px = record.x / 100;
+        const LONG py = record.y / 100;
+        const bool primary = (record.dwFlags & TOUCHEVENTF_PRIMARY) != 0;
+        if ((record.dwFlags & TOUCHEVENTF_UP) != 0) {
+            ReleaseContact(state.m_contactColours, record.dwID);
+            text.AppendFormat(_T("%d\t%d\t%d\t%s\n"), record.dwID, px, py, _T("删除"));
+            continue;
+        }
+        // IDs print as signed 32-bit numbers, as they do on Windows.
+        text.AppendFormat(_T("%d\t%d\t%d\t%s\n"), record.dwID, px, py, primary ? _T("主触摸点") : _T(""));
+        const COLORREF colour = primary ? COLORREF(0x00000000) : ColourForContact(state.m_contactColours, record.dwID);
+        POINT point{px, py};
+        toClient(point);
+        state.m_trail.push_back(TrailPoint{point.x, point.y, colour});
+    }
+    if (text != state.m_infoText) {
+        state.m_infoText = std::move(text);
+        state.m_redrawPending = TRUE;
     }
 }
 

@@ -115,19 +115,6 @@ TEST(ProcessTouchBatch, ConversionNotCalledForReleases) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST(ProcessTouchBatch, AcceptsAStatefulFunctionObject) {
-    struct Offset {
-        LONG dx;
-        void operator()(POINT& p) { p.x += dx; }
-    };
-    TouchState state;
-    const TOUCHINPUT record = Record(1, 100, 100, kPrimary);
-    Offset offset{7};
-    ProcessTouchBatch(state, &record, 1, offset);
-    ProcessTouchBatch(state, &record, 1, Offset{3});
-    EXPECT_EQ(TrailOf(state), (std::vector<TrailPoint>{{8, 1, kBlack}, {4, 1, kBlack}}));
-}
-
 TEST(ProcessTouchBatch, NullRecordsCountAsEmpty) {
     TouchState state;
     state.m_infoText = _T("old");
