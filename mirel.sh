@@ -24,6 +24,8 @@ linux_packages=(
   binutils-mingw-w64-i686 fonts-wqy-microhei
   xvfb xdotool imagemagick x11-utils
 )
+# The style checks: the layout, the lint and the shell scripts' (tests/style).
+style_packages=(clang-format clang-tidy shellcheck)
 # The real-server tests: Xorg with its dummy video and evdev input drivers, a window
 # manager, Xwayland under a headless weston, and the XI tools that inspect them.
 realx_packages=(
@@ -167,7 +169,7 @@ run_fuzzers() {
   build mirel_fuzz_targets
   local f name log corpus runs
   for f in "$build_dir"/fuzz/fuzz_*; do
-    [ -f "$f" ] && [ -x "$f" ] || continue
+    { [ -f "$f" ] && [ -x "$f" ]; } || continue
     name="$(basename "$f")"
     log="$build_dir/$name.log"
     corpus="$build_dir/corpus/$name"
@@ -221,7 +223,7 @@ run_sanitized_suite() {
 }
 
 cmd_test() {
-  install_packages "${linux_packages[@]}" "${realx_packages[@]}" "${package_packages[@]}" \
+  install_packages "${linux_packages[@]}" "${style_packages[@]}" "${realx_packages[@]}" "${package_packages[@]}" \
     "${windows_packages[@]}" "${wine_packages[@]}" "${i386_guest_packages[@]}"
   # shellcheck disable=SC2046  # one word or none
   configure $(test_configure_args)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The checks of Mirel's first window on a screenshot, shared by the Wine runs (sourced).
 #   check_hint_window SHOT X Y WIDTH HEIGHT
 # X, Y, WIDTH and HEIGHT are the client window's place on the screenshot. It prints one

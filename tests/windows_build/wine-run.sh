@@ -22,6 +22,7 @@ mkdir -p "$WINEPREFIX"
 
 xvfb_pid=""
 own_display=""
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   if [ -n "$own_display" ]; then "$(dirname "$wine")/wineserver" -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi

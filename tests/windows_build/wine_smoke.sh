@@ -24,6 +24,7 @@ export MIREL_WINEPREFIX="${MIREL_WINEPREFIX:-${TMPDIR:-/tmp}/mirel-wine-$(id -u)
 
 xvfb_pid=""
 app_pid=""
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
   WINEPREFIX="$MIREL_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -59,6 +60,7 @@ sleep 2  # the first frame and the first timer tick
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root "$shot"
 fail=0
+# shellcheck disable=SC2153  # the eval above sets X, Y, WIDTH and HEIGHT
 check_hint_window "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT" | sed 's/^/wine_smoke: /' || fail=1
 
 xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -61,7 +61,7 @@ check_centred() {
   read -r ax ay < <(centre "$about")
   say "($name) main window's middle $mx,$my; About box's middle $ax,$ay"
   local dx=$((ax - mx)) dy=$((ay - my))
-  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "($name) the About box is not centred over the main window"
+  { [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]; } || fail "($name) the About box is not centred over the main window"
   xdotool windowactivate --sync "$about" 2>/dev/null || true
   xdotool key Escape
   for _ in $(seq 30); do

@@ -118,7 +118,7 @@ kill -0 "$app_pid" 2>/dev/null || { cat "$work/stderr" >&2; fail "mirel died of 
 # it would keep mirel busy for seconds; it is measured once it is idle.
 wait_for 300 is_idle || say "mirel was still busy 30 s after the hostile client"
 peak_after="$(peak_kb)"
-[ -n "$peak_before" ] && [ -n "$peak_after" ] || fail "could not read mirel's peak memory from /proc"
+{ [ -n "$peak_before" ] && [ -n "$peak_after" ]; } || fail "could not read mirel's peak memory from /proc"
 grown=$((peak_after - peak_before))
 say "peak resident memory $peak_before kB before the hostile client, $peak_after kB after"
 [ "$grown" -lt 49152 ] || fail "mirel's peak memory grew by $grown kB under the hostile client's events"
