@@ -2,10 +2,10 @@
 
 #include "gdi/dpi.h"
 #include "gdi/surface.h"
+#include "x11/x11_clock.h"
 #include "x11/x11_event_reader.h"
 
 #include <X11/cursorfont.h>
-#include <time.h>
 
 #include <array>
 #include <memory>
@@ -39,14 +39,6 @@ SIZE DrvScreenSize() {
 }
 
 int DrvDpi() { return g_state ? g_state->conn.Dpi() : 96; }
-
-std::uint64_t DrvNow() {
-    // The X server's own clock is CLOCK_MONOTONIC in milliseconds too, so event times
-    // of a local server and this clock agree.
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
 
 DriverWindow DrvCreateWindow(const DriverWindowParams& params) {
     if (!g_state) {
@@ -174,7 +166,8 @@ constexpr Driver kDriver = {
     .name = "x11",
     .screenSize = DrvScreenSize,
     .dpi = DrvDpi,
-    .now = DrvNow,
+    // The clock the event reader stamps every event with.
+    .now = MonotonicMs,
     .createWindow = DrvCreateWindow,
     .destroyWindow = DrvDestroyWindow,
     .setTitle = DrvSetTitle,

@@ -54,15 +54,38 @@ public:
     static constexpr int kMaxEventsPerRead = 256;
 
 private:
+    // x11_event_reader.cpp: reading, dispatch, the core pointer.
     void Translate(XEvent& event);
-    void OnKey(XKeyEvent& key, bool down);
-    void OnConfigure(const XConfigureEvent& configure);
-    void UpdateState(X11Window& window);
-    // UP records for the live contacts of a device whose ends will not come.
-    void QueueLifts(int sourceId, Time time);
+    // A press or release of X button `button` (1 left, 2 middle, 3 right; 4 and 5 are
+    // the wheel's steps away from and towards the user), core or XI: `out`, whose
+    // window, time, positions and modifiers are filled, becomes a button event or one
+    // wheel step. Other buttons, and the releases of wheel steps, give nothing.
+    void PushButton(DriverEvent out, unsigned button, bool press);
     void Push(DriverEvent event) { m_queue.Push(std::move(event)); }
     [[nodiscard]] X11Window* Find(Window window) const;
     [[nodiscard]] static unsigned Modifiers(unsigned state) noexcept;
+
+    // x11_event_reader_keys.cpp: keys, focus and the input method.
+    void OpenInputMethod();
+    void CloseInputMethod();
+    void CreateInputContext(Window window);
+    void DestroyInputContext(Window window);
+    void OnKey(XKeyEvent& key, bool down);
+    void OnFocus(const XFocusChangeEvent& focus);
+
+    // x11_event_reader_xinput.cpp: touch, device hierarchy, XI pointer events.
+    void SelectDeviceChanges();
+    // The window is gone: its touches lift (see TouchTranslator::ForgetWindow).
+    void LiftTouchesOf(Window window);
+    // UP records for the live contacts of a device whose ends will not come.
+    void QueueLifts(int sourceId, Time time);
+    void OnXiPointer(int evtype, const XIDeviceEvent& xi);
+
+    // x11_event_reader_window.cpp: configure, map state, window-manager messages.
+    void OnConfigure(const XConfigureEvent& configure);
+    void OnProperty(const XPropertyEvent& property, X11Window& window);
+    void OnClientMessage(const XClientMessageEvent& message);
+    void UpdateState(X11Window& window);
 
     X11Connection& m_conn;
     WindowMap& m_windows;

@@ -1,0 +1,142 @@
+// The reader's XInput 2 events: touches into batches of records, devices that come and
+// go (whose contacts lift here), and the XI pointer events that tell a mouse's clicks
+// from those a touch makes.
+#include "x11/x11_event_reader.h"
+
+#include "x11/x11_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace winapi::x11 {
+namespace {
+
+LONG FloorToLong(double v) {
+    if (!std::isfinite(v)) {
+        return 0;
+    }
+    return static_cast<LONG>(std::clamp(std::floor(v), -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+void X11EventReader::SelectDeviceChanges() {
+    if (!m_conn.HasTouch()) {
+        return;
+    }
+    // Devices unplugged, disabled or changed in the middle of a touch never send
+    // its end.
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_HierarchyChanged);
+    XISetMask(bits, XI_DeviceChanged);
+    XIEventMask mask{XIAllDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(m_conn.Dpy(), m_conn.Root(), &mask, 1);
+}
+
+void X11EventReader::LiftTouchesOf(Window window) {
+    // The touches the window had end with it, since X sends nothing more of them;
+    // their lifts still go out, for whichever window the program gave each contact to.
+    const std::uint64_t now = MonotonicMs();
+    for (const SynthesizedLift& lift : m_touch.ForgetWindow(window, static_cast<Time>(now))) {
+        m_queue.AddTouch(static_cast<DriverWindow>(window), lift.source, now, now, lift.record);
+    }
+}
+
+void X11EventReader::QueueLifts(int sourceId, Time time) {
+    for (const SynthesizedLift& lift : m_touch.ForgetDevice(sourceId, time)) {
+        if (Find(lift.window) != nullptr) {
+            m_queue.AddTouch(static_cast<DriverWindow>(lift.window), sourceId, time, MonotonicMs(), lift.record);
+        }
+    }
+}
+
+void X11EventReader::OnXiEvent(int evtype, const void* data) {
+    if (data == nullptr) {
+        return;
+    }
+    if (evtype == XI_HierarchyChanged) {
+        const auto* change = static_cast<const XIHierarchyEvent*>(data);
+        for (int i = 0; i < change->num_info; ++i) {
+            // A device that is detached from its master, or attached to another one, ends
+            // its touches without a word: their ends never come, and its next touches
+            // begin anew (through whichever master; touch is selected for all of them).
+            if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached | XISlaveAttached)) {
+                QueueLifts(change->info[i].deviceid, change->time);
+            }
+        }
+        return;
+    }
+    if (evtype == XI_DeviceChanged) {
+        const auto* change = static_cast<const XIDeviceChangedEvent*>(data);
+        if (change->reason != XIDeviceChange) {
+            return;  // a master switching between its slaves ends no touch
+        }
+        bool touch = false;
+        for (int i = 0; i < change->num_classes; ++i) {
+            touch |= change->classes != nullptr && change->classes[i] != nullptr &&
+                     change->classes[i]->type == XITouchClass;
+        }
+        if (!touch) {
+            QueueLifts(change->sourceid, change->time);
+        }
+        return;
+    }
+    if (evtype == XI_TouchOwnership) {
+        // Selected only so that touch events come as they happen while another client
+        // (a window manager's button grab) decides whether it wants the touch; becoming
+        // the owner changes nothing in what is reported.
+        return;
+    }
+    const auto* xi = static_cast<const XIDeviceEvent*>(data);
+    if (evtype == XI_TouchBegin || evtype == XI_TouchUpdate || evtype == XI_TouchEnd) {
+        // While a popup holds the pointer, X gives that grab the touch that emulates the
+        // pointer as pointer events; the same touch still reaches the window under it
+        // as touch events, which must not count a second time.
+        if (evtype == XI_TouchBegin && (xi->flags & XITouchEmulatingPointer) != 0 && m_conn.PointerGrab() != 0) {
+            m_touch.Ignore(*xi);
+            return;
+        }
+        // Translated even for a window that is gone, so the contact's state stays right.
+        const auto record = m_touch.Translate(*xi);
+        if (!record || Find(xi->event) == nullptr) {
+            return;
+        }
+        m_queue.AddTouch(static_cast<DriverWindow>(xi->event), xi->sourceid, xi->time, MonotonicMs(), *record);
+        return;
+    }
+    if (Find(xi->event) != nullptr) {
+        OnXiPointer(evtype, *xi);
+    }
+}
+
+void X11EventReader::OnXiPointer(int evtype, const XIDeviceEvent& xi) {
+    // Pointer events that X makes from a touch are dropped: the touch itself arrives
+    // as touch records, and core alone decides what it means for the window under it.
+    // X flags the wheel clicks it makes from a mouse's smooth scrolling the same way;
+    // those are the only wheel a program sees, so they stay.
+    const bool button = evtype == XI_ButtonPress || evtype == XI_ButtonRelease;
+    const bool wheel = button && xi.detail >= 4;
+    if ((xi.flags & XIPointerEmulated) != 0 && !wheel) {
+        return;
+    }
+    DriverEvent out;
+    out.window = static_cast<DriverWindow>(xi.event);
+    out.time = static_cast<DWORD>(MonotonicMs());
+    out.pos = {FloorToLong(xi.event_x), FloorToLong(xi.event_y)};
+    out.root = {FloorToLong(xi.root_x), FloorToLong(xi.root_y)};
+    unsigned state = static_cast<unsigned>(xi.mods.effective);
+    for (int b = 1; b <= 3; ++b) {
+        if (b < xi.buttons.mask_len * 8 && XIMaskIsSet(xi.buttons.mask, b)) {
+            state |= Button1Mask << (b - 1);
+        }
+    }
+    out.modifiers = Modifiers(state);
+    if (evtype == XI_Motion) {
+        out.type = DriverEventType::Motion;
+        Push(std::move(out));
+    } else if (button && xi.detail >= 0) {
+        PushButton(std::move(out), static_cast<unsigned>(xi.detail), evtype == XI_ButtonPress);
+    }
+}
+
+}  // namespace winapi::x11
