@@ -14,7 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -47,10 +50,11 @@ void Stop(pid_t& pid) {
     }
 }
 
-// An Xvfb on a display number it chooses itself, and openbox managing it.
+// An Xvfb on a display number it chooses itself, and openbox managing it unless the
+// test plays the window manager itself.
 class ManagedServer {
 public:
-    bool Start(std::string& why) {
+    bool Start(std::string& why, bool withOpenbox = true) {
         int fds[2] = {-1, -1};
         if (pipe(fds) != 0) {
             why = "no pipe";
@@ -81,6 +85,9 @@ public:
         if (m_keepAlive == nullptr) {
             why = "Xvfb does not answer";
             return false;
+        }
+        if (!withOpenbox) {
+            return true;
         }
         const std::string env = "DISPLAY=" + m_display;
         std::vector<std::string> args = {"env", env, "openbox", "--sm-disable"};
@@ -268,6 +275,108 @@ TEST_F(X11FrameTest, ClientCoordinatesFollowMaximiseAndRestore) {
     EXPECT_EQ(Placement(xid).frame.left, placed.frame.left);
     EXPECT_EQ(Placement(xid).frame.top, placed.frame.top);
     ExpectAgrees(xid, "restored");
+}
+
+// A window manager of the test's own that lists _NET_REQUEST_FRAME_EXTENTS as supported
+// and answers the request late, as a loaded machine's openbox was seen to: the frame
+// then still counts in the outer size of a window that was never shown, which is what
+// a dialog is centred by.
+class SlowFrameAnswer {
+public:
+    explicit SlowFrameAnswer(const std::string& display, int delayMs) : m_delayMs(delayMs) {
+        m_dpy = XOpenDisplay(display.c_str());
+        if (m_dpy == nullptr) {
+            return;
+        }
+        const Window root = DefaultRootWindow(m_dpy);
+        m_owner = XCreateSimpleWindow(m_dpy, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_dpy, root, SubstructureNotifyMask);
+        XSetSelectionOwner(m_dpy, XInternAtom(m_dpy, "WM_S0", False), m_owner, CurrentTime);
+        m_request = XInternAtom(m_dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+        m_extents = XInternAtom(m_dpy, "_NET_FRAME_EXTENTS", False);
+        Atom supported[] = {m_request, m_extents};
+        XChangeProperty(m_dpy, root, XInternAtom(m_dpy, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(supported), 2);
+        XSync(m_dpy, False);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~SlowFrameAnswer() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_dpy != nullptr) {
+            XCloseDisplay(m_dpy);
+        }
+    }
+    [[nodiscard]] bool Running() const { return m_dpy != nullptr; }
+    [[nodiscard]] int Answered() const { return m_answered; }
+
+    static constexpr long kLeft = 3, kRight = 5, kTop = 21, kBottom = 7;
+
+private:
+    void Run() {
+        pollfd pfd{ConnectionNumber(m_dpy), POLLIN, 0};
+        while (!m_stop) {
+            if (XPending(m_dpy) == 0) {
+                (void)poll(&pfd, 1, 20);
+                continue;
+            }
+            XEvent e{};
+            XNextEvent(m_dpy, &e);
+            if (e.type != ClientMessage || e.xclient.message_type != m_request) {
+                continue;
+            }
+            usleep(static_cast<useconds_t>(m_delayMs) * 1000);
+            long sides[] = {kLeft, kRight, kTop, kBottom};
+            XChangeProperty(m_dpy, e.xclient.window, m_extents, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(sides), 4);
+            XSync(m_dpy, False);
+            ++m_answered;
+        }
+    }
+
+    Display* m_dpy = nullptr;
+    Window m_owner = 0;
+    Atom m_request = 0;
+    Atom m_extents = 0;
+    int m_delayMs = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
+    std::thread m_thread;
+};
+
+class X11SlowWindowManagerTest : public x11_test::X11DriverTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!m_server.Start(why, false)) {
+            GTEST_SKIP() << why;
+        }
+        m_wm = std::make_unique<SlowFrameAnswer>(m_server.Name(), 400);
+        ASSERT_TRUE(m_wm->Running());
+        ASSERT_NO_FATAL_FAILURE(OpenDriverFor(m_server.Name(), u"MirelX11SlowWmTest", DefWindowProcW));
+    }
+    void TearDown() override {
+        X11DriverTest::TearDown();
+        m_wm.reset();
+    }
+
+    ManagedServer m_server;
+    std::unique_ptr<SlowFrameAnswer> m_wm;
+};
+
+TEST_F(X11SlowWindowManagerTest, ALateFrameAnswerStillCountsBeforeTheWindowIsShown) {
+    m_hwnd = CreateWindowExW(0, u"MirelX11SlowWmTest", u"Mirel slow frame", WS_OVERLAPPEDWINDOW, 100, 80, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(m_hwnd, nullptr);
+    RECT wr{};
+    RECT cr{};
+    ASSERT_TRUE(GetWindowRect(m_hwnd, &wr));
+    ASSERT_TRUE(GetClientRect(m_hwnd, &cr));
+    EXPECT_EQ(m_wm->Answered(), 1);
+    EXPECT_EQ((wr.right - wr.left) - cr.right, SlowFrameAnswer::kLeft + SlowFrameAnswer::kRight);
+    EXPECT_EQ((wr.bottom - wr.top) - cr.bottom, SlowFrameAnswer::kTop + SlowFrameAnswer::kBottom);
 }
 
 }  // namespace

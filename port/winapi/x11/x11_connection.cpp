@@ -114,6 +114,31 @@ bool X11Connection::ChooseVisual() {
     return true;
 }
 
+std::optional<std::vector<long>> X11Connection::ReadProperty32(Window window, Atom property, Atom type,
+                                                               long maxItems) const {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_dpy, window, property, 0, maxItems, False, type, &actualType, &format, &count, &after,
+                           &data) != Success) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<long>> items;
+    if (actualType != None) {
+        items.emplace();
+        if (actualType == type && format == 32 && data != nullptr) {
+            const auto* v = reinterpret_cast<const long*>(data);
+            items->assign(v, v + count);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return items;
+}
+
 void X11Connection::InternAtoms() {
     const char* names[] = {
         "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CLIENT_MACHINE",
@@ -121,7 +146,7 @@ void X11Connection::InternAtoms() {
         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
         "_NET_WM_MOVERESIZE", "_NET_ACTIVE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
         "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_FRAME_EXTENTS",
-        "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "UTF8_STRING",
+        "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "UTF8_STRING", "_NET_SUPPORTED",
     };
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
@@ -133,6 +158,7 @@ void X11Connection::InternAtoms() {
         &m_atoms.netWmMoveResize, &m_atoms.netActiveWindow, &m_atoms.netWmWindowType,
         &m_atoms.netWmWindowTypeNormal, &m_atoms.netWmWindowTypeDialog, &m_atoms.netWmWindowTypePopupMenu,
         &m_atoms.netFrameExtents, &m_atoms.netRequestFrameExtents, &m_atoms.motifWmHints, &m_atoms.utf8String,
+        &m_atoms.netSupported,
     };
     static_assert(sizeof out / sizeof out[0] == kCount);
     for (int i = 0; i < kCount; ++i) {

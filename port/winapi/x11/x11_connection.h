@@ -4,7 +4,9 @@
 #include "x11/xlib.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace winapi::x11 {
 
@@ -14,7 +16,7 @@ struct Atoms {
     Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmState, netWmStateHidden,
         netWmStateMaxVert, netWmStateMaxHorz, netWmMoveResize, netActiveWindow, netWmWindowType,
         netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypePopupMenu, netFrameExtents,
-        netRequestFrameExtents;
+        netRequestFrameExtents, netSupported;
     Atom motifWmHints, utf8String, cardinal;
 };
 
@@ -46,6 +48,12 @@ public:
     // The window of ours that holds an active pointer grab (a popup menu), or 0.
     [[nodiscard]] Window PointerGrab() const noexcept { return m_pointerGrab; }
     void SetPointerGrab(Window window) noexcept { m_pointerGrab = window; }
+
+    // A property of 32-bit items (atoms, cardinals, windows; Xlib hands them over as
+    // longs), at most `maxItems` of them. Nothing when the window has no such property;
+    // no items when it has one of another type or format, since anyone may write it.
+    [[nodiscard]] std::optional<std::vector<long>> ReadProperty32(Window window, Atom property, Atom type,
+                                                                  long maxItems) const;
 
     // The root window's size; follows RandR changes reported to the root.
     [[nodiscard]] int RootWidth() const noexcept { return m_rootWidth; }

@@ -263,9 +263,17 @@ const RECT& X11Window::FrameExtents() {
     if (m_mapped) {
         return m_extents;
     }
-    // A window manager answers within milliseconds; one that does not answer at all
-    // costs this window 200 ms once.
-    for (int i = 0; i < 100; ++i) {
+    // A window manager that says it answers the request answers within milliseconds
+    // when idle, but on a loaded machine it was seen to take longer than 200 ms; a
+    // dialog placed before the answer is centred by its client size and ends up half
+    // a frame off. So the wait is long for a manager that promises an answer, and
+    // bounded for one that breaks the promise (a second, once per window). One that
+    // does not list the request is not waited for at all.
+    if (!WindowManagerAnswersFrameRequests()) {
+        (void)UpdateFrameExtents();
+        return m_extents;
+    }
+    for (int i = 0; i < 500; ++i) {
         XSync(m_conn.Dpy(), False);
         if (UpdateFrameExtents() || FrameExtentsSet()) {
             break;
@@ -275,42 +283,30 @@ const RECT& X11Window::FrameExtents() {
     return m_extents;
 }
 
+bool X11Window::WindowManagerAnswersFrameRequests() const {
+    // The manager lists what it supports in _NET_SUPPORTED on the root window.
+    constexpr long kMaxAtoms = 4096;
+    const auto supported = m_conn.ReadProperty32(m_conn.Root(), m_conn.Atom_().netSupported, XA_ATOM, kMaxAtoms);
+    const long wanted = static_cast<long>(m_conn.Atom_().netRequestFrameExtents);
+    return supported && std::find(supported->begin(), supported->end(), wanted) != supported->end();
+}
+
 bool X11Window::FrameExtentsSet() const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool set = XGetWindowProperty(m_conn.Dpy(), m_window, m_conn.Atom_().netFrameExtents, 0, 0, False,
-                                        AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-                     type != None;
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return set;
+    return m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4).has_value();
 }
 
 bool X11Window::UpdateFrameExtents() {
     RECT extents{};
     if (!m_popup) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_conn.Dpy(), m_window, m_conn.Atom_().netFrameExtents, 0, 4, False, XA_CARDINAL,
-                               &type, &format, &count, &after, &data) == Success && data != nullptr) {
-            // Anyone may write the property: a malformed one means no frame, and the
-            // sides are kept to a sane thickness.
-            if (type == XA_CARDINAL && format == 32 && count == 4) {
-                const auto* v = reinterpret_cast<const long*>(data);
-                constexpr long kMaxSide = 4096;
-                extents.left = static_cast<LONG>(std::clamp(v[0], 0L, kMaxSide));
-                extents.right = static_cast<LONG>(std::clamp(v[1], 0L, kMaxSide));
-                extents.top = static_cast<LONG>(std::clamp(v[2], 0L, kMaxSide));
-                extents.bottom = static_cast<LONG>(std::clamp(v[3], 0L, kMaxSide));
-            }
-            XFree(data);
+        // Anyone may write the property: a malformed one means no frame, and the sides
+        // are kept to a sane thickness.
+        const auto v = m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4);
+        if (v && v->size() == 4) {
+            constexpr long kMaxSide = 4096;
+            extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, kMaxSide));
+            extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, kMaxSide));
+            extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, kMaxSide));
+            extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, kMaxSide));
         }
     }
     const bool changed = extents.left != m_extents.left || extents.top != m_extents.top ||

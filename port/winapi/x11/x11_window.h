@@ -68,6 +68,7 @@ public:
 private:
     // Whether a window manager manages this screen.
     [[nodiscard]] bool WindowManagerRunning() const;
+    [[nodiscard]] bool WindowManagerAnswersFrameRequests() const;
     void SetSizeHints(int x, int y, int width, int height);
     void SetMotifHints();
     void SetWindowType();
