@@ -120,7 +120,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
     LRESULT result = 0;
     try {
         result = pWnd->WindowProc(message, wParam, lParam);
-    } catch (CException* e) {
+    } catch (CException* e) {  // NOLINT: caught as a pointer, as in MFC
         afx_detail::AfxReportException(message, e);
         result = ResultAfterException(hWnd, message);
     } catch (const std::bad_alloc&) {

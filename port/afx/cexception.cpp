@@ -23,7 +23,7 @@ void AfxThrowMemoryException() {
     // Memory is what is missing, so the exception is not allocated: one static object
     // serves, and Delete() leaves it alone.
     static CMemoryException s_memoryException(FALSE);
-    throw &s_memoryException;
+    throw &s_memoryException;  // NOLINT: thrown as a pointer, as in MFC
 }
 
 void AfxThrowResourceException() { throw new CResourceException(); }  // NOLINT: thrown as a pointer, as in MFC

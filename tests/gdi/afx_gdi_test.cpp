@@ -13,7 +13,7 @@ TEST(AfxGdi, FillSolidRectWithoutADcRaisesInvalidArg) {
     bool thrown = false;
     try {
         dc.FillSolidRect(&rc, RGB(255, 255, 255));
-    } catch (CInvalidArgException* e) {
+    } catch (CInvalidArgException* e) {  // NOLINT: caught as a pointer, as in MFC
         thrown = true;
         e->Delete();
     }
@@ -25,7 +25,7 @@ TEST(AfxGdi, BrushThatCannotBeMadeRaisesResourceException) {
     bool thrown = false;
     try {
         CBrush brush(RGB(1, 2, 3));
-    } catch (CResourceException* e) {
+    } catch (CResourceException* e) {  // NOLINT: caught as a pointer, as in MFC
         thrown = true;
         WCHAR text[32] = {};
         EXPECT_TRUE(e->GetErrorMessage(text, 32));
@@ -42,13 +42,13 @@ TEST(AfxGdi, MemoryExceptionIsStaticAndSurvivesDelete) {
     CException* second = nullptr;
     try {
         AfxThrowMemoryException();
-    } catch (CException* e) {
+    } catch (CException* e) {  // NOLINT: caught as a pointer, as in MFC
         first = e;
         e->Delete();
     }
     try {
         AfxThrowMemoryException();
-    } catch (CMemoryException* e) {
+    } catch (CMemoryException* e) {  // NOLINT: caught as a pointer, as in MFC
         second = e;
         e->Delete();
     }

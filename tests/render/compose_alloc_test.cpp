@@ -44,7 +44,7 @@ TEST_F(FrameTest, OutOfMemoryAnywhereInAFrameLeaksNoObject) {
         bool thrown = false;
         try {
             Compose(trail);
-        } catch (CException* e) {
+        } catch (CException* e) {  // NOLINT: caught as a pointer, as in MFC
             thrown = true;
             e->Delete();
         } catch (const std::bad_alloc&) {

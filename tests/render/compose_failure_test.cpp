@@ -17,10 +17,10 @@ TEST_F(FrameTest, BrushThatCannotBeMadeRaisesResourceException) {
         winapi::FailNextBrushCreations(1, failingDot);
         try {
             Compose(trail);
-        } catch (CResourceException* e) {
+        } catch (CResourceException* e) {  // NOLINT: caught as a pointer, as in MFC
             thrown = true;
             e->Delete();
-        } catch (CException* e) {
+        } catch (CException* e) {  // NOLINT: caught as a pointer, as in MFC
             e->Delete();
             ADD_FAILURE() << "wrong exception";
         }
@@ -41,7 +41,7 @@ TEST_F(FrameTest, MemoryDcThatCannotBeMadeRaisesInvalidArgAtTheFill) {
     bool thrown = false;
     try {
         Compose(Trail{{100, 100, RGB(255, 0, 0)}});
-    } catch (CInvalidArgException* e) {
+    } catch (CInvalidArgException* e) {  // NOLINT: caught as a pointer, as in MFC
         thrown = true;
         WCHAR text[64] = {};
         EXPECT_TRUE(e->GetErrorMessage(text, 64));

@@ -80,7 +80,7 @@ public:
         }
         try {
             return CMirelDlg::WindowProc(message, wParam, lParam);
-        } catch (CException* e) {
+        } catch (CException* e) {  // NOLINT: caught as a pointer, as in MFC
             m_exceptionSeen = dynamic_cast<CResourceException*>(e) != nullptr ? "CResourceException" : "CException";
             throw;
         }

@@ -19,8 +19,9 @@ struct ParseError {
 template <class T>
 class [[nodiscard]] Parsed {
 public:
-    Parsed(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Parsed(ParseError error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    // Both implicit, so that a parser returns its value or its error as it is.
+    Parsed(T value) : m_state(std::in_place_index<0>, std::move(value)) {}           // NOLINT
+    Parsed(ParseError error) : m_state(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
     [[nodiscard]] bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
