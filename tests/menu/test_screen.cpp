@@ -78,7 +78,6 @@ void Present(winapi::DriverWindow id, const winapi::Surface& surface, const RECT
         }
     }
 }
-void SelectTouch(winapi::DriverWindow, bool) {}
 
 bool WaitEvents(DWORD timeout) {
     TestScreen& s = *g_screen;
@@ -117,7 +116,7 @@ RECT FrameExtents(winapi::DriverWindow) { return RECT{}; }
 
 const winapi::Driver kDriver = {
     "menu-test", ScreenSize, Dpi, Now, Create, Destroy, SetTitle, SetIcon, Show, Nothing, Nothing, Nothing,
-    Nothing, MoveResize, BeginMoveResize, SetCursor, SetGrab, Present, SelectTouch, WaitEvents, NextEvent,
+    Nothing, MoveResize, BeginMoveResize, SetCursor, SetGrab, Present, WaitEvents, NextEvent,
     FrameExtents,
 };
 

@@ -250,10 +250,6 @@ void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std:
     }
 }
 
-void DrvSelectTouch(DriverWindow id, bool enable) {
-    if (WindowInfo* w = Find(id)) w->touch = enable;
-}
-
 // Runs the idle actions that are due; returns whether any ran.
 bool RunIdleActions() {
     State& s = S();
@@ -324,7 +320,6 @@ const Driver kDriver = {
     .setCursor = DrvSetCursor,
     .setGrab = DrvSetGrab,
     .present = DrvPresent,
-    .selectTouch = DrvSelectTouch,
     .waitEvents = DrvWaitEvents,
     .nextEvent = DrvNextEvent,
     .frameExtents = DrvFrameExtents,

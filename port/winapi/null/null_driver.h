@@ -82,7 +82,6 @@ struct WindowInfo {
     std::string title;
     std::vector<DriverIconImage> icons;
     DriverCursor cursor = DriverCursor::Arrow;
-    bool touch = false;
     bool grabbed = false;
     int moveResizeRequests = 0;
     std::vector<std::uint32_t> pixels;  // pixelWidth × pixelHeight, x8r8g8b8, as presented

@@ -7,7 +7,9 @@
 //     windows),
 //   - passes requests to the window manager (title, icon, show, iconify, ...),
 //   - copies dirty rectangles of a window's surface to the screen (present),
-//   - keeps a clock and turns the display's input into DriverEvent records.
+//   - keeps a clock and turns the display's input into DriverEvent records, touches
+//     included for every window it made (which windows are registered for touch is
+//     user's own business, kept by RegisterTouchWindow).
 //
 // Everything runs on the one user-interface thread: user calls the driver from inside
 // its message loop, and the driver never calls user back except through the events
@@ -203,8 +205,6 @@ struct Driver {
     // Copy rectangles (window pixels, clipped to the surface) of the window's surface
     // to the screen. The surface has the size of the client area.
     void (*present)(DriverWindow window, const Surface& surface, const RECT* rects, std::size_t count);
-    // Ask for (or stop) touch events for the window (RegisterTouchWindow).
-    void (*selectTouch)(DriverWindow window, bool enable);
 
     // Input. waitEvents blocks until an event is available or timeoutMs milliseconds of
     // the driver's clock have passed (INFINITE: no timeout; 0: just poll); it returns

@@ -147,10 +147,6 @@ void DrvPresent(DriverWindow window, const Surface& surface, const RECT* rects, 
     }
 }
 
-// Every window takes touch events from its creation on (see X11Window), whatever
-// RegisterTouchWindow says; core keeps the registration itself.
-void DrvSelectTouch(DriverWindow, bool) {}
-
 RECT DrvFrameExtents(DriverWindow window) {
     if (auto* w = Find(window)) {
         return w->FrameExtents();
@@ -182,7 +178,6 @@ constexpr Driver kDriver = {
     .setCursor = DrvSetCursor,
     .setGrab = DrvSetGrab,
     .present = DrvPresent,
-    .selectTouch = DrvSelectTouch,
     .waitEvents = DrvWaitEvents,
     .nextEvent = DrvNextEvent,
     .frameExtents = DrvFrameExtents,

@@ -1,7 +1,6 @@
 // RegisterTouchWindow and friends, and the table of live HTOUCHINPUT handles.
 #include "user/touch/input.h"
 
-#include "user/driver.h"
 #include "user/window/impl.h"
 
 #include <algorithm>
@@ -137,19 +136,6 @@ DWORD CallerThread() {
 
 bool OwnedByCaller(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == CallerThread(); }
 
-// Asks the display for touch events on the window's top-level driver window (or stops
-// asking), so that touches reach only registered windows and leave the pointer alone
-// everywhere else.
-void SelectOnDisplay(HWND hwnd, bool enable) {
-    const Driver* driver = CurrentDriver();
-    Window* w = FindWindowObject(hwnd, false);
-    Window* top = w != nullptr ? TopLevelOf(w) : nullptr;
-    if (driver == nullptr || top != w || !top->top || top->top->driverWindow == 0) {
-        return;
-    }
-    driver->selectTouch(top->top->driverWindow, enable);
-}
-
 }  // namespace
 
 bool DeliverTouchBatch(HWND top, std::vector<TOUCHINPUT> records) {
@@ -246,14 +232,8 @@ BOOL WINAPI RegisterTouchWindow(HWND hwnd, ULONG flags) {
         return FALSE;
     }
     auto& table = winapi::Table();
-    bool fresh = false;
-    {
-        std::lock_guard guard(table.lock);
-        fresh = table.registered.insert_or_assign(hwnd, flags).second;
-    }
-    if (fresh) {
-        winapi::SelectOnDisplay(hwnd, true);
-    }
+    std::lock_guard guard(table.lock);
+    table.registered.insert_or_assign(hwnd, flags);
     return TRUE;
 }
 
@@ -266,17 +246,11 @@ BOOL WINAPI UnregisterTouchWindow(HWND hwnd) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    auto& table = winapi::Table();
-    bool was = false;
-    {
-        std::lock_guard guard(table.lock);
-        was = table.registered.erase(hwnd) != 0;
-        table.held.erase(hwnd);
-    }
     // Unregistering a window that never registered succeeds, as it does on Windows.
-    if (was) {
-        winapi::SelectOnDisplay(hwnd, false);
-    }
+    auto& table = winapi::Table();
+    std::lock_guard guard(table.lock);
+    table.registered.erase(hwnd);
+    table.held.erase(hwnd);
     return TRUE;
 }
 
