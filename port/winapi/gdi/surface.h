@@ -1,4 +1,4 @@
-// The meeting point of GDI and the window manager inside the Win32 core.
+// The meeting point of GDI and the window manager (user/) in our Win32 for Linux.
 //
 // A Surface is a block of 32-bit x8r8g8b8 pixels (0x00RRGGBB in memory order of a
 // uint32_t), the same format that pixman calls PIXMAN_x8r8g8b8. Bitmaps own one;
