@@ -1,6 +1,9 @@
 #include "compose_frame.h"
 
+#include "cbitmap.h"
+#include "cbrush.h"
 #include "cexception.h"
+#include "cfont.h"
 #include "frame_selections.h"
 
 BOOL ComposeFrame(CDC& target, const CRect& client, const CRect& buttonInClient, CFont* font, const Trail& trail,

@@ -9,9 +9,15 @@
 #include <shellapi.h>
 #endif
 
+#include "cbitmap.h"
+#include "cbrush.h"
 #include "cdc.h"
 #include "cexception.h"
+#include "cfont.h"
 #include "cgdiobject.h"
+#include "cinvalidargexception.h"
+#include "cmemoryexception.h"
+#include "cpen.h"
 #include "cpoint.h"
 #include "crect.h"
 #include "csize.h"
@@ -25,6 +31,7 @@
 #include "cmenu.h"
 #include "cobject.h"
 #include "cpaintdc.h"
+#include "cresourceexception.h"
 #include "cwinapp.h"
 #include "cwnd.h"
 #include "mfclink.h"

@@ -1,7 +1,11 @@
 #include "cdc.h"
 
 #include "afx_gditemp.h"
+#include "cbitmap.h"
+#include "cbrush.h"
 #include "cexception.h"
+#include "cfont.h"
+#include "cpen.h"
 
 CDC::~CDC() {
     if (m_hDC) ::DeleteDC(Detach());

@@ -13,6 +13,12 @@
 #include "crect.h"
 #include "cstring.h"
 
+// SelectObject takes and returns them by pointer only; whoever makes one includes its header.
+class CBitmap;
+class CBrush;
+class CFont;
+class CPen;
+
 class CDC : public CObject {
 public:
     CDC() noexcept = default;

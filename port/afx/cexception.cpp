@@ -1,5 +1,9 @@
 #include "cexception.h"
 
+#include "cinvalidargexception.h"
+#include "cmemoryexception.h"
+#include "cresourceexception.h"
+
 void CException::Delete() noexcept {
     if (m_bAutoDelete) delete this;  // NOLINT: the framework's exceptions are thrown as new objects
 }

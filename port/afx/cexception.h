@@ -27,7 +27,3 @@ protected:
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowInvalidArgException();
-
-#include "cinvalidargexception.h"
-#include "cmemoryexception.h"
-#include "cresourceexception.h"

@@ -31,8 +31,3 @@ public:
     void AttachTemporary(HGDIOBJ hObject) noexcept { m_hObject = hObject; }
     void DetachTemporary() noexcept { m_hObject = nullptr; }
 };
-
-#include "cbitmap.h"
-#include "cbrush.h"
-#include "cfont.h"
-#include "cpen.h"

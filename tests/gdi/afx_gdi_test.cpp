@@ -1,7 +1,12 @@
 // The framework's drawing classes: ownership, temporary wrappers, exceptions, CRect.
+#include "cbrush.h"
 #include "cdc.h"
 #include "cexception.h"
 #include "cgdiobject.h"
+#include "cinvalidargexception.h"
+#include "cmemoryexception.h"
+#include "cpen.h"
+#include "cresourceexception.h"
 #include "gdi/object.h"
 #include "crect.h"
 

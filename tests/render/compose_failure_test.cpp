@@ -3,6 +3,8 @@
 #include "frame_fixture.h"
 
 #include "cexception.h"
+#include "cinvalidargexception.h"
+#include "cresourceexception.h"
 
 // The first dot's brush replaces the memory DC's own; a later dot's brush replaces the
 // previous dot's, which is then already released. Either way nothing may be left

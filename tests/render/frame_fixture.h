@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "cdc.h"
+#include "cfont.h"
 #include "cgdiobject.h"
 #include "gdi/object.h"
 #include "gdi/png_writer.h"
