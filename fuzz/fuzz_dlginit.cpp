@@ -4,7 +4,7 @@
 // each entry's data pointing at its own place in the input.
 #include "fuzz_check.h"
 
-#include "res/dlginit.h"
+#include "neutral/dlginit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,9 @@ void PutWord(std::vector<std::uint8_t>& out, unsigned v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using winapi::res::Bytes;
+    using neutral::Bytes;
     const Bytes input(reinterpret_cast<const std::byte*>(data), size);
-    const auto parsed = winapi::res::ParseDlgInit(input);
+    const auto parsed = neutral::ParseDlgInit(input);
     if (!parsed) {
         FUZZ_CHECK(!parsed.error().what.empty() && parsed.error().offset < size + 1);
         return 0;

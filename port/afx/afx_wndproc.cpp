@@ -3,10 +3,13 @@
 #include "afx_state.h"
 #include "afxexcept_bridge.h"
 
+#include "neutral/utf.h"
+
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace afx_detail {
 
@@ -25,41 +28,12 @@ CWnd*& PendingDialog() {
     return pending;
 }
 
-namespace {
-
-void AppendUtf8(std::string& out, LPCWSTR text) {
-    for (; text != nullptr && *text != 0; ++text) {
-        char32_t c = static_cast<char16_t>(*text);
-        if (c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(text[1]) - 0xDC00);
-            ++text;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
-}  // namespace
-
 void AfxReport(const char* what, LPCWSTR detail) {
     std::string line = "Mirel: ";
     line += what;
     if (detail != nullptr && *detail != 0) {
         line += ": ";
-        AppendUtf8(line, detail);
+        line += neutral::ToUtf8(std::basic_string_view<WCHAR>(detail));
     }
     line += '\n';
     ::OutputDebugStringA(line.c_str());

@@ -12,7 +12,7 @@
 #include "cwinapp.h"
 #include "mfclink.h"
 
-#include "res/dlginit.h"
+#include "neutral/dlginit.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -29,7 +29,7 @@ constexpr WORD kResComboAddString = 0x0403;
 
 // The string an entry adds: its bytes up to the first zero, which must lie inside the
 // entry. Only ASCII is taken, since the data does not say which code page the rest is in.
-bool EntryString(winapi::res::Bytes data, std::basic_string<WCHAR>& out) {
+bool EntryString(neutral::Bytes data, std::basic_string<WCHAR>& out) {
     out.clear();
     for (const std::byte b : data) {
         const auto c = std::to_integer<unsigned>(b);
@@ -62,7 +62,7 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
         return FALSE;
     }
 
-    const auto parsed = winapi::res::ParseDlgInit(std::span(data, size));
+    const auto parsed = neutral::ParseDlgInit(std::span(data, size));
     if (!parsed) {
         ReportRefused(nIDTemplate, parsed.error().Describe());
         return FALSE;
@@ -70,7 +70,7 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
     // Every entry is checked before any is sent; the strings are decoded once, here.
     std::vector<std::basic_string<WCHAR>> strings(parsed->size());
     for (std::size_t i = 0; i < parsed->size(); ++i) {
-        const winapi::res::DlgInitEntry& entry = (*parsed)[i];
+        const neutral::DlgInitEntry& entry = (*parsed)[i];
         const bool known = entry.message == AFX_WM_MFCLINK_INIT ||
                            ((entry.message == kResListAddString || entry.message == kResComboAddString) &&
                             EntryString(entry.data, strings[i]));
@@ -84,7 +84,7 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
         }
     }
     for (std::size_t i = 0; i < parsed->size(); ++i) {
-        const winapi::res::DlgInitEntry& entry = (*parsed)[i];
+        const neutral::DlgInitEntry& entry = (*parsed)[i];
         const int id = static_cast<short>(entry.controlId);
         if (entry.message == AFX_WM_MFCLINK_INIT) {
             ::SendDlgItemMessageW(m_hWnd, id, AFX_WM_MFCLINK_INIT, static_cast<WPARAM>(entry.data.size()),

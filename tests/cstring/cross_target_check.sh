@@ -11,7 +11,7 @@ work="$3"
 mkdir -p "$work"
 
 x86_64-w64-mingw32-g++ -std=c++20 -DUNICODE -D_UNICODE -O1 -static \
-    -I"$root/port/afx" -I"$root/touch" -I"$root/tests/cstring" \
+    -I"$root/port/afx" -I"$root/port" -I"$root/touch" -I"$root/tests/cstring" \
     "$root/tests/cstring/cross_target_sample.cpp" "$root"/touch/*.cpp \
     "$root/port/afx/cstring.cpp" "$root/port/afx/cstring_format.cpp" -o "$work/cross_target_sample.exe"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "neutral/byte_reader.h"
 #include "res/file.h"
-#include "res/reader.h"
 
 namespace restest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "res/dlginit.h"
+#include "neutral/dlginit.h"
 #include "res/icon_dir.h"
 #include "res/module_resources.h"
 #include "res_test_util.h"
@@ -229,7 +229,7 @@ TEST_F(CompiledRes, AboutDialogInitData) {
     ASSERT_EQ(data.size(), want.size());
     EXPECT_EQ(std::memcmp(data.data(), want.data().data(), data.size()), 0);
 
-    auto entries = winapi::res::ParseDlgInit(data);
+    auto entries = neutral::ParseDlgInit(data);
     ASSERT_TRUE(entries.ok()) << entries.error().Describe();
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ((*entries)[0].controlId, LINK_SITE);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "res/dlginit.h"
+#include "neutral/dlginit.h"
 #include "res/file.h"
 #include "res/icon_dir.h"
 #include "res/string_table.h"
@@ -221,13 +221,13 @@ TEST(MalformedContents, DialogInitData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Exact data(c.data);
-        EXPECT_FALSE(winapi::res::ParseDlgInit(data.span()).ok());
+        EXPECT_FALSE(neutral::ParseDlgInit(data.span()).ok());
     }
     // Two entries, then the end: both found, no padding between them.
     Bytes two;
     two.u16(1).u16(2).u32(3).ascii("abc").u16(4).u16(5).u32(0).u16(0);
     Exact data(two.data());
-    auto parsed = winapi::res::ParseDlgInit(data.span());
+    auto parsed = neutral::ParseDlgInit(data.span());
     ASSERT_TRUE(parsed.ok()) << parsed.error().Describe();
     ASSERT_EQ(parsed->size(), 2u);
     EXPECT_EQ((*parsed)[1].controlId, 4);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "res/reader.h"
+#include "neutral/byte_reader.h"
 
 namespace restest {
 
@@ -54,7 +54,7 @@ public:
     std::size_t size() const { return m_b.size(); }
     std::vector<std::byte>& data() { return m_b; }
     const std::vector<std::byte>& data() const { return m_b; }
-    winapi::res::Bytes span() const { return winapi::res::Bytes(m_b.data(), m_b.size()); }
+    neutral::Bytes span() const { return neutral::Bytes(m_b.data(), m_b.size()); }
 
 private:
     std::vector<std::byte> m_b;

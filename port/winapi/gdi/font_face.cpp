@@ -1,6 +1,6 @@
 // Font resolution (fontconfig), loading and rasterising (FreeType).
 #include "gdi/font_face.h"
-#include "kernel/utf8.h"
+#include "neutral/utf.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -65,7 +65,7 @@ std::vector<std::string> FamiliesFor(const std::u16string& requested) {
     };
     auto it = aliases.find(Lower(requested));
     if (it != aliases.end()) return it->second;
-    return {ToUtf8(requested), "sans-serif"};
+    return {neutral::ToUtf8(requested), "sans-serif"};
 }
 
 // What a font file says about its size is believed only within these ranges, in ems.
@@ -149,7 +149,7 @@ void SayOnceNoChineseFont(const std::u16string& requested, const std::vector<std
     std::fprintf(stderr,
                  "mirel: no font for Chinese text: fontconfig found none for the face \"%s\" (asked for %s); "
                  "install one, e.g. the Debian package fonts-wqy-microhei or fonts-noto-cjk\n",
-                 ToUtf8(requested).c_str(), tried.c_str());
+                 neutral::ToUtf8(requested).c_str(), tried.c_str());
 }
 
 }  // namespace

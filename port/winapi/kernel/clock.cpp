@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "kernel/utf8.h"
+#include "neutral/utf.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 using namespace winapi;
@@ -50,7 +51,7 @@ DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
 void WINAPI OutputDebugStringW(LPCWSTR text) {
     if (text == nullptr || std::getenv("MIREL_DEBUG") == nullptr) return;
-    const std::string utf8 = ToUtf8(std::u16string(text));
+    const std::string utf8 = neutral::ToUtf8(std::u16string_view(text));
     std::fputs(utf8.c_str(), stderr);
 }
 

@@ -2,7 +2,7 @@
 // /proc/self/exe as UTF-16.
 #include "kernel/module.h"
 
-#include "kernel/utf8.h"
+#include "neutral/utf.h"
 
 #include <climits>
 #include <string>
@@ -47,7 +47,7 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
-    const std::u16string path = winapi::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(length)));
+    const std::u16string path = neutral::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(length)));
     if (size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

@@ -19,7 +19,7 @@
 #include <shellapi.h>
 
 #include "kernel/shell_execute.h"
-#include "kernel/utf8.h"
+#include "neutral/utf.h"
 
 #include <atomic>
 #include <cerrno>
@@ -38,7 +38,7 @@ extern char** environ;
 
 namespace {
 
-using winapi::AppendUtf8;
+using neutral::AppendUtf8;
 
 // INTERNET_MAX_URL_LENGTH without its terminating zero.
 constexpr std::size_t kMaxUrlLength = 2083;

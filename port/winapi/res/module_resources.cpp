@@ -29,7 +29,7 @@ bool TypeKnown(const std::vector<res::ResourceEntry>& entries, LPCWSTR type) {
 
 }  // namespace
 
-res::Status RegisterModuleResources(const void* data, std::size_t size) {
+neutral::Status RegisterModuleResources(const void* data, std::size_t size) {
     if (data == nullptr && size != 0) return res::Fail(0, "no resource data");
     std::vector<std::byte> bytes(size);
     if (size != 0) std::memcpy(bytes.data(), data, size);
@@ -40,7 +40,7 @@ res::Status RegisterModuleResources(const void* data, std::size_t size) {
     module.bytes = std::move(bytes);
     module.entries = std::move(parsed).value();
     ++module.generation;
-    return res::Ok{};
+    return neutral::Ok{};
 }
 
 void UnregisterModuleResources() {

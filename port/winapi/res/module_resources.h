@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "kernel/module.h"
+#include "neutral/parse_result.h"
 #include "res/file.h"
-#include "res/result.h"
 
 namespace winapi {
 
 // Parses and keeps a copy of a .res file as the program's resources, replacing any
 // registered before. On failure nothing changes and the error says what is wrong.
-[[nodiscard]] res::Status RegisterModuleResources(const void* data, std::size_t size);
+[[nodiscard]] neutral::Status RegisterModuleResources(const void* data, std::size_t size);
 
 // Forgets the registered resources (for tests). Handles obtained before become invalid.
 void UnregisterModuleResources();

@@ -6,10 +6,16 @@
 #include <array>
 #include <cstddef>
 
-#include "res/reader.h"
-#include "res/result.h"
+#include "neutral/byte_reader.h"
+#include "neutral/parse_result.h"
 
 namespace winapi::res {
+
+// The byte reader and the parse result are port/neutral's, shared with the framework.
+using neutral::Bytes;
+using neutral::ByteReader;
+using neutral::Fail;
+using neutral::Parsed;
 
 constexpr unsigned kStringsPerBlock = 16;
 

@@ -11,10 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "res/reader.h"
-#include "res/result.h"
+#include "neutral/byte_reader.h"
+#include "neutral/parse_result.h"
 
 namespace winapi::res {
+
+// The byte reader and the parse result are port/neutral's, shared with the framework.
+using neutral::Bytes;
+using neutral::ByteReader;
+using neutral::Fail;
+using neutral::Parsed;
 
 struct VersionNode {
     std::u16string key;

@@ -41,7 +41,7 @@ DriverWindowParams DriverParams(const Window& w) {
     p.y = w.rect.top;
     p.width = std::max(1, w.Width());
     p.height = std::max(1, w.Height());
-    p.title = ToUtf8(w.text);
+    p.title = neutral::ToUtf8(w.text);
     p.resizable = (w.style & WS_THICKFRAME) != 0;
     p.hasMaximize = (w.style & WS_MAXIMIZEBOX) != 0 && (w.style & WS_SYSMENU) != 0;
     p.hasMinimize = (w.style & WS_MINIMIZEBOX) != 0 && (w.style & WS_SYSMENU) != 0;

@@ -140,7 +140,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         const auto* text = reinterpret_cast<LPCWSTR>(lParam);
         w->text = text != nullptr ? std::u16string(text) : std::u16string();
         if (w->top && w->top->driverWindow != 0) {
-            if (const Driver* d = CurrentDriver()) d->setTitle(w->top->driverWindow, ToUtf8(w->text).c_str());
+            if (const Driver* d = CurrentDriver()) d->setTitle(w->top->driverWindow, neutral::ToUtf8(w->text).c_str());
         }
         return TRUE;
     }

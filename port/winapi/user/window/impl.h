@@ -15,7 +15,7 @@
 
 #include "gdi/region.h"
 #include "kernel/clock.h"
-#include "kernel/utf8.h"
+#include "neutral/utf.h"
 #include "user/driver.h"
 #include "user/int_math.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace winapi::res {
+namespace neutral {
 
 using Bytes = std::span<const std::byte>;
 
@@ -62,4 +62,4 @@ private:
     std::size_t m_pos = 0;
 };
 
-}  // namespace winapi::res
+}  // namespace neutral

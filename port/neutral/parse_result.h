@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace winapi::res {
+namespace neutral {
 
 struct ParseError {
     std::size_t offset = 0;  // byte offset into the data where the fault was found
@@ -46,4 +46,4 @@ using Status = Parsed<Ok>;
 
 inline ParseError Fail(std::size_t offset, std::string what) { return ParseError{offset, std::move(what)}; }
 
-}  // namespace winapi::res
+}  // namespace neutral

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "res/reader.h"
-#include "res/result.h"
+#include "neutral/byte_reader.h"
+#include "neutral/parse_result.h"
 
-namespace winapi::res {
+namespace neutral {
 
 struct DlgInitEntry {
     std::uint16_t controlId = 0;
@@ -45,4 +45,4 @@ inline Parsed<std::vector<DlgInitEntry>> ParseDlgInit(Bytes data) {
     return out;
 }
 
-}  // namespace winapi::res
+}  // namespace neutral
