@@ -15,21 +15,9 @@ app_dirs=(app ui render touch)
 # through port/afx.
 win32_headers=" windows.h "
 
-# The C++ standard library, with the C headers it carries.
-std_headers=" algorithm any array atomic barrier bit bitset cassert ccomplex cctype cerrno cfenv
-cfloat charconv chrono cinttypes ciso646 climits clocale cmath codecvt compare complex concepts
-condition_variable coroutine csetjmp csignal cstdalign cstdarg cstdbool cstddef cstdint cstdio
-cstdlib cstring ctgmath ctime cuchar cwchar cwctype deque exception execution expected filesystem
-format forward_list fstream functional future initializer_list iomanip ios iosfwd iostream
-istream iterator latch limits list locale map memory memory_resource mutex new numbers numeric
-optional ostream print queue random ranges ratio regex scoped_allocator semaphore set
-shared_mutex source_location span spanstream sstream stack stacktrace stdexcept stop_token
-streambuf string string_view strstream syncstream system_error thread tuple type_traits
-typeindex typeinfo unordered_map unordered_set utility valarray variant vector version
-assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h
-setjmp.h signal.h stdalign.h stdarg.h stdbool.h stddef.h stdint.h stdio.h stdlib.h string.h
-tgmath.h time.h uchar.h wchar.h wctype.h "
-std_headers="${std_headers//$'\n'/ }"
+# The C++ standard library, with the C headers it carries ($std_headers).
+# shellcheck source=std_headers.sh source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/std_headers.sh"
 
 # Macros that tell targets or compilers apart.
 target_macros='_WIN32|_WIN64|WIN32|__linux__|__linux|__unix__|__unix|__APPLE__|__CYGWIN__|_MSC_VER|__MINGW32__|__MINGW64__|__GNUC__|__clang__'
