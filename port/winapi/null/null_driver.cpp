@@ -3,7 +3,7 @@
 // It behaves as a well-mannered window manager would, at once: a move or resize is
 // granted and reported back (Configure), iconify and maximise are granted and reported
 // (MapState), activation requests raise the window and give it the focus without
-// reporting anything (core already knows).
+// reporting anything (user already knows).
 #include "gdi/surface.h"
 #include "null/null_state.h"
 
@@ -268,7 +268,7 @@ bool DrvWaitEvents(DWORD timeoutMs) {
     State& s = S();
     RunDueActions();
     if (!s.ready.empty()) return true;
-    // Core only waits when it has nothing to do: the moment for idle actions.
+    // User only waits when it has nothing to do: the moment for idle actions.
     RunIdleActions();
     if (!s.ready.empty()) return true;
     if (timeoutMs == 0) return false;

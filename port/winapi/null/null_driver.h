@@ -1,13 +1,13 @@
 // The null driver: a virtual screen in memory and input that tests and the replay tool
 // put in, on a virtual clock.
 //
-// Time: the clock only moves when core waits for input (waitEvents), and then jumps to
-// the next scheduled action or the end of core's timeout, whichever is sooner. Timers
-// and GetTickCount run on this clock, so a run is deterministic and as fast as the
-// program can go.
+// Time: the clock only moves when the user library waits for input (waitEvents), and
+// then jumps to the next scheduled action or the end of user's timeout, whichever is
+// sooner. Timers and GetTickCount run on this clock, so a run is deterministic and as
+// fast as the program can go.
 //
 // The screen is the classic teal desktop; top-level windows sit at their positions with
-// no decorations, composited in stacking order. A window shows what core last presented.
+// no decorations, composited in stacking order. A window shows what user last presented.
 #pragma once
 
 #include "user/driver.h"
@@ -23,7 +23,7 @@ namespace winapi::null {
 [[nodiscard]] const Driver* NullDriver();
 
 // Forgets every window, event and action, and starts again with an empty screen of the
-// given size at time 1000 ms. Windows that core still has keep their handles but are
+// given size at time 1000 ms. Windows that user still has keep their handles but are
 // no longer known here, so call it between tests, after destroying them.
 void Reset(int screenWidth = 1920, int screenHeight = 1080, int dpi = 96);
 
@@ -33,13 +33,13 @@ void Reset(int screenWidth = 1920, int screenHeight = 1080, int dpi = 96);
 // Runs `action` when the clock reaches `atMs` (at once if it has). Actions run in time
 // order, equal times in the order they were scheduled. They typically post input.
 void Schedule(std::uint64_t atMs, std::function<void()> action);
-// Runs `action` once the clock has reached `atMs` and core waits with nothing left to
+// Runs `action` once the clock has reached `atMs` and user waits with nothing left to
 // do, so that everything that happened until then has been painted and presented
 // (snapshots). The clock stops at `atMs` for it.
 void ScheduleWhenIdle(std::uint64_t atMs, std::function<void()> action);
 // Whether any scheduled action is still to run.
 [[nodiscard]] bool HasScheduled();
-// Called when core waits with no timeout and nothing is scheduled: nothing could ever
+// Called when user waits with no timeout and nothing is scheduled: nothing could ever
 // happen again. The default prints a message and ends the process with exit code 3;
 // the replay tool installs its own (asking the program to close).
 void SetStarvedHandler(std::function<void()> handler);
@@ -101,7 +101,7 @@ struct WindowInfo {
 [[nodiscard]] std::vector<std::uint32_t> Snapshot();
 // How many present calls and presented rectangles there were (for tests).
 [[nodiscard]] int PresentCount();
-// How many events wait for core to take them.
+// How many events wait for user to take them.
 [[nodiscard]] std::size_t PendingEventCount();
 
 // The desktop colour, RGB(0, 128, 128), as a pixel.

@@ -1,4 +1,4 @@
-// The X11 display driver: the Driver table of core, filled with Xlib.
+// The X11 display driver: the user library's Driver table, filled with Xlib.
 #pragma once
 
 #include "user/driver.h"

@@ -1,5 +1,5 @@
 // The reader's frame: reading the connection, waiting, and handing each event to the
-// part that knows it; the core pointer events are here too. Keys and the input method,
+// part that knows it; X's core pointer events are here too. Keys and the input method,
 // XInput and the window's own events live in x11_event_reader_keys.cpp, _xinput.cpp
 // and _window.cpp.
 #include "x11/x11_event_reader.h"

@@ -54,10 +54,10 @@ public:
     static constexpr int kMaxEventsPerRead = 256;
 
 private:
-    // x11_event_reader.cpp: reading, dispatch, the core pointer.
+    // x11_event_reader.cpp: reading, dispatch, X's core pointer.
     void Translate(XEvent& event);
     // A press or release of X button `button` (1 left, 2 middle, 3 right; 4 and 5 are
-    // the wheel's steps away from and towards the user), core or XI: `out`, whose
+    // the wheel's steps away from and towards the user), X's core or XI: `out`, whose
     // window, time, positions and modifiers are filled, becomes a button event or one
     // wheel step. Other buttons, and the releases of wheel steps, give nothing.
     void PushButton(DriverEvent out, unsigned button, bool press);

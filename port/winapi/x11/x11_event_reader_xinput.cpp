@@ -111,7 +111,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
 
 void X11EventReader::OnXiPointer(int evtype, const XIDeviceEvent& xi) {
     // Pointer events that X makes from a touch are dropped: the touch itself arrives
-    // as touch records, and core alone decides what it means for the window under it.
+    // as touch records, and user alone decides what it means for the window under it.
     // X flags the wheel clicks it makes from a mouse's smooth scrolling the same way;
     // those are the only wheel a program sees, so they stay.
     const bool button = evtype == XI_ButtonPress || evtype == XI_ButtonRelease;

@@ -52,7 +52,7 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     : m_conn(connection), m_image(connection), m_params(params), m_popup(params.popup) {
     Display* dpy = m_conn.Dpy();
     XSetWindowAttributes attrs{};
-    attrs.background_pixmap = None;  // core paints everything; no flash of a default colour
+    attrs.background_pixmap = None;  // user paints everything; no flash of a default colour
     attrs.border_pixel = 0;
     attrs.colormap = m_conn.TheColormap();
     attrs.bit_gravity = NorthWestGravity;
@@ -103,7 +103,7 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     SetWindowType();
     SetTitle(params.title.c_str());
     // Every window of the program takes touches as touch events, whether or not the
-    // program registered it for touch: core decides what a contact means for the
+    // program registered it for touch: user decides what a contact means for the
     // window under it, as Windows does, instead of X's pointer emulation.
     SelectTouch(true);
     // The frame's size is asked for now, with the window's kind and decorations set: a
@@ -388,7 +388,7 @@ void X11Window::Restore() {
         XFlush(m_conn.Dpy());
     } else if (m_mapped || m_shown) {
         // A window manager puts a maximised window back where it was by itself. The
-        // move core asks for next would be reckoned with the maximised frame's extents,
+        // move user asks for next would be reckoned with the maximised frame's extents,
         // which differ from the restored ones, and push the window off by the
         // difference, so it is left out.
         m_wmRestoresPlace = m_state == DriverMapState::Maximized && WindowManagerRunning();
@@ -425,7 +425,7 @@ void X11Window::MoveResize(int x, int y, int width, int height) {
     if (!m_params.resizable) {
         SetSizeHints(x, y, width, height);
     }
-    // The request names the frame's position (NorthWestGravity), core the client's.
+    // The request names the frame's position (NorthWestGravity), user the client's.
     XMoveResizeWindow(m_conn.Dpy(), m_window, x - m_extents.left, y - m_extents.top, ClampSize(width),
                       ClampSize(height));
     XFlush(m_conn.Dpy());

@@ -89,7 +89,7 @@ private:
     bool m_mapped = false;
     bool m_wantMaximized = false;
     bool m_shown = false;            // mapping asked for (MapNotify may still be on its way)
-    bool m_wmRestoresPlace = false;  // the next MoveResize is core's echo of a restore
+    bool m_wmRestoresPlace = false;  // the next MoveResize is user's echo of a restore
     bool m_extentsAwaited = false;   // asked for at creation, not answered yet
     DriverMapState m_state = DriverMapState::Hidden;
     Geometry m_known;

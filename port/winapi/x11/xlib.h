@@ -1,4 +1,4 @@
-// The Xlib headers, tamed for use next to core's headers.
+// The Xlib headers, tamed for use next to our windows.h and the driver's headers.
 //
 // X.h defines event types as macros (Expose, FocusIn, FocusOut) that collide with the
 // names of the driver's event enumeration; they are turned into constants here and the
