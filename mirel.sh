@@ -25,7 +25,7 @@ linux_packages=(
   xvfb xdotool imagemagick x11-utils
 )
 # The style checks: the layout, the lint and the shell scripts' (tests/style).
-style_packages=(clang-format clang-tidy shellcheck)
+style_packages=(clang-format-16 clang-tidy shellcheck)
 # The real-server tests: Xorg with its dummy video and evdev input drivers, a window
 # manager, Xwayland under a headless weston, and the XI tools that inspect them.
 realx_packages=(

@@ -48,6 +48,8 @@ namespace afx_detail {
 
 }  // namespace afx_detail
 
+// The map macros are laid out by hand: clang-format takes their entries for blocks.
+// clang-format off
 // Every class with a map derives from CCmdTarget, which declares the virtual
 // GetMessageMap that starts the chain; here it is always an override.
 #define DECLARE_MESSAGE_MAP()                                   \
@@ -131,3 +133,4 @@ private:
 
 // void OnXxx() for a menu or accelerator command (notification code 0).
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
+// clang-format on

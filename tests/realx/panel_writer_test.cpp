@@ -57,6 +57,8 @@ TEST_P(EncodingTest, FrameEvents) {
 // Sends the queued frame into a pipe so that the state moves on.
 void Commit(PanelWriter& panel);
 
+// One case a few lines, laid out by hand so that a case reads as a sequence.
+// clang-format off
 const EncodingCase kEncodings[] = {
     {"FirstDownPressesTouch", nullptr, [](PanelWriter& p) { p.Down(0, 10, 20); },
      {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, 1}, {EV_ABS, ABS_MT_POSITION_X, 10},
@@ -84,6 +86,7 @@ const EncodingCase kEncodings[] = {
       {EV_ABS, ABS_MT_POSITION_Y, 6}, {EV_KEY, BTN_TOUCH, 1}, {EV_ABS, ABS_X, 5}, {EV_ABS, ABS_Y, 6},
       {EV_SYN, SYN_REPORT, 0}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Panel, EncodingTest, ::testing::ValuesIn(kEncodings),
                          [](const ::testing::TestParamInfo<EncodingCase>& p) { return p.param.name; });

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_format.sh SOURCE_DIR [BASE]: checks that the tracked C++ sources are laid out as
 # the tree's .clang-format says; with BASE (a git revision, or $MIREL_FORMAT_BASE), only
-# those changed since BASE. Status 77 (a skip, with the reason) where clang-format 14
+# those changed since BASE. Status 77 (a skip, with the reason) where clang-format 16
 # cannot be had: other versions lay the same code out differently.
 # check_format.sh --fix SOURCE_DIR: formats the same files in place.
 #
@@ -16,9 +16,9 @@ fi
 src="${1:?usage: check_format.sh [--fix] SOURCE_DIR [BASE]}"
 base="${2:-${MIREL_FORMAT_BASE:-}}"
 skip() { echo "style_clang_format: $*; skipping"; exit 77; }
-command -v clang-format >/dev/null 2>&1 || skip "clang-format is not installed (Debian's clang-format package has it)"
-version="$(clang-format --version)"
-[[ "$version" =~ version\ 14\. ]] || skip "the tree's .clang-format is written for clang-format 14, not for: $version"
+command -v clang-format-16 >/dev/null 2>&1 || skip "clang-format-16 is not installed (Debian's clang-format-16 package has it)"
+version="$(clang-format-16 --version)"
+[[ "$version" =~ version\ 16\. ]] || skip "the tree's .clang-format is written for clang-format 16, not for: $version"
 git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 || skip "$src is not a git checkout: its sources cannot be listed"
 cd "$src"
 if [ -n "$base" ] && ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
@@ -44,12 +44,12 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 
 if $fix; then
-  printf '%s\0' "${files[@]}" | xargs -0 -n 50 clang-format -i --style=file
+  printf '%s\0' "${files[@]}" | xargs -0 -n 50 clang-format-16 -i --style=file
   echo "style_clang_format: formatted ${#files[@]} files"
   exit 0
 fi
 # --dry-run -Werror: each line clang-format would change is an error naming the file and line.
-if printf '%s\0' "${files[@]}" | xargs -0 -n 50 clang-format --dry-run -Werror --style=file; then
+if printf '%s\0' "${files[@]}" | xargs -0 -n 50 clang-format-16 --dry-run -Werror --style=file; then
   echo "style_clang_format: ${#files[@]} files${base:+ changed since $base} as .clang-format says"
 else
   echo "style_clang_format: layout differs from .clang-format above; tests/style/check_format.sh --fix $src" \

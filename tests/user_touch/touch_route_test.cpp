@@ -157,6 +157,8 @@ struct RouteCase {
 };
 
 TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
+    // One case a few lines, laid out by hand so that a case reads as a sequence.
+    // clang-format off
     const RouteCase cases[] = {
         {"a tap on the button clicks it once and draws nothing",
          {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kButton, kUp | kPrimary)})}, "", 1, ""},
@@ -227,6 +229,7 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
           F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kClient, kUp | kPrimary)})},
          "1D|1U", 1, ""},
     };
+    // clang-format on
     for (const RouteCase& c : cases) {
         SetUp();
         for (const Step& s : c.steps) {
