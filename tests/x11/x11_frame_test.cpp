@@ -328,11 +328,12 @@ private:
                 continue;
             }
             usleep(static_cast<useconds_t>(m_delayMs) * 1000);
+            // Counted first: whoever sees the property finds the answer counted.
+            ++m_answered;
             long sides[] = {kLeft, kRight, kTop, kBottom};
             XChangeProperty(m_dpy, e.xclient.window, m_extents, XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(sides), 4);
             XSync(m_dpy, False);
-            ++m_answered;
         }
     }
 

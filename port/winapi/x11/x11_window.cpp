@@ -263,19 +263,19 @@ const RECT& X11Window::FrameExtents() {
     if (m_mapped) {
         return m_extents;
     }
-    // A window manager that says it answers the request answers within milliseconds
-    // when idle, but on a loaded machine it was seen to take longer than 200 ms; a
-    // dialog placed before the answer is centred by its client size and ends up half
-    // a frame off. So the wait is long for a manager that promises an answer, and
-    // bounded for one that breaks the promise (a second, once per window). One that
-    // does not list the request is not waited for at all.
+    // A window manager that lists the request answers within milliseconds, even on a
+    // loaded machine; one that breaks the promise costs this window a second, once. One
+    // that does not list it is not waited for: it would not answer.
     if (!WindowManagerAnswersFrameRequests()) {
         (void)UpdateFrameExtents();
         return m_extents;
     }
+    // One read a round: the answer can land between two reads, and a round that saw
+    // the property absent and then present would end the wait with no sides (seen on
+    // a loaded machine, the About box half a frame off).
     for (int i = 0; i < 500; ++i) {
         XSync(m_conn.Dpy(), False);
-        if (UpdateFrameExtents() || FrameExtentsSet()) {
+        if (ReadFrameExtents()) {
             break;
         }
         usleep(2000);
@@ -291,28 +291,29 @@ bool X11Window::WindowManagerAnswersFrameRequests() const {
     return supported && std::find(supported->begin(), supported->end(), wanted) != supported->end();
 }
 
-bool X11Window::FrameExtentsSet() const {
-    return m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4).has_value();
+bool X11Window::ReadFrameExtents() {
+    m_extents = RECT{};
+    if (m_popup) {
+        return false;
+    }
+    const auto v = m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4);
+    // Anyone may write the property: a malformed one means no frame, and the sides are
+    // kept to a sane thickness.
+    if (v && v->size() == 4) {
+        constexpr long kMaxSide = 4096;
+        m_extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, kMaxSide));
+        m_extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, kMaxSide));
+        m_extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, kMaxSide));
+        m_extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, kMaxSide));
+    }
+    return v.has_value();
 }
 
 bool X11Window::UpdateFrameExtents() {
-    RECT extents{};
-    if (!m_popup) {
-        // Anyone may write the property: a malformed one means no frame, and the sides
-        // are kept to a sane thickness.
-        const auto v = m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4);
-        if (v && v->size() == 4) {
-            constexpr long kMaxSide = 4096;
-            extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, kMaxSide));
-            extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, kMaxSide));
-            extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, kMaxSide));
-            extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, kMaxSide));
-        }
-    }
-    const bool changed = extents.left != m_extents.left || extents.top != m_extents.top ||
-                         extents.right != m_extents.right || extents.bottom != m_extents.bottom;
-    m_extents = extents;
-    return changed;
+    const RECT before = m_extents;
+    (void)ReadFrameExtents();
+    return before.left != m_extents.left || before.top != m_extents.top || before.right != m_extents.right ||
+           before.bottom != m_extents.bottom;
 }
 
 void X11Window::OnMapped() {

@@ -74,9 +74,9 @@ private:
     void SetWindowType();
     void SendNetWmState(bool add, Atom first, Atom second);
     void RequestFrameExtents();
-    // Whether the window has a _NET_FRAME_EXTENTS property at all (a frameless window's
-    // is all zeros).
-    [[nodiscard]] bool FrameExtentsSet() const;
+    // Reads _NET_FRAME_EXTENTS into m_extents (no sides when it is missing or
+    // malformed); returns whether the window has the property at all.
+    bool ReadFrameExtents();
     void SendToWindowManager(Atom type, std::initializer_list<long> data);
 
     X11Connection& m_conn;
