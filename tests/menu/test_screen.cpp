@@ -114,10 +114,29 @@ bool NextEvent(winapi::DriverEvent& ev) {
 // The test screen draws no frames.
 RECT FrameExtents(winapi::DriverWindow) { return RECT{}; }
 
+// Filled by field name, as the real drivers are: entries of one signature cannot swap.
 const winapi::Driver kDriver = {
-    "menu-test", ScreenSize, Dpi, Now, Create, Destroy, SetTitle, SetIcon, Show, Nothing, Nothing, Nothing,
-    Nothing, MoveResize, BeginMoveResize, SetCursor, SetGrab, Present, WaitEvents, NextEvent,
-    FrameExtents,
+    .name = "menu-test",
+    .screenSize = ScreenSize,
+    .dpi = Dpi,
+    .now = Now,
+    .createWindow = Create,
+    .destroyWindow = Destroy,
+    .setTitle = SetTitle,
+    .setIcon = SetIcon,
+    .show = Show,
+    .iconify = Nothing,
+    .maximize = Nothing,
+    .restore = Nothing,
+    .activate = Nothing,
+    .moveResize = MoveResize,
+    .beginMoveResize = BeginMoveResize,
+    .setCursor = SetCursor,
+    .setGrab = SetGrab,
+    .present = Present,
+    .waitEvents = WaitEvents,
+    .nextEvent = NextEvent,
+    .frameExtents = FrameExtents,
 };
 
 }  // namespace
