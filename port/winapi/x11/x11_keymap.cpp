@@ -2,6 +2,10 @@
 
 #include "x11/xlib.h"
 
+#include "neutral/utf.h"
+
+#include <string>
+
 namespace winapi::x11 {
 namespace {
 
@@ -83,48 +87,10 @@ char32_t CharFromKeySym(unsigned long keysym) noexcept {
 }
 
 std::u16string KeyTextFromUtf8(const std::string& utf8) {
-    std::u16string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    std::size_t i = 0;
-    while (i < n) {
-        char32_t cp = 0xFFFD;
-        const unsigned char b = s[i];
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        bool ok = len != 0 && i + len <= n;
-        if (ok) {
-            cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
-            for (std::size_t k = 1; k < len; ++k) {
-                if ((s[i + k] & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                cp = (cp << 6) | (s[i + k] & 0x3Fu);
-            }
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            ok = false;
-        }
-        if (!ok) {
-            out.push_back(u'\xFFFD');
-            ++i;
-            continue;
-        }
-        i += len;
-        if (cp == 0x7F) {
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
+    std::u16string text = neutral::FromUtf8(utf8);
+    // Delete types nothing on Windows: the key goes as WM_KEYDOWN alone.
+    std::erase(text, u'\x7f');
+    return text;
 }
 
 }  // namespace winapi::x11
