@@ -3,15 +3,13 @@
 #include "ui/mirel_dlg.h"
 
 BEGIN_MESSAGE_MAP(CMirelApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 // The one application object, constructed before the framework's entry point runs.
 CMirelApp theApp;
 
-CMirelApp::CMirelApp() {
-    m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
-}
+CMirelApp::CMirelApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
 
 CMirelApp::~CMirelApp() = default;
 

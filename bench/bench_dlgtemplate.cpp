@@ -28,7 +28,9 @@ void* operator new(std::size_t size) {
     std::size_t seen = g_largestAlloc.load(std::memory_order_relaxed);
     while (size > seen && !g_largestAlloc.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -50,7 +52,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 void PutText(std::vector<std::uint8_t>& out, const char16_t* s) {
-    for (; *s; ++s) Put16(out, *s);
+    for (; *s; ++s) {
+        Put16(out, *s);
+    }
     Put16(out, 0);
 }
 
@@ -64,7 +68,9 @@ std::vector<std::uint8_t> Template(unsigned claimed, unsigned items) {
     Put32(out, 0x00040000);  // extended style
     Put32(out, 0x90CD0048);  // style, with DS_SETFONT
     Put16(out, claimed);
-    for (int v : {0, 0, 320, 200}) Put16(out, static_cast<unsigned>(v));
+    for (int v : {0, 0, 320, 200}) {
+        Put16(out, static_cast<unsigned>(v));
+    }
     Put16(out, 0);  // no menu
     Put16(out, 0);  // the dialog class
     PutText(out, u"Mirel");
@@ -74,11 +80,15 @@ std::vector<std::uint8_t> Template(unsigned claimed, unsigned items) {
     out.push_back(1);
     PutText(out, u"MS Shell Dlg");
     for (unsigned i = 0; i < items; ++i) {
-        while (out.size() % 4) out.push_back(0);
+        while (out.size() % 4) {
+            out.push_back(0);
+        }
         Put32(out, 0);
         Put32(out, 0);
         Put32(out, 0x50010000);
-        for (int v : {0, 0, 33, 14}) Put16(out, static_cast<unsigned>(v));
+        for (int v : {0, 0, 33, 14}) {
+            Put16(out, static_cast<unsigned>(v));
+        }
         Put32(out, 1001 + i);
         Put16(out, 0xFFFF);
         Put16(out, 0x0080);
@@ -93,7 +103,9 @@ void Parse(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool
     for (auto _ : state) {
         g_largestAlloc.store(0, std::memory_order_relaxed);
         const auto result = winapi::ParseDialogTemplate(bytes.data(), bytes.size());
-        if (result.Ok() != ok) state.SkipWithError("unexpected parse result");
+        if (result.Ok() != ok) {
+            state.SkipWithError("unexpected parse result");
+        }
         benchmark::DoNotOptimize(result);
         largest = std::max(largest, g_largestAlloc.load(std::memory_order_relaxed));
     }

@@ -36,9 +36,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,7 +59,9 @@ Trail FingerTrail(std::size_t count) {
     std::uniform_int_distribution<int> step(-3, 3);
     std::uniform_int_distribution<int> startX(0, kWidth - 1), startY(40, kHeight - 1);
     Trail trail;
-    if (count == 0) return trail;
+    if (count == 0) {
+        return trail;
+    }
     LONG x[10], y[10];
     for (int f = 0; f < 10; ++f) {
         x[f] = startX(random);
@@ -85,7 +87,8 @@ Trail FingerTrail(std::size_t count) {
 CString TenContactText() {
     CString text(_T("共 10 点 \n ID\tX\tY\n"));
     for (int id = 0; id < 10; ++id) {
-        text.AppendFormat(_T("%d\t%d\t%d\t%s\n"), 100 + id, 200 + 97 * id, 150 + 53 * id, id == 0 ? _T("主触摸点") : _T(""));
+        text.AppendFormat(_T("%d\t%d\t%d\t%s\n"), 100 + id, 200 + 97 * id, 150 + 53 * id,
+                          id == 0 ? _T("主触摸点") : _T(""));
     }
     return text;
 }
@@ -165,17 +168,25 @@ DotShape DotRows() {
         bool figure = false, inside = false;
         for (int i = 0; i < kSide; ++i) {
             const COLORREF c = canvas.At(2 + i, 2 + j);
-            if (c == RGB(255, 255, 255)) continue;
-            if (!figure) r.x0 = i;
+            if (c == RGB(255, 255, 255)) {
+                continue;
+            }
+            if (!figure) {
+                r.x0 = i;
+            }
             figure = true;
             r.x1 = i + 1;
             if (c == kInk) {
-                if (!inside) r.in0 = i;
+                if (!inside) {
+                    r.in0 = i;
+                }
                 inside = true;
                 r.in1 = i + 1;
             }
         }
-        if (!inside) r.in0 = r.in1 = r.x1;
+        if (!inside) {
+            r.in0 = r.in1 = r.x1;
+        }
     }
     const COLORREF pen = canvas.At(2 + kSide / 2, 2);
     shape.pen = (GetRValue(pen) << 16) | (GetGValue(pen) << 8) | GetBValue(pen);
@@ -195,16 +206,24 @@ void StampFrame(std::vector<std::uint32_t>& pixels, const Trail& trail, const Do
         const int left = p.x - kDotRadius, top = p.y - kDotRadius;
         for (int j = 0; j < height; ++j) {
             const int y = top + j;
-            if (y < 0 || y >= kHeight) continue;
+            if (y < 0 || y >= kHeight) {
+                continue;
+            }
             const DotRow& r = rows[static_cast<std::size_t>(j)];
             std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * kWidth;
             // The figure's row in the dot's colour, then the outline's pixels at its ends
             // (a row the outline covers whole has an empty inside at its right end).
             const int a = std::max(r.x0 + left, 0), b = std::min(r.x1 + left, kWidth);
             const int in0 = std::clamp(r.in0 + left, a, b), in1 = std::clamp(r.in1 + left, in0, b);
-            for (int x = a; x < in0; ++x) row[x] = pen;
-            for (int x = in0; x < in1; ++x) row[x] = fill;
-            for (int x = in1; x < b; ++x) row[x] = pen;
+            for (int x = a; x < in0; ++x) {
+                row[x] = pen;
+            }
+            for (int x = in0; x < in1; ++x) {
+                row[x] = fill;
+            }
+            for (int x = in1; x < b; ++x) {
+                row[x] = pen;
+            }
         }
     }
 }
@@ -291,9 +310,13 @@ winapi::x11::X11Connection* OpenX11(std::string& why) {
     if (!opened) {
         opened = true;
         const std::string display = bench::StartXvfb(failure);
-        if (!display.empty() && !winapi::x11::OpenDriver(display.c_str())) failure = "cannot open " + display;
+        if (!display.empty() && !winapi::x11::OpenDriver(display.c_str())) {
+            failure = "cannot open " + display;
+        }
         // Closed before the Xvfb stops (exit handlers run last registered first).
-        if (failure.empty()) std::atexit([] { winapi::x11::CloseDriver(); });
+        if (failure.empty()) {
+            std::atexit([] { winapi::x11::CloseDriver(); });
+        }
     }
     why = failure;
     return failure.empty() ? &winapi::x11::DriverConnection() : nullptr;
@@ -302,7 +325,9 @@ winapi::x11::X11Connection* OpenX11(std::string& why) {
 // The colour the X server holds at a screen point.
 COLORREF ServerPixel(Display* dpy, int x, int y) {
     XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return CLR_INVALID;
+    if (image == nullptr) {
+        return CLR_INVALID;
+    }
     const unsigned long p = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
@@ -349,8 +374,8 @@ void BM_FrameToXWindow(benchmark::State& state) {
             XSetForeground(dpy, gc, 0xFF00FF);
             int wx = 0, wy = 0;
             Window unused = 0;
-            XTranslateCoordinates(dpy, DefaultRootWindow(dpy), child, origin.x + probe.x, origin.y + probe.y, &wx,
-                                  &wy, &unused);
+            XTranslateCoordinates(dpy, DefaultRootWindow(dpy), child, origin.x + probe.x, origin.y + probe.y, &wx, &wy,
+                                  &unused);
             XFillRectangle(dpy, child, gc, wx - 2, wy - 2, 5, 5);
             XFreeGC(dpy, gc);
             XSync(dpy, False);
@@ -455,7 +480,9 @@ void BM_ResizeStorm(benchmark::State& state) {
                 XSync(dpy, False);
                 const std::size_t erasesBefore = d.m_erases;
                 bench::Drain();
-                if (d.m_erases == erasesBefore && XPending(dpy) == 0) break;
+                if (d.m_erases == erasesBefore && XPending(dpy) == 0) {
+                    break;
+                }
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - last).count();
             state.SetIterationTime(seconds);

@@ -35,9 +35,13 @@ public:
     }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_ERASEBKGND) ++m_erases;
+        if (message == WM_ERASEBKGND) {
+            ++m_erases;
+        }
         if (message == kRunBench) {
-            if (m_run) m_run(*this);
+            if (m_run) {
+                m_run(*this);
+            }
             PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
             return 0;
         }

@@ -13,9 +13,7 @@ namespace {
 // the figure about the batch, not about a deque of millions of points.
 constexpr std::size_t kTrailLimit = 4096;
 
-LONG StartX(UINT i) {
-    return 50000 + static_cast<LONG>(i) * 10000;
-}
+LONG StartX(UINT i) { return 50000 + static_cast<LONG>(i) * 10000; }
 
 void BM_ProcessTouchBatch(benchmark::State& bench) {
     const auto count = static_cast<UINT>(bench.range(0));

@@ -8,9 +8,9 @@
 // pixel; items are records, so the figure reads as time per record.
 #include "bench_support.h"
 
+#include "null/null_driver.h"
 #include "user/driver.h"
 #include "user/touch/input.h"
-#include "null/null_driver.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_event_queue.h"
 #include "x11/x11_event_reader.h"
@@ -91,7 +91,8 @@ void BM_TouchPath(benchmark::State& state) {
             reader.ReadAll();
             for (int i = 0; i < contacts; ++i) {
                 xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
-                const XIDeviceEvent e = MakeEvent(XI_TouchBegin, report, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
+                const XIDeviceEvent e =
+                    MakeEvent(XI_TouchBegin, report, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
                 reader.OnXiEvent(e.evtype, &e);
             }
         };
@@ -124,7 +125,9 @@ void BM_TouchPath(benchmark::State& state) {
             if (d.Touch().m_trail.size() >= kTrailLimit) {
                 state.PauseTiming();
                 ClearTouchState(d.Touch());
-                for (int i = 0; i < contacts; ++i) xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
+                for (int i = 0; i < contacts; ++i) {
+                    xs[static_cast<std::size_t>(i)] = 150.0 + 40.0 * i;
+                }
                 state.ResumeTiming();
             }
         }
@@ -136,7 +139,8 @@ void BM_TouchPath(benchmark::State& state) {
         ++report;
         reader.ReadAll();
         for (int i = 0; i < contacts; ++i) {
-            const XIDeviceEvent e = MakeEvent(XI_TouchEnd, report, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
+            const XIDeviceEvent e =
+                MakeEvent(XI_TouchEnd, report, xid, i + 1, xs[static_cast<std::size_t>(i)], 200.25, i == 0);
             reader.OnXiEvent(e.evtype, &e);
         }
         (void)deliver();

@@ -6,10 +6,10 @@
 //                  hit-tests each contact among the window's children.
 #include <windows.h>
 
-#include "user/driver.h"
 #include "dialog_like_proc.h"
 #include "null/null_driver.h"
 #include "touch_batch.h"
+#include "user/driver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,9 @@ HWND MakeWindow() {
     RegisterClassW(&wc);
     HWND hwnd = CreateWindowExW(0, u"MirelBenchRoute", u"bench", WS_POPUP | WS_VISIBLE, 100, 80, 640, 400, nullptr,
                                 nullptr, nullptr, nullptr);
-    if (hwnd == nullptr || !RegisterTouchWindow(hwnd, 0)) return nullptr;
+    if (hwnd == nullptr || !RegisterTouchWindow(hwnd, 0)) {
+        return nullptr;
+    }
     for (int i = 0; i < 4; ++i) {
         CreateWindowExW(0, u"Button", u"b", WS_CHILD | WS_VISIBLE, 10 + 60 * i, 10, 50, 20, hwnd, nullptr, nullptr,
                         nullptr);
@@ -43,7 +45,9 @@ HWND MakeWindow() {
 
 void Pump() {
     MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
 }
 
 // One frame of the panel, taken all the way to the touch state.
@@ -51,7 +55,9 @@ void OneFrame(const std::vector<TOUCHINPUT>& frame) {
     nd::TouchFrame(frame);
     Pump();
     benchmark::DoNotOptimize(g_state.m_infoText.GetString());
-    if (g_state.m_trail.size() >= kTrailLimit) g_state.m_trail.clear();
+    if (g_state.m_trail.size() >= kTrailLimit) {
+        g_state.m_trail.clear();
+    }
 }
 
 TOUCHINPUT Record(int i, LONG x, DWORD flags) {
@@ -71,13 +77,17 @@ void BM_RouteMoves(benchmark::State& bench) {
         return;
     }
     std::vector<TOUCHINPUT> frame;
-    for (int i = 0; i < contacts; ++i) frame.push_back(Record(i, 150 + 40 * i, TOUCHEVENTF_DOWN));
+    for (int i = 0; i < contacts; ++i) {
+        frame.push_back(Record(i, 150 + 40 * i, TOUCHEVENTF_DOWN));
+    }
     nd::TouchFrame(frame);
     Pump();
     LONG step = 0;
     for (auto _ : bench) {
         step = (step + 1) % 30;
-        for (int i = 0; i < contacts; ++i) frame[static_cast<std::size_t>(i)] = Record(i, 150 + 40 * i + step, TOUCHEVENTF_MOVE);
+        for (int i = 0; i < contacts; ++i) {
+            frame[static_cast<std::size_t>(i)] = Record(i, 150 + 40 * i + step, TOUCHEVENTF_MOVE);
+        }
         OneFrame(frame);
     }
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * contacts);

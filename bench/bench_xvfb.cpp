@@ -30,7 +30,9 @@ void StopXvfb() {
 
 std::string StartXvfb(std::string& why) {
     static std::string name;
-    if (!name.empty()) return name;
+    if (!name.empty()) {
+        return name;
+    }
     // A server of the caller's (a real Xorg, say) instead of an Xvfb of our own.
     if (const char* given = std::getenv("MIREL_BENCH_DISPLAY"); given != nullptr && *given != '\0') {
         name = given;
@@ -48,7 +50,8 @@ std::string StartXvfb(std::string& why) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset", nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
+                          "1920x1080x24", "-nolisten",  "tcp", "-noreset", nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -63,7 +66,9 @@ std::string StartXvfb(std::string& why) {
     // Xvfb writes its display number and a line feed once it accepts connections.
     std::string number;
     char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
     close(fds[0]);
     if (number.empty()) {
         why = "Xvfb did not say its display number";

@@ -12,5 +12,4 @@ const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0:s
 const char* __lsan_default_options() { return "suppressions=" MIREL_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-
 }

@@ -2,9 +2,9 @@
 // conversions both understand alike (ASCII only, so that narrow and wide text compare),
 // and then raw code units as a run-time format with random arguments, which must never
 // crash or run away, whatever they hold.
+#include "cstring.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
-#include "cstring.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -135,9 +135,7 @@ std::string AddDirective(Input& in, const std::vector<Text>& words, Text& format
         switch (sizeByte % 4) {
         case 0: break;
         case 1: ourSize = "l"; break;  // 32 bits here, as on Windows; plain int for the C library
-        case 2:
-            ourSize = theirSize = "h";
-            break;
+        case 2: ourSize = theirSize = "h"; break;
         default: ourSize = theirSize = "ll"; break;
         }
         if (sizeByte & 0x10) {
@@ -150,8 +148,10 @@ std::string AddDirective(Input& in, const std::vector<Text>& words, Text& format
             text = isSigned ? Snprintf(theirs, stars, star[0], star[1], static_cast<long long>(raw))
                             : Snprintf(theirs, stars, star[0], star[1], static_cast<unsigned long long>(raw));
         } else {
-            text = isSigned ? Snprintf(theirs, stars, star[0], star[1], static_cast<int>(static_cast<std::int32_t>(raw)))
-                            : Snprintf(theirs, stars, star[0], star[1], static_cast<unsigned>(static_cast<std::uint32_t>(raw)));
+            text =
+                isSigned
+                    ? Snprintf(theirs, stars, star[0], star[1], static_cast<int>(static_cast<std::int32_t>(raw)))
+                    : Snprintf(theirs, stars, star[0], star[1], static_cast<unsigned>(static_cast<std::uint32_t>(raw)));
         }
     } else if (conversion == 'c') {
         const char ch = static_cast<char>(0x20 + in.Byte() % 0x5F);

@@ -50,7 +50,9 @@ bool SameTemplate(const DialogTemplate& a, const DialogTemplate& b) {
         return false;
     }
     for (std::size_t i = 0; i < a.items.size(); ++i) {
-        if (!SameItem(a.items[i], b.items[i])) return false;
+        if (!SameItem(a.items[i], b.items[i])) {
+            return false;
+        }
     }
     return true;
 }

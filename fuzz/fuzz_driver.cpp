@@ -2,14 +2,14 @@
 // line and on every file in the folders named there (to replay a crash or a seed
 // corpus), or else on a fixed set of pseudo-random inputs, so that every run checks the
 // same cases.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
                 // In name order, so that a failure names the same seed on every run.
                 std::vector<std::filesystem::path> files;
                 for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
-                    if (entry.is_regular_file()) files.push_back(entry.path());
+                    if (entry.is_regular_file()) {
+                        files.push_back(entry.path());
+                    }
                 }
                 std::sort(files.begin(), files.end());
                 if (files.empty()) {
@@ -55,11 +57,15 @@ int main(int argc, char** argv) {
                     return 2;
                 }
                 for (const auto& path : files) {
-                    if (!RunFile(path)) return 2;
+                    if (!RunFile(path)) {
+                        return 2;
+                    }
                     ++inputs;
                 }
             } else {
-                if (!RunFile(argv[i])) return 2;
+                if (!RunFile(argv[i])) {
+                    return 2;
+                }
                 ++inputs;
             }
         }

@@ -32,8 +32,8 @@ void CheckImage(const std::uint8_t* data, std::size_t size, bool icon, int asked
     // exactly sized, so any read past the end is caught.
     std::vector<BYTE> bytes(data, data + size);
     SetLastError(0);
-    const HICON made = CreateIconFromResourceEx(size ? bytes.data() : nullptr, static_cast<DWORD>(size), icon ? TRUE : FALSE,
-                                                0x00030000, asked, asked, LR_DEFAULTCOLOR);
+    const HICON made = CreateIconFromResourceEx(size ? bytes.data() : nullptr, static_cast<DWORD>(size),
+                                                icon ? TRUE : FALSE, 0x00030000, asked, asked, LR_DEFAULTCOLOR);
     if (made == nullptr) {
         const DWORD error = GetLastError();
         FUZZ_CHECK(error == ERROR_INVALID_DATA || (size == 0 && error == ERROR_INVALID_PARAMETER));

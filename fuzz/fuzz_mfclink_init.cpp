@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const struct {
         const char* tag;
         const Text& value;
-    } fields[] = {{"MFCLink_Url", settings.url}, {"MFCLink_UrlPrefix", settings.urlPrefix},
+    } fields[] = {{"MFCLink_Url", settings.url},
+                  {"MFCLink_UrlPrefix", settings.urlPrefix},
                   {"MFCLink_Tooltip", settings.tooltip}};
     for (const auto& field : fields) {
         const std::string value = Narrow(field.value);

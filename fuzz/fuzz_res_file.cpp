@@ -32,7 +32,9 @@ std::size_t CheckStoredId(const ResId& id, Bytes file, std::size_t at) {
     }
     FUZZ_CHECK(!id.isOrdinal && id.ordinal == 0);
     std::u16string stored;
-    for (auto c = first; c && *c != 0; c = in.u16()) stored.push_back(static_cast<char16_t>(*c));
+    for (auto c = first; c && *c != 0; c = in.u16()) {
+        stored.push_back(static_cast<char16_t>(*c));
+    }
     FUZZ_CHECK(stored == id.name);
     return at + 2 * (stored.size() + 1);
 }

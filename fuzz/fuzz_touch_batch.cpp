@@ -26,9 +26,9 @@ using fuzz::Input;
 DWORD PickId(Input& in) {
     const std::uint8_t b = in.Byte();
     switch (b >> 6) {
-    case 0: return b & 0x0F;                        // a few small IDs, so contacts repeat
-    case 1: return 0xFFFFFFF0u + (b & 0x0F);        // just below 2^32
-    case 2: return 0x7FFFFFF8u + (b & 0x0F);        // around the sign bit
+    case 0: return b & 0x0F;                  // a few small IDs, so contacts repeat
+    case 1: return 0xFFFFFFF0u + (b & 0x0F);  // just below 2^32
+    case 2: return 0x7FFFFFF8u + (b & 0x0F);  // around the sign bit
     default: return in.Word();
     }
 }
@@ -37,7 +37,15 @@ LONG PickCoordinate(Input& in) {
     static constexpr std::array<LONG, 12> kEdges = {std::numeric_limits<LONG>::min(),
                                                     std::numeric_limits<LONG>::max(),
                                                     std::numeric_limits<LONG>::min() + 1,
-                                                    0, -1, 1, -99, -100, -101, -150, 99, 150};
+                                                    0,
+                                                    -1,
+                                                    1,
+                                                    -99,
+                                                    -100,
+                                                    -101,
+                                                    -150,
+                                                    99,
+                                                    150};
     const std::uint8_t b = in.Byte();
     if (b < 0x80) {
         return kEdges[b % kEdges.size()];

@@ -34,26 +34,48 @@ using Key = std::pair<std::uint32_t, std::uint32_t>;  // source device, touch ID
 
 int PickDevice(Input& in) {
     const std::uint8_t b = in.Byte();
-    if (b < 0xC0) return 2 + (b & 3);  // a few devices, so that touch IDs collide
-    if (b < 0xF0) return -1 - (b & 3);
+    if (b < 0xC0) {
+        return 2 + (b & 3);  // a few devices, so that touch IDs collide
+    }
+    if (b < 0xF0) {
+        return -1 - (b & 3);
+    }
     return static_cast<int>(in.Word());
 }
 
 int PickTouchId(Input& in) {
     const std::uint8_t b = in.Byte();
-    if (b < 0x80) return b & 7;
-    if (b < 0xC0) return static_cast<int>(0xFFFFFFF8u + (b & 7));
+    if (b < 0x80) {
+        return b & 7;
+    }
+    if (b < 0xC0) {
+        return static_cast<int>(0xFFFFFFF8u + (b & 7));
+    }
     return static_cast<int>(in.Word());
 }
 
 double PickCoordinate(Input& in) {
-    static constexpr std::array<double, 14> kEdges = {
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), 0.0, -0.0, 0.005, -0.005, 0.015, 1919.994,
-        21474836.47, 21474836.48, -21474836.48, -21474836.49, 1e300};
+    static constexpr std::array<double, 14> kEdges = {std::numeric_limits<double>::quiet_NaN(),
+                                                      std::numeric_limits<double>::infinity(),
+                                                      -std::numeric_limits<double>::infinity(),
+                                                      0.0,
+                                                      -0.0,
+                                                      0.005,
+                                                      -0.005,
+                                                      0.015,
+                                                      1919.994,
+                                                      21474836.47,
+                                                      21474836.48,
+                                                      -21474836.48,
+                                                      -21474836.49,
+                                                      1e300};
     const std::uint8_t b = in.Byte();
-    if (b < 0x80) return kEdges[b % kEdges.size()];
-    if (b < 0xC0) return static_cast<double>(static_cast<std::int32_t>(in.Word())) / 256.0;
+    if (b < 0x80) {
+        return kEdges[b % kEdges.size()];
+    }
+    if (b < 0xC0) {
+        return static_cast<double>(static_cast<std::int32_t>(in.Word())) / 256.0;
+    }
     const std::uint64_t bits = in.Wide();
     double v;
     std::memcpy(&v, &bits, sizeof v);
@@ -63,9 +85,12 @@ double PickCoordinate(Input& in) {
 int PickType(Input& in) {
     const std::uint8_t b = in.Byte();
     switch (b % 8) {
-    case 0: case 1: return XI_TouchBegin;
-    case 2: case 3: return XI_TouchUpdate;
-    case 4: case 5: return XI_TouchEnd;
+    case 0:
+    case 1: return XI_TouchBegin;
+    case 2:
+    case 3: return XI_TouchUpdate;
+    case 4:
+    case 5: return XI_TouchEnd;
     case 6: return XI_Motion + (b >> 3) % 4;  // motion, buttons, keys: not touch
     default: return static_cast<int>(in.Word());
     }
@@ -108,10 +133,14 @@ struct Model {
 
     void Drop(const Key& key) {
         live.erase(key);
-        if (primary == key) primary.reset();
+        if (primary == key) {
+            primary.reset();
+        }
     }
     void Finish(const Key& key) {
-        if (finished.size() >= 4096) finished.clear();
+        if (finished.size() >= 4096) {
+            finished.clear();
+        }
         finished.insert(key);
     }
 };
@@ -143,7 +172,9 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
         translator.Ignore(event);
         model.Drop(key);
         model.Finish(key);
-        if (model.ignoredDown.size() >= 256) model.ignoredDown.clear();
+        if (model.ignoredDown.size() >= 256) {
+            model.ignoredDown.clear();
+        }
         model.ignoredDown[key] = event.event;
         FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         return;
@@ -155,13 +186,17 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
         return;
     }
     const bool pendingEndFlag = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
-    if (event.evtype != XI_TouchUpdate || pendingEndFlag) model.ignoredDown.erase(key);
+    if (event.evtype != XI_TouchUpdate || pendingEndFlag) {
+        model.ignoredDown.erase(key);
+    }
     if (event.evtype == XI_TouchBegin) {
         model.finished.erase(key);
     } else if (model.finished.count(key) != 0) {
         // The lift of this sequence was reported already, or it is not ours.
         FUZZ_CHECK(!record.has_value());
-        if (event.evtype == XI_TouchEnd) model.finished.erase(key);
+        if (event.evtype == XI_TouchEnd) {
+            model.finished.erase(key);
+        }
         FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         return;
     }
@@ -204,7 +239,9 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
 
     if (record->dwFlags & TOUCHEVENTF_UP) {
         model.Drop(key);
-        if (pendingEndFlag) model.Finish(key);
+        if (pendingEndFlag) {
+            model.Finish(key);
+        }
     } else {
         const Window window = known != model.live.end() ? known->second.window : event.event;
         model.live[key] = Contact{record->dwID, window, *record};
@@ -221,7 +258,9 @@ void CheckLifts(Model& model, const std::vector<winapi::x11::SynthesizedLift>& l
     for (auto it = model.live.begin(); it != model.live.end();) {
         if (pick(it->first, it->second)) {
             expected.emplace_back(it->first, it->second);
-            if (model.primary == it->first) model.primary.reset();
+            if (model.primary == it->first) {
+                model.primary.reset();
+            }
             model.Finish(it->first);
             it = model.live.erase(it);
         } else {
@@ -235,7 +274,8 @@ void CheckLifts(Model& model, const std::vector<winapi::x11::SynthesizedLift>& l
         const Contact& want = expected[i].second;
         FUZZ_CHECK(lifts[i].window == want.window);
         FUZZ_CHECK(lifts[i].source == static_cast<int>(expected[i].first.first));
-        FUZZ_CHECK(got.dwID == want.id && got.x == want.last.x && got.y == want.last.y && got.hSource == want.last.hSource);
+        FUZZ_CHECK(got.dwID == want.id && got.x == want.last.x && got.y == want.last.y &&
+                   got.hSource == want.last.hSource);
         FUZZ_CHECK(got.dwFlags == (TOUCHEVENTF_UP | (want.last.dwFlags & TOUCHEVENTF_PRIMARY)));
         FUZZ_CHECK(got.dwTime == static_cast<DWORD>(time));
     }
@@ -254,9 +294,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A device went away in the middle of its touches.
             const int device = PickDevice(in);
             const Time time = in.Word();
-            std::erase_if(model.ignoredDown, [device](const auto& e) { return e.first.first == static_cast<std::uint32_t>(device); });
-            CheckLifts(model, translator.ForgetDevice(device, time), time,
-                       [device](const Key& key, const Contact&) { return key.first == static_cast<std::uint32_t>(device); });
+            std::erase_if(model.ignoredDown,
+                          [device](const auto& e) { return e.first.first == static_cast<std::uint32_t>(device); });
+            CheckLifts(model, translator.ForgetDevice(device, time), time, [device](const Key& key, const Contact&) {
+                return key.first == static_cast<std::uint32_t>(device);
+            });
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else if (op % 16 == 1) {
             // A window was destroyed: X sends nothing more of its touches.

@@ -19,13 +19,14 @@ void CheckNode(const VersionNode& node, Bytes input, int depth) {
     FUZZ_CHECK(depth <= 9);
     FUZZ_CHECK(node.type <= 1);
     FUZZ_CHECK(node.key.find(u'\0') == std::u16string::npos);
-    FUZZ_CHECK(node.value.empty() ||
-               (node.value.data() >= input.data() && node.value.data() + node.value.size() <= input.data() + input.size()));
+    FUZZ_CHECK(node.value.empty() || (node.value.data() >= input.data() &&
+                                      node.value.data() + node.value.size() <= input.data() + input.size()));
     const std::u16string text = node.Text();
     FUZZ_CHECK(text.find(u'\0') == std::u16string::npos && text.size() * 2 <= node.value.size());
     for (const VersionNode& child : node.children) {
         // Children lie after their parent's value.
-        FUZZ_CHECK(child.value.empty() || node.value.empty() || child.value.data() >= node.value.data() + node.value.size());
+        FUZZ_CHECK(child.value.empty() || node.value.empty() ||
+                   child.value.data() >= node.value.data() + node.value.size());
         const VersionNode* found = node.Child(child.key);
         FUZZ_CHECK(found != nullptr && found->key == child.key);
         CheckNode(child, input, depth + 1);

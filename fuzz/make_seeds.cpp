@@ -30,7 +30,9 @@ struct Entry {
 };
 
 unsigned Word(const Blob& b, std::size_t at) {
-    if (at + 2 > b.size()) throw std::runtime_error("data ends inside a WORD at " + std::to_string(at));
+    if (at + 2 > b.size()) {
+        throw std::runtime_error("data ends inside a WORD at " + std::to_string(at));
+    }
     return b[at] | (b[at + 1] << 8);
 }
 
@@ -49,13 +51,21 @@ void PutDword(Blob& out, std::uint32_t v) {
 // A name-or-ordinal field; returns the offset after it and, for names, its ASCII.
 std::size_t SkipId(const Blob& b, std::size_t at, bool* ordinal, unsigned* number, std::string* text) {
     if (Word(b, at) == 0xFFFF) {
-        if (ordinal) *ordinal = true;
-        if (number) *number = Word(b, at + 2);
+        if (ordinal) {
+            *ordinal = true;
+        }
+        if (number) {
+            *number = Word(b, at + 2);
+        }
         return at + 4;
     }
-    if (ordinal) *ordinal = false;
+    if (ordinal) {
+        *ordinal = false;
+    }
     while (unsigned c = Word(b, at)) {
-        if (text) text->push_back(c < 0x80 ? static_cast<char>(c) : '_');
+        if (text) {
+            text->push_back(c < 0x80 ? static_cast<char>(c) : '_');
+        }
         at += 2;
     }
     return at + 2;
@@ -75,10 +85,14 @@ std::vector<Entry> ReadRes(const Blob& file) {
         bool nameIsOrdinal = false;
         std::size_t at = SkipId(file, pos + 8, &e.typeIsOrdinal, &e.type, nullptr);
         SkipId(file, at, &nameIsOrdinal, &nameNumber, &e.name);
-        if (nameIsOrdinal) e.name = std::to_string(nameNumber);
+        if (nameIsOrdinal) {
+            e.name = std::to_string(nameNumber);
+        }
         e.data.assign(file.begin() + static_cast<std::ptrdiff_t>(pos + headerSize),
                       file.begin() + static_cast<std::ptrdiff_t>(pos + headerSize + dataSize));
-        if (!(e.typeIsOrdinal && e.type == 0)) entries.push_back(std::move(e));
+        if (!(e.typeIsOrdinal && e.type == 0)) {
+            entries.push_back(std::move(e));
+        }
         pos = (pos + headerSize + dataSize + 3) & ~std::size_t{3};
     }
     return entries;
@@ -87,7 +101,9 @@ std::vector<Entry> ReadRes(const Blob& file) {
 // The classic DLGTEMPLATE form of an extended template: the same dialog and items, so
 // that the classic reader starts from real data too.
 Blob ClassicFromExtended(const Blob& ex) {
-    if (Word(ex, 0) != 1 || Word(ex, 2) != 0xFFFF) throw std::runtime_error("dialog is not DIALOGEX");
+    if (Word(ex, 0) != 1 || Word(ex, 2) != 0xFFFF) {
+        throw std::runtime_error("dialog is not DIALOGEX");
+    }
     Blob out;
     const std::uint32_t exStyle = Dword(ex, 8);
     const std::uint32_t style = Dword(ex, 12);
@@ -105,21 +121,26 @@ Blob ClassicFromExtended(const Blob& ex) {
         PutWord(out, Word(ex, at));  // point size; weight, italic and charset are dropped
         at += 6;
         const std::size_t faceEnd = SkipId(ex, at, nullptr, nullptr, nullptr);
-        out.insert(out.end(), ex.begin() + static_cast<std::ptrdiff_t>(at), ex.begin() + static_cast<std::ptrdiff_t>(faceEnd));
+        out.insert(out.end(), ex.begin() + static_cast<std::ptrdiff_t>(at),
+                   ex.begin() + static_cast<std::ptrdiff_t>(faceEnd));
         at = faceEnd;
     }
     for (unsigned i = 0; i < count; ++i) {
         at = (at + 3) & ~std::size_t{3};
-        while (out.size() % 4) out.push_back(0);
+        while (out.size() % 4) {
+            out.push_back(0);
+        }
         PutDword(out, Dword(ex, at + 8));  // style
         PutDword(out, Dword(ex, at + 4));  // exStyle
-        out.insert(out.end(), ex.begin() + static_cast<std::ptrdiff_t>(at + 12), ex.begin() + static_cast<std::ptrdiff_t>(at + 20));
+        out.insert(out.end(), ex.begin() + static_cast<std::ptrdiff_t>(at + 12),
+                   ex.begin() + static_cast<std::ptrdiff_t>(at + 20));
         PutWord(out, Dword(ex, at + 20) & 0xFFFF);  // the classic id is a WORD
         at += 24;
         std::size_t fieldsEnd = SkipId(ex, SkipId(ex, at, nullptr, nullptr, nullptr), nullptr, nullptr, nullptr);
         const unsigned extra = Word(ex, fieldsEnd);
         fieldsEnd += 2 + extra;
-        out.insert(out.end(), ex.begin() + static_cast<std::ptrdiff_t>(at), ex.begin() + static_cast<std::ptrdiff_t>(fieldsEnd));
+        out.insert(out.end(), ex.begin() + static_cast<std::ptrdiff_t>(at),
+                   ex.begin() + static_cast<std::ptrdiff_t>(fieldsEnd));
         at = fieldsEnd;
     }
     return out;
@@ -128,9 +149,13 @@ Blob ClassicFromExtended(const Blob& ex) {
 void Write(const std::filesystem::path& dir, const std::string& name, const Blob& bytes, int mode = -1) {
     std::filesystem::create_directories(dir);
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    if (mode >= 0) out.put(static_cast<char>(mode));
+    if (mode >= 0) {
+        out.put(static_cast<char>(mode));
+    }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + (dir / name).string());
+    if (!out) {
+        throw std::runtime_error("cannot write " + (dir / name).string());
+    }
 }
 
 }  // namespace
@@ -142,7 +167,9 @@ int main(int argc, char** argv) {
     }
     try {
         std::ifstream in(argv[1], std::ios::binary);
-        if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
+        if (!in) {
+            throw std::runtime_error(std::string("cannot read ") + argv[1]);
+        }
         const Blob file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::filesystem::path out = argv[2];
         std::filesystem::remove_all(out);
@@ -150,7 +177,9 @@ int main(int argc, char** argv) {
         Write(out / "fuzz_res_file", "mirel.res", file);
         int dialogs = 0, icons = 0, groups = 0, versions = 0, inits = 0, links = 0;
         for (const Entry& e : ReadRes(file)) {
-            if (!e.typeIsOrdinal) continue;
+            if (!e.typeIsOrdinal) {
+                continue;
+            }
             switch (e.type) {
             case 5:  // RT_DIALOG
                 Write(out / "fuzz_dialog_template", "dialogex_" + e.name, e.data);
@@ -182,7 +211,9 @@ int main(int argc, char** argv) {
                     const unsigned message = Word(e.data, at + 2);
                     const std::uint32_t length = Dword(e.data, at + 4);
                     at += 8;
-                    if (at + length > e.data.size()) throw std::runtime_error("bad dialog-init data");
+                    if (at + length > e.data.size()) {
+                        throw std::runtime_error("bad dialog-init data");
+                    }
                     if (message == 0x037C) {
                         const Blob text(e.data.begin() + static_cast<std::ptrdiff_t>(at),
                                         e.data.begin() + static_cast<std::ptrdiff_t>(at + length));
@@ -193,8 +224,7 @@ int main(int argc, char** argv) {
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         if (!dialogs || !icons || !groups || !versions || !inits || !links) {

@@ -20,13 +20,17 @@ BOOL ComposeFrame(CDC& target, const CRect& client, const CRect& buttonInClient,
     FrameSelections selections(memory);
 
     selections.SelectBitmap(bitmap);
-    if (font) selections.SelectFont(*font);
+    if (font) {
+        selections.SelectFont(*font);
+    }
     memory.FillSolidRect(&client, kFrameBackground);
 
     std::size_t index = 0;
     for (const TrailPoint& point : trail) {
         CBrush& brush = brushes[index & 1];
-        if (!brush.CreateSolidBrush(point.colour)) AfxThrowResourceException();
+        if (!brush.CreateSolidBrush(point.colour)) {
+            AfxThrowResourceException();
+        }
         selections.SelectBrush(brush);
         if (index != 0) {
             brushes[(index - 1) & 1].DeleteObject();

@@ -24,8 +24,8 @@ inline constexpr const TCHAR kHintText[] =
     _T("官网：") MIREL_SITE_HOST;
 
 // Geometry and look of a frame.
-inline constexpr int kDotRadius = 5;            // bounding box (x-5, y-5)..(x+5, y+5)
-inline constexpr int kTextGapBelowButton = 2;   // pixels between the button and the text
+inline constexpr int kDotRadius = 5;           // bounding box (x-5, y-5)..(x+5, y+5)
+inline constexpr int kTextGapBelowButton = 2;  // pixels between the button and the text
 inline constexpr COLORREF kFrameBackground = RGB(255, 255, 255);
 inline constexpr UINT kFrameTextFormat = DT_EXPANDTABS;
 

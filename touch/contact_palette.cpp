@@ -23,6 +23,4 @@ COLORREF ColourForContact(ContactColourMap& colours, DWORD id) {
     return 0x00000000;
 }
 
-void ReleaseContact(ContactColourMap& colours, DWORD id) {
-    colours.erase(id);
-}
+void ReleaseContact(ContactColourMap& colours, DWORD id) { colours.erase(id); }

@@ -8,13 +8,13 @@
 #include <new>
 
 BEGIN_MESSAGE_MAP(CMirelDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_MESSAGE(WM_TOUCH, &CMirelDlg::OnTouchMessage)
-    ON_WM_ERASEBKGND()
-    ON_BN_CLICKED(BTN_CLEAR, &CMirelDlg::OnClearClicked)
-    ON_WM_TIMER()
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_MESSAGE(WM_TOUCH, &CMirelDlg::OnTouchMessage)
+ON_WM_ERASEBKGND()
+ON_BN_CLICKED(BTN_CLEAR, &CMirelDlg::OnClearClicked)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
@@ -99,9 +99,7 @@ void CMirelDlg::OnPaint() {
     }
 }
 
-HCURSOR CMirelDlg::OnQueryDragIcon() {
-    return static_cast<HCURSOR>(m_appIcon);
-}
+HCURSOR CMirelDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_appIcon); }
 
 LRESULT CMirelDlg::OnTouchMessage(WPARAM wParam, LPARAM lParam) {
     const UINT count = LOWORD(wParam);

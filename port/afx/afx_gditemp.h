@@ -22,12 +22,17 @@ public:
     AfxTempRing& operator=(const AfxTempRing&) = delete;
     ~AfxTempRing() {
         // Temporaries never own their handles.
-        for (Entry& e : m_entries)
-            if (e.wrapper) e.wrapper->DetachTemporary();
+        for (Entry& e : m_entries) {
+            if (e.wrapper) {
+                e.wrapper->DetachTemporary();
+            }
+        }
     }
 
     Wrapper* Get(Handle handle) {
-        if (!handle) return nullptr;
+        if (!handle) {
+            return nullptr;
+        }
         std::uint8_t& slot = m_index[Hash(handle)];
         Entry& hit = m_entries[slot];
         if (hit.wrapper && hit.handle == handle) {

@@ -27,10 +27,10 @@ class CWnd;
 typedef LRESULT (*AFX_PMSGTHUNK)(CCmdTarget& target, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;  // window message; WM_COMMAND for commands and control notifications
-    UINT nCode;     // notification code for WM_COMMAND entries (0: menu command or BN_CLICKED)
-    UINT nID;       // first control or command ID for WM_COMMAND entries
-    UINT nLastID;   // last ID of the range (equal to nID for single entries)
+    UINT nMessage;           // window message; WM_COMMAND for commands and control notifications
+    UINT nCode;              // notification code for WM_COMMAND entries (0: menu command or BN_CLICKED)
+    UINT nID;                // first control or command ID for WM_COMMAND entries
+    UINT nLastID;            // last ID of the range (equal to nID for single entries)
     AFX_PMSGTHUNK pfnThunk;  // nullptr ends the table
 };
 
@@ -43,8 +43,7 @@ namespace afx_detail {
 
 // Looks a message up in a chain of maps, most derived first. WM_COMMAND entries match on
 // notification code and ID (taken from wParam); others on the message alone.
-[[nodiscard]] const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message,
-                                                       WPARAM wParam) noexcept;
+[[nodiscard]] const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, WPARAM wParam) noexcept;
 
 }  // namespace afx_detail
 

@@ -4,7 +4,9 @@
 #include "cexception.h"
 
 CBrush::CBrush(COLORREF crColor) {
-    if (!CreateSolidBrush(crColor)) AfxThrowResourceException();
+    if (!CreateSolidBrush(crColor)) {
+        AfxThrowResourceException();
+    }
 }
 
 CBrush* CBrush::FromHandle(HBRUSH hBrush) {

@@ -29,9 +29,7 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
-    return GetThisMessageMap();
-}
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 BOOL CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const AFX_MSGMAP_ENTRY* entry = afx_detail::FindMessageEntry(GetMessageMap(), message, wParam);
@@ -45,6 +43,4 @@ BOOL CCmdTarget::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     return TRUE;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode) {
-    return DispatchToMap(WM_COMMAND, MAKEWPARAM(nID, nCode), 0, nullptr);
-}
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode) { return DispatchToMap(WM_COMMAND, MAKEWPARAM(nID, nCode), 0, nullptr); }

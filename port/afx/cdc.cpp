@@ -8,7 +8,9 @@
 #include "cpen.h"
 
 CDC::~CDC() {
-    if (m_hDC) ::DeleteDC(Detach());
+    if (m_hDC) {
+        ::DeleteDC(Detach());
+    }
 }
 
 CDC* CDC::FromHandle(HDC hDC) {
@@ -17,7 +19,9 @@ CDC* CDC::FromHandle(HDC hDC) {
 }
 
 BOOL CDC::Attach(HDC hDC) noexcept {
-    if (!hDC || m_hDC) return FALSE;
+    if (!hDC || m_hDC) {
+        return FALSE;
+    }
     m_hDC = hDC;
     return TRUE;
 }
@@ -29,13 +33,13 @@ HDC CDC::Detach() noexcept {
 }
 
 BOOL CDC::DeleteDC() noexcept {
-    if (!m_hDC) return FALSE;
+    if (!m_hDC) {
+        return FALSE;
+    }
     return ::DeleteDC(Detach());
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC) noexcept {
-    return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
-}
+BOOL CDC::CreateCompatibleDC(CDC* pDC) noexcept { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
 
 // The previous object comes back as a temporary wrapper of the caller's kind.
 CPen* CDC::SelectObject(CPen* pPen) {
@@ -102,7 +106,9 @@ int CDC::IntersectClipRect(LPCRECT r) noexcept {
 int CDC::GetClipBox(LPRECT lpRect) const noexcept { return ::GetClipBox(m_hDC, lpRect); }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr) {
-    if (!m_hDC || !lpRect) AfxThrowInvalidArgException();
+    if (!m_hDC || !lpRect) {
+        AfxThrowInvalidArgException();
+    }
     ::SetBkColor(m_hDC, clr);
     ::ExtTextOut(m_hDC, 0, 0, ETO_OPAQUE, lpRect, nullptr, 0, nullptr);
 }

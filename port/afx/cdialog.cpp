@@ -5,9 +5,9 @@
 #include "mfclink.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
@@ -127,8 +127,8 @@ INT_PTR CDialog::DoModal() {
             ~RestorePending() { slot = outer; }
         } const restore{pending, pending};
         pending = this;
-        hWnd = ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc,
-                                            reinterpret_cast<LPARAM>(this));
+        hWnd =
+            ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc, reinterpret_cast<LPARAM>(this));
     }
 
     if (hWnd != nullptr && m_hWnd == hWnd) {
@@ -226,9 +226,7 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 // Commands that the dialog does not handle itself (menu and accelerator commands, such as
 // ID_HELP) go on to the application object.

@@ -33,8 +33,12 @@ bool EntryString(neutral::Bytes data, std::basic_string<WCHAR>& out) {
     out.clear();
     for (const std::byte b : data) {
         const auto c = std::to_integer<unsigned>(b);
-        if (c == 0) return true;
-        if (c >= 0x80) return false;
+        if (c == 0) {
+            return true;
+        }
+        if (c >= 0x80) {
+            return false;
+        }
         out += static_cast<WCHAR>(c);
     }
     return false;

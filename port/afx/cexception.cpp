@@ -5,20 +5,32 @@
 #include "cresourceexception.h"
 
 void CException::Delete() noexcept {
-    if (m_bAutoDelete) delete this;  // NOLINT: the framework's exceptions are thrown as new objects
+    if (m_bAutoDelete) {
+        delete this;  // NOLINT: the framework's exceptions are thrown as new objects
+    }
 }
 
 BOOL CException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
-    if (lpszError && nMaxError > 0) lpszError[0] = 0;
+    if (pnHelpContext) {
+        *pnHelpContext = 0;
+    }
+    if (lpszError && nMaxError > 0) {
+        lpszError[0] = 0;
+    }
     return FALSE;
 }
 
 BOOL CException::CopyMessage(LPCWSTR message, LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) {
-    if (pnHelpContext) *pnHelpContext = 0;
-    if (!lpszError || nMaxError == 0) return FALSE;
+    if (pnHelpContext) {
+        *pnHelpContext = 0;
+    }
+    if (!lpszError || nMaxError == 0) {
+        return FALSE;
+    }
     UINT i = 0;
-    for (; message[i] && i + 1 < nMaxError; ++i) lpszError[i] = message[i];
+    for (; message[i] && i + 1 < nMaxError; ++i) {
+        lpszError[i] = message[i];
+    }
     lpszError[i] = 0;
     return TRUE;
 }

@@ -8,10 +8,10 @@ CFont* CFont::FromHandle(HFONT hFont) {
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) noexcept {
-    if (!lpLogFont) return FALSE;
+    if (!lpLogFont) {
+        return FALSE;
+    }
     return Attach(::CreateFontIndirect(lpLogFont));
 }
 
-int CFont::GetLogFont(LOGFONT* pLogFont) const noexcept {
-    return ::GetObject(m_hObject, sizeof(LOGFONT), pLogFont);
-}
+int CFont::GetLogFont(LOGFONT* pLogFont) const noexcept { return ::GetObject(m_hObject, sizeof(LOGFONT), pLogFont); }

@@ -10,7 +10,9 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) noexcept {
-    if (!hObject || m_hObject) return FALSE;
+    if (!hObject || m_hObject) {
+        return FALSE;
+    }
     m_hObject = hObject;
     return TRUE;
 }
@@ -22,7 +24,9 @@ HGDIOBJ CGdiObject::Detach() noexcept {
 }
 
 BOOL CGdiObject::DeleteObject() noexcept {
-    if (!m_hObject) return FALSE;
+    if (!m_hObject) {
+        return FALSE;
+    }
     return ::DeleteObject(Detach());
 }
 

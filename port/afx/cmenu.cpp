@@ -15,9 +15,7 @@ MenuHandleMap& MenuMap() {
 
 namespace afx_detail {
 
-void DeleteTempMenus() {
-    MenuMap().DeleteTemporaries();
-}
+void DeleteTempMenus() { MenuMap().DeleteTemporaries(); }
 
 }  // namespace afx_detail
 
@@ -28,9 +26,7 @@ CMenu::~CMenu() {
     }
 }
 
-CMenu* CMenu::FromHandle(HMENU hMenu) {
-    return MenuMap().FromHandle(hMenu);
-}
+CMenu* CMenu::FromHandle(HMENU hMenu) { return MenuMap().FromHandle(hMenu); }
 
 BOOL CMenu::Attach(HMENU hMenu) {
     if (hMenu == nullptr || m_hMenu != nullptr) {

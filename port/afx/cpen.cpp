@@ -4,7 +4,9 @@
 #include "cexception.h"
 
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) {
-    if (!CreatePen(nPenStyle, nWidth, crColor)) AfxThrowResourceException();
+    if (!CreatePen(nPenStyle, nWidth, crColor)) {
+        AfxThrowResourceException();
+    }
 }
 
 CPen* CPen::FromHandle(HPEN hPen) {

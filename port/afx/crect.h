@@ -13,7 +13,7 @@ class CRect : public tagRECT {
 public:
     CRect() noexcept : tagRECT{0, 0, 0, 0} {}
     CRect(int l, int t, int r, int b) noexcept : tagRECT{l, t, r, b} {}
-    CRect(const RECT& srcRect) noexcept : tagRECT(srcRect) {}  // NOLINT: implicit, as in MFC
+    CRect(const RECT& srcRect) noexcept : tagRECT(srcRect) {}   // NOLINT: implicit, as in MFC
     CRect(LPCRECT lpSrcRect) noexcept : tagRECT(*lpSrcRect) {}  // NOLINT: implicit, as in MFC
     CRect(POINT point, SIZE size) noexcept : tagRECT{point.x, point.y, point.x + size.cx, point.y + size.cy} {}
     CRect(POINT topLeft, POINT bottomRight) noexcept : tagRECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
@@ -70,8 +70,12 @@ public:
     void DeflateRect(SIZE size) noexcept { InflateRect(-size.cx, -size.cy); }
     void DeflateRect(int l, int t, int r, int b) noexcept { InflateRect(-l, -t, -r, -b); }
     void NormalizeRect() noexcept {
-        if (left > right) std::swap(left, right);
-        if (top > bottom) std::swap(top, bottom);
+        if (left > right) {
+            std::swap(left, right);
+        }
+        if (top > bottom) {
+            std::swap(top, bottom);
+        }
     }
     // The overlap of two rectangles; empty (all zero) when they do not overlap.
     BOOL IntersectRect(LPCRECT a, LPCRECT b) noexcept {
@@ -97,9 +101,9 @@ public:
         } else if (emptyB) {
             *static_cast<RECT*>(this) = *a;
         } else {
-            *static_cast<RECT*>(this) = RECT{a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
-                                             a->right > b->right ? a->right : b->right,
-                                             a->bottom > b->bottom ? a->bottom : b->bottom};
+            *static_cast<RECT*>(this) =
+                RECT{a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
+                     a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
         }
         return TRUE;
     }

@@ -7,9 +7,7 @@ namespace {
 using Traits = std::char_traits<WCHAR>;
 
 // Length of a null-terminated text; a null pointer is the empty text.
-std::size_t TextLength(const WCHAR* text) noexcept {
-    return text ? Traits::length(text) : 0;
-}
+std::size_t TextLength(const WCHAR* text) noexcept { return text ? Traits::length(text) : 0; }
 
 // Ordinal comparison of two counted texts.
 int CompareTexts(const WCHAR* a, std::size_t an, const WCHAR* b, std::size_t bn) noexcept {
@@ -102,8 +100,7 @@ void CString::Append(const WCHAR* text, int length) {
 }
 
 int CString::Compare(const WCHAR* text) const noexcept {
-    return CompareTexts(m_text.data(), m_text.size(), text ? text : m_text.data() + m_text.size(),
-                        TextLength(text));
+    return CompareTexts(m_text.data(), m_text.size(), text ? text : m_text.data() + m_text.size(), TextLength(text));
 }
 
 CString CString::Left(int count) const {
@@ -113,9 +110,7 @@ CString CString::Left(int count) const {
     return Mid(0, count);
 }
 
-CString CString::Mid(int first) const {
-    return Mid(first, GetLength());
-}
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
 
 CString CString::Mid(int first, int count) const {
     if (first < 0) {
@@ -185,24 +180,12 @@ void CString::ReleaseBuffer(int newLength) {
     m_text.resize(length);
 }
 
-bool operator==(const CString& a, const CString& b) noexcept {
-    return a.View() == b.View();
-}
-bool operator==(const CString& a, const WCHAR* b) noexcept {
-    return a.Compare(b) == 0;
-}
-bool operator==(const WCHAR* a, const CString& b) noexcept {
-    return b.Compare(a) == 0;
-}
-bool operator!=(const CString& a, const CString& b) noexcept {
-    return !(a == b);
-}
-bool operator!=(const CString& a, const WCHAR* b) noexcept {
-    return !(a == b);
-}
-bool operator!=(const WCHAR* a, const CString& b) noexcept {
-    return !(a == b);
-}
+bool operator==(const CString& a, const CString& b) noexcept { return a.View() == b.View(); }
+bool operator==(const CString& a, const WCHAR* b) noexcept { return a.Compare(b) == 0; }
+bool operator==(const WCHAR* a, const CString& b) noexcept { return b.Compare(a) == 0; }
+bool operator!=(const CString& a, const CString& b) noexcept { return !(a == b); }
+bool operator!=(const CString& a, const WCHAR* b) noexcept { return !(a == b); }
+bool operator!=(const WCHAR* a, const CString& b) noexcept { return !(a == b); }
 bool operator<(const CString& a, const CString& b) noexcept {
     return CompareTexts(a.View().data(), a.View().size(), b.View().data(), b.View().size()) < 0;
 }

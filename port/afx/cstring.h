@@ -99,8 +99,7 @@ public:
         ReplaceFormatted(format.text(), format.length(), erased, sizeof...(Args));
     }
     template <afx_detail::FormatArgument... Args>
-    void AppendFormat(afx_detail::CheckedFormat<std::type_identity_t<Args>...> format,
-                      const Args&... args) {
+    void AppendFormat(afx_detail::CheckedFormat<std::type_identity_t<Args>...> format, const Args&... args) {
         const afx_detail::FormatArg erased[sizeof...(Args) + 1] = {Erase(args)..., {}};
         AppendFormatted(format.text(), format.length(), erased, sizeof...(Args));
     }
@@ -122,8 +121,7 @@ public:
 
     // The formatter on already erased arguments (used by the forms above). The format and
     // the string arguments may point into this string's own text.
-    void AppendFormatted(const WCHAR* format, std::size_t length, const afx_detail::FormatArg* args,
-                         std::size_t count);
+    void AppendFormatted(const WCHAR* format, std::size_t length, const afx_detail::FormatArg* args, std::size_t count);
     void ReplaceFormatted(const WCHAR* format, std::size_t length, const afx_detail::FormatArg* args,
                           std::size_t count);
 

@@ -21,9 +21,7 @@ std::uint64_t AsUnsigned(const FormatArg& arg) {
     return arg.kind == ArgKind::Unsigned ? arg.u : static_cast<std::uint64_t>(arg.i);
 }
 
-void AppendRepeated(Text& out, std::size_t count, WCHAR ch) {
-    out.append(count, ch);
-}
+void AppendRepeated(Text& out, std::size_t count, WCHAR ch) { out.append(count, ch); }
 
 // Pads the already built pieces (prefix, zeros, body) to the width.
 void AppendField(Text& out, const FormatDirective& conv, int width, bool left, const WCHAR* prefix,
@@ -49,8 +47,7 @@ void AppendField(Text& out, const FormatDirective& conv, int width, bool left, c
     }
 }
 
-void AppendInteger(Text& out, const FormatDirective& conv, int width, bool left, int precision,
-                   const FormatArg& arg) {
+void AppendInteger(Text& out, const FormatDirective& conv, int width, bool left, int precision, const FormatArg& arg) {
     const bool isSigned = conv.conversion == WCHAR('d') || conv.conversion == WCHAR('i');
     bool negative = false;
     std::uint64_t magnitude = 0;
@@ -161,8 +158,7 @@ bool PointsInto(const Text& text, const WCHAR* p, std::size_t n) {
     return first < end && last > begin;
 }
 
-bool AliasesText(const Text& text, const WCHAR* format, std::size_t length, const FormatArg* args,
-                 std::size_t count) {
+bool AliasesText(const Text& text, const WCHAR* format, std::size_t length, const FormatArg* args, std::size_t count) {
     if (PointsInto(text, format, length)) {
         return true;
     }

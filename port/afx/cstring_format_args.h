@@ -27,9 +27,9 @@ struct FormatArgTraits<WCHAR> {
 };
 
 template <typename T>
-inline constexpr bool kIsTextChar = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
-                                    std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
-                                    std::is_same_v<T, char32_t> || std::is_same_v<T, bool>;
+inline constexpr bool kIsTextChar =
+    std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> ||
+    std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t> || std::is_same_v<T, bool>;
 
 // Integers, but not bool and not the text character types other than WCHAR (narrow text
 // and the 32-bit wchar_t of Linux have no meaning here).
@@ -61,10 +61,10 @@ concept FormatArgument = FormatArgTraits<FormatArgType<T>>::supported;
 // One argument, as the formatter sees it.
 struct FormatArg {
     ArgKind kind = ArgKind::Signed;
-    std::int64_t i = 0;      // Signed, Char
-    std::uint64_t u = 0;     // Unsigned
+    std::int64_t i = 0;        // Signed, Char
+    std::uint64_t u = 0;       // Unsigned
     const WCHAR* s = nullptr;  // String (may be null)
-    std::size_t n = 0;       // String length
+    std::size_t n = 0;         // String length
 };
 
 // Called only in a constant expression, where it cannot be evaluated: the compiler's
@@ -77,8 +77,7 @@ struct ArgInfo {
 };
 
 // Checks a whole format against the argument types; false on any mismatch.
-constexpr bool FormatMatchesArgs(const WCHAR* fmt, std::size_t length, const ArgInfo* args,
-                                 std::size_t count) {
+constexpr bool FormatMatchesArgs(const WCHAR* fmt, std::size_t length, const ArgInfo* args, std::size_t count) {
     std::size_t next = 0;
     const WCHAR* const end = fmt + length;
     // A * field takes an int: a number of 32 bits or fewer.
@@ -109,8 +108,7 @@ constexpr bool FormatMatchesArgs(const WCHAR* fmt, std::size_t length, const Arg
             return false;
         }
         // A 64-bit integer needs ll; without it the value would be cut short.
-        if (IsIntegerConversion(conv.conversion) && args[next].bytes > 4 &&
-            conv.size != SizePrefix::LongLong) {
+        if (IsIntegerConversion(conv.conversion) && args[next].bytes > 4 && conv.size != SizePrefix::LongLong) {
             return false;
         }
         ++next;

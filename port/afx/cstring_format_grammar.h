@@ -29,11 +29,11 @@ struct FormatDirective {
     // Length of the whole conversion text, from the % to its letter, in code units.
     std::size_t length = 0;
     bool valid = false;
-    bool percent = false;  // "%%"
-    bool left = false;     // -
-    bool plus = false;     // +
-    bool space = false;    // space
-    bool zero = false;     // 0
+    bool percent = false;    // "%%"
+    bool left = false;       // -
+    bool plus = false;       // +
+    bool space = false;      // space
+    bool zero = false;       // 0
     bool alternate = false;  // #
     bool widthFromArg = false;
     bool precisionFromArg = false;
@@ -43,9 +43,7 @@ struct FormatDirective {
     WCHAR conversion = 0;
 };
 
-constexpr bool IsIntegerConversion(WCHAR c) {
-    return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X';
-}
+constexpr bool IsIntegerConversion(WCHAR c) { return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X'; }
 
 // Parses the conversion that starts at p (which points at a '%'); end is one past the
 // last code unit of the format. Never reads outside [p, end).

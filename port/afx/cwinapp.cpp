@@ -77,9 +77,7 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
-int CWinApp::ExitInstance() {
-    return m_exitCode;
-}
+int CWinApp::ExitInstance() { return m_exitCode; }
 
 int CWinApp::Run() {
     MSG msg = {};
@@ -109,9 +107,7 @@ void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey) {
 // There is no help file: the command is accepted and does nothing.
 void CWinApp::OnHelp() {}
 
-CWinApp* AfxGetApp() {
-    return TheApp();
-}
+CWinApp* AfxGetApp() { return TheApp(); }
 
 CWnd* AfxGetMainWnd() {
     CWinApp* app = TheApp();
@@ -126,19 +122,13 @@ HINSTANCE AfxGetInstanceHandle() {
     return ::GetModuleHandleW(nullptr);
 }
 
-HINSTANCE AfxGetResourceHandle() {
-    return ResourceHandle() != nullptr ? ResourceHandle() : AfxGetInstanceHandle();
-}
+HINSTANCE AfxGetResourceHandle() { return ResourceHandle() != nullptr ? ResourceHandle() : AfxGetInstanceHandle(); }
 
-void AfxSetResourceHandle(HINSTANCE hInstance) {
-    ResourceHandle() = hInstance;
-}
+void AfxSetResourceHandle(HINSTANCE hInstance) { ResourceHandle() = hInstance; }
 
 void AfxEnableControlContainer(void*) {}
 
-HRESULT AfxRegisterApplicationRestart(DWORD dwFlags) {
-    return ::RegisterApplicationRestart(nullptr, dwFlags);
-}
+HRESULT AfxRegisterApplicationRestart(DWORD dwFlags) { return ::RegisterApplicationRestart(nullptr, dwFlags); }
 
 namespace afx_detail {
 

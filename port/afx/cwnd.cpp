@@ -27,9 +27,7 @@ CWnd::~CWnd() {
     m_hWnd = nullptr;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd) {
-    return afx_detail::WindowMap().FromHandle(hWnd);
-}
+CWnd* CWnd::FromHandle(HWND hWnd) { return afx_detail::WindowMap().FromHandle(hWnd); }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     return hWnd == nullptr ? nullptr : afx_detail::WindowMap().FindPermanent(hWnd);
@@ -59,8 +57,8 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     }
     PreSubclassWindow();
     ::SetLastError(0);
-    const auto previous = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    const auto previous =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (previous == nullptr && ::GetLastError() != 0) {
         Detach();
         return FALSE;
@@ -85,8 +83,7 @@ HWND CWnd::UnsubclassWindow() {
     }
     // Only put the old procedure back while ours is the current one: someone who
     // subclassed the window after us would otherwise be cut out.
-    if (m_pfnSuper != nullptr &&
-        reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc) {
+    if (m_pfnSuper != nullptr && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc) {
         ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     }
     m_pfnSuper = nullptr;
@@ -108,17 +105,11 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
-void CWnd::GetClientRect(LPRECT lpRect) const {
-    ::GetClientRect(m_hWnd, lpRect);
-}
+void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
 
-void CWnd::GetWindowRect(LPRECT lpRect) const {
-    ::GetWindowRect(m_hWnd, lpRect);
-}
+void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
 
-void CWnd::ScreenToClient(LPPOINT lpPoint) const {
-    ::ScreenToClient(m_hWnd, lpPoint);
-}
+void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
 
 // A mirrored (right-to-left layout) window's client x axis runs from right to left, so the
 // converted corners swap: the screen's left edge becomes the client's right edge.
@@ -132,9 +123,7 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
     }
 }
 
-void CWnd::ClientToScreen(LPPOINT lpPoint) const {
-    ::ClientToScreen(m_hWnd, lpPoint);
-}
+void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
 
 void CWnd::ClientToScreen(LPRECT lpRect) const {
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(lpRect));
@@ -150,21 +139,15 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, HRGN hrgnUpdate, UINT flags) {
     return ::RedrawWindow(m_hWnd, lpRectUpdate, hrgnUpdate, flags);
 }
 
-void CWnd::Invalidate(BOOL bErase) {
-    ::InvalidateRect(m_hWnd, nullptr, bErase);
-}
+void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
 
-void CWnd::UpdateWindow() {
-    ::UpdateWindow(m_hWnd);
-}
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
 
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
-    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
-}
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-    return reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
-                                                  reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(
+        ::SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 CFont* CWnd::GetFont() const {
@@ -172,61 +155,35 @@ CFont* CWnd::GetFont() const {
     return font != nullptr ? CFont::FromHandle(font) : nullptr;
 }
 
-HFONT CWnd::GetFontHandle() const {
-    return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
-}
+HFONT CWnd::GetFontHandle() const { return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)); }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-    return ::KillTimer(m_hWnd, nIDEvent);
-}
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
 
-BOOL CWnd::IsIconic() const {
-    return ::IsIconic(m_hWnd);
-}
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 
-BOOL CWnd::IsWindowVisible() const {
-    return ::IsWindowVisible(m_hWnd);
-}
+BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 
-BOOL CWnd::IsWindowEnabled() const {
-    return ::IsWindowEnabled(m_hWnd);
-}
+BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 
-BOOL CWnd::ShowWindow(int nCmdShow) {
-    return ::ShowWindow(m_hWnd, nCmdShow);
-}
+BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-    return ::EnableWindow(m_hWnd, bEnable);
-}
+BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
 
-CWnd* CWnd::GetDlgItem(int nID) const {
-    return FromHandle(::GetDlgItem(m_hWnd, nID));
-}
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
 
-int CWnd::GetDlgCtrlID() const {
-    return ::GetDlgCtrlID(m_hWnd);
-}
+int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
 
-CWnd* CWnd::GetParent() const {
-    return FromHandle(::GetParent(m_hWnd));
-}
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 
-DWORD CWnd::GetStyle() const {
-    return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE));
-}
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
 
-DWORD CWnd::GetExStyle() const {
-    return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-}
+DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
 
-void CWnd::SetWindowText(LPCWSTR lpszString) {
-    ::SetWindowTextW(m_hWnd, lpszString);
-}
+void CWnd::SetWindowText(LPCWSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString); }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
@@ -269,22 +226,12 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CWnd::OnPaint() {
-    Default();
-}
+void CWnd::OnPaint() { Default(); }
 
-void CWnd::OnSysCommand(UINT, LPARAM) {
-    Default();
-}
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 
-void CWnd::OnTimer(UINT_PTR) {
-    Default();
-}
+void CWnd::OnTimer(UINT_PTR) { Default(); }
 
-BOOL CWnd::OnEraseBkgnd(CDC*) {
-    return static_cast<BOOL>(Default());
-}
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 
-HCURSOR CWnd::OnQueryDragIcon() {
-    return reinterpret_cast<HCURSOR>(Default());
-}
+HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }

@@ -29,18 +29,26 @@ struct Field {
 };
 
 bool Matches(const BYTE* p, std::size_t avail, const char* s, std::size_t n) {
-    if (avail < n) return false;
+    if (avail < n) {
+        return false;
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] != static_cast<BYTE>(s[i])) return false;
+        if (p[i] != static_cast<BYTE>(s[i])) {
+            return false;
+        }
     }
     return true;
 }
 
 bool ToWide(const BYTE* p, std::size_t n, std::basic_string<WCHAR>& out) {
-    if (n > kMfcLinkMaxField) return false;
+    if (n > kMfcLinkMaxField) {
+        return false;
+    }
     out.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] < 0x20 || p[i] > 0x7E) return false;
+        if (p[i] < 0x20 || p[i] > 0x7E) {
+            return false;
+        }
         out += static_cast<WCHAR>(p[i]);
     }
     return true;
@@ -49,7 +57,9 @@ bool ToWide(const BYTE* p, std::size_t n, std::basic_string<WCHAR>& out) {
 bool EqualsAscii(const std::basic_string<WCHAR>& s, const char* word) {
     std::size_t i = 0;
     for (; word[i] != 0; ++i) {
-        if (i >= s.size() || s[i] != static_cast<WCHAR>(word[i])) return false;
+        if (i >= s.size() || s[i] != static_cast<WCHAR>(word[i])) {
+            return false;
+        }
     }
     return i == s.size();
 }
@@ -80,7 +90,9 @@ void Paint(HWND hWnd) {
 
     PAINTSTRUCT ps;
     const HDC hdc = ::BeginPaint(hWnd, &ps);
-    if (hdc == nullptr) return;
+    if (hdc == nullptr) {
+        return;
+    }
     RECT client;
     ::GetClientRect(hWnd, &client);
     // The parent chooses the background, as it does for static text.
@@ -96,10 +108,14 @@ void Paint(HWND hWnd) {
     TEXTMETRICW tm = {};
     ::GetTextMetricsW(hdc, &tm);
     SIZE extent = {0, 0};
-    if (!text.empty()) ::GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (!text.empty()) {
+        ::GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    }
     const int x = client.left + 1;
     const int y = client.top + 1;
-    if (!text.empty()) ::TextOutW(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
+    if (!text.empty()) {
+        ::TextOutW(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
+    }
 
     // The underline: one pixel row just under the baseline, as wide as the text.
     const RECT underline = {x, y + tm.tmAscent + 1, x + extent.cx, y + tm.tmAscent + 2};
@@ -115,7 +131,9 @@ void Paint(HWND hWnd) {
     }
     ::SetTextColor(hdc, oldColour);
     ::SetBkMode(hdc, oldMode);
-    if (oldFont != nullptr) ::SelectObject(hdc, oldFont);
+    if (oldFont != nullptr) {
+        ::SelectObject(hdc, oldFont);
+    }
     ::EndPaint(hWnd, &ps);
 }
 
@@ -147,8 +165,12 @@ LRESULT LinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_SETFONT:
-        if (state) state->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam) != 0) ::InvalidateRect(hWnd, nullptr, TRUE);
+        if (state) {
+            state->font = reinterpret_cast<HFONT>(wParam);
+        }
+        if (LOWORD(lParam) != 0) {
+            ::InvalidateRect(hWnd, nullptr, TRUE);
+        }
         return 0;
     case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     case WM_GETDLGCODE: return DLGC_BUTTON;
@@ -156,33 +178,47 @@ LRESULT LinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: Paint(hWnd); return 0;
     case WM_SETFOCUS: ::InvalidateRect(hWnd, nullptr, TRUE); return 0;
     case WM_KILLFOCUS:
-        if (state) state->spacePressed = false;
+        if (state) {
+            state->spacePressed = false;
+        }
         ::InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         ::SetFocus(hWnd);
         ::SetCapture(hWnd);
-        if (state) state->mousePressed = true;
+        if (state) {
+            state->mousePressed = true;
+        }
         return 0;
     case WM_LBUTTONUP: {
         const bool pressed = state && state->mousePressed;
-        if (state) state->mousePressed = false;
-        if (::GetCapture() == hWnd) ::ReleaseCapture();
+        if (state) {
+            state->mousePressed = false;
+        }
+        if (::GetCapture() == hWnd) {
+            ::ReleaseCapture();
+        }
         RECT client;
         ::GetClientRect(hWnd, &client);
         const POINT at = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         // Released elsewhere: the press is given up, as with a push button.
-        if (pressed && ::PtInRect(&client, at)) Notify(hWnd);
+        if (pressed && ::PtInRect(&client, at)) {
+            Notify(hWnd);
+        }
         return 0;
     }
     case WM_CAPTURECHANGED:
-        if (state && reinterpret_cast<HWND>(lParam) != hWnd) state->mousePressed = false;
+        if (state && reinterpret_cast<HWND>(lParam) != hWnd) {
+            state->mousePressed = false;
+        }
         return 0;
     case WM_KEYDOWN:
         // Auto-repeat of a held Space does not click again.
         if (wParam == VK_SPACE) {
-            if (state && (lParam & (1L << 30)) == 0) state->spacePressed = true;
+            if (state && (lParam & (1L << 30)) == 0) {
+                state->spacePressed = true;
+            }
             return 0;
         }
         break;
@@ -211,8 +247,12 @@ LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
     try {
         return LinkProc(hWnd, message, wParam, lParam);
     } catch (...) {
-        if (message == WM_NCCREATE) return FALSE;
-        if (message == WM_PAINT) ::ValidateRect(hWnd, nullptr);
+        if (message == WM_NCCREATE) {
+            return FALSE;
+        }
+        if (message == WM_PAINT) {
+            ::ValidateRect(hWnd, nullptr);
+        }
         return 0;
     }
 }
@@ -220,8 +260,12 @@ LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& out) {
-    if (data == nullptr || length > kMaxInitLength) return FALSE;
-    while (length > 0 && data[length - 1] == 0) --length;
+    if (data == nullptr || length > kMaxInitLength) {
+        return FALSE;
+    }
+    while (length > 0 && data[length - 1] == 0) {
+        --length;
+    }
     static const Field kFields[] = {
         {"MFCLink_Url", 11}, {"MFCLink_UrlPrefix", 17}, {"MFCLink_Tooltip", 15}, {"MFCLink_FullTextTooltip", 23}};
     MfcLinkSettings parsed;
@@ -229,7 +273,9 @@ BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& 
     std::size_t pos = 0;
     while (pos < length) {
         // "<name>"
-        if (data[pos] != '<') return FALSE;
+        if (data[pos] != '<') {
+            return FALSE;
+        }
         int which = -1;
         for (int f = 0; f < 4 && which < 0; ++f) {
             const Field& field = kFields[f];
@@ -238,27 +284,38 @@ BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& 
                 which = f;
             }
         }
-        if (which < 0 || seen[which]) return FALSE;
+        if (which < 0 || seen[which]) {
+            return FALSE;
+        }
         seen[which] = true;
         const Field& field = kFields[which];
         const std::size_t valueStart = pos + field.length + 2;
         // "…</name>"; the value cannot hold '<', so the first one must begin the end tag.
         std::size_t end = valueStart;
-        while (end < length && data[end] != '<') ++end;
+        while (end < length && data[end] != '<') {
+            ++end;
+        }
         if (end + 3 + field.length > length || data[end + 1] != '/' ||
-            !Matches(data + end + 2, length - end - 2, field.name, field.length) || data[end + 2 + field.length] != '>') {
+            !Matches(data + end + 2, length - end - 2, field.name, field.length) ||
+            data[end + 2 + field.length] != '>') {
             return FALSE;
         }
         std::basic_string<WCHAR> value;
-        if (!ToWide(data + valueStart, end - valueStart, value)) return FALSE;
+        if (!ToWide(data + valueStart, end - valueStart, value)) {
+            return FALSE;
+        }
         switch (which) {
         case 0: parsed.url = value; break;
         case 1: parsed.urlPrefix = value; break;
         case 2: parsed.tooltip = value; break;
         default:
-            if (EqualsAscii(value, "TRUE")) parsed.fullTextTooltip = true;
-            else if (EqualsAscii(value, "FALSE")) parsed.fullTextTooltip = false;
-            else return FALSE;
+            if (EqualsAscii(value, "TRUE")) {
+                parsed.fullTextTooltip = true;
+            } else if (EqualsAscii(value, "FALSE")) {
+                parsed.fullTextTooltip = false;
+            } else {
+                return FALSE;
+            }
             break;
         }
         pos = end + 3 + field.length;
@@ -269,12 +326,18 @@ BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& 
 
 BOOL AfxGetMfcLinkSettings(HWND link, MfcLinkSettings& out) {
     WCHAR name[16] = {};
-    if (::GetClassNameW(link, name, 16) != 7) return FALSE;
+    if (::GetClassNameW(link, name, 16) != 7) {
+        return FALSE;
+    }
     for (int i = 0; i < 8; ++i) {
-        if (name[i] != kClassName[i]) return FALSE;
+        if (name[i] != kClassName[i]) {
+            return FALSE;
+        }
     }
     const LinkState* state = StateOf(link);
-    if (state == nullptr) return FALSE;
+    if (state == nullptr) {
+        return FALSE;
+    }
     out = state->settings;
     return TRUE;
 }
@@ -282,7 +345,9 @@ BOOL AfxGetMfcLinkSettings(HWND link, MfcLinkSettings& out) {
 BOOL AfxRegisterMfcLinkClass() {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSW existing;
-    if (::GetClassInfoW(instance, kClassName, &existing)) return TRUE;
+    if (::GetClassInfoW(instance, kClassName, &existing)) {
+        return TRUE;
+    }
     WNDCLASSW wc = {};
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = &MfcLinkProc;

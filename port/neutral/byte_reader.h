@@ -22,26 +22,34 @@ public:
     bool atEnd() const { return m_pos == m_data.size(); }
 
     std::optional<std::uint16_t> u16() {
-        if (remaining() < 2) return std::nullopt;
+        if (remaining() < 2) {
+            return std::nullopt;
+        }
         auto v = static_cast<std::uint16_t>(byteAt(0) | (byteAt(1) << 8));
         m_pos += 2;
         return v;
     }
     std::optional<std::uint32_t> u32() {
-        if (remaining() < 4) return std::nullopt;
+        if (remaining() < 4) {
+            return std::nullopt;
+        }
         std::uint32_t v = byteAt(0) | (byteAt(1) << 8) | (byteAt(2) << 16) | (std::uint32_t{byteAt(3)} << 24);
         m_pos += 4;
         return v;
     }
     std::optional<std::uint8_t> u8() {
-        if (remaining() < 1) return std::nullopt;
+        if (remaining() < 1) {
+            return std::nullopt;
+        }
         auto v = static_cast<std::uint8_t>(byteAt(0));
         m_pos += 1;
         return v;
     }
     // The next n bytes, or nothing if fewer remain.
     std::optional<Bytes> take(std::size_t n) {
-        if (remaining() < n) return std::nullopt;
+        if (remaining() < n) {
+            return std::nullopt;
+        }
         Bytes out = m_data.subspan(m_pos, n);
         m_pos += n;
         return out;

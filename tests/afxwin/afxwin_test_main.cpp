@@ -30,8 +30,8 @@ LPCWSTR PlainClassName() {
 }
 
 PlainWindow::PlainWindow(DWORD exStyle, DWORD style)
-    : m_hWnd(::CreateWindowExW(exStyle, PlainClassName(), _T("plain"), style, 40, 50, 300, 200, nullptr,
-                               nullptr, ::GetModuleHandleW(nullptr), nullptr)) {}
+    : m_hWnd(::CreateWindowExW(exStyle, PlainClassName(), _T("plain"), style, 40, 50, 300, 200, nullptr, nullptr,
+                               ::GetModuleHandleW(nullptr), nullptr)) {}
 
 PlainWindow::~PlainWindow() {
     if (::IsWindow(m_hWnd)) {

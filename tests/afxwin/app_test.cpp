@@ -30,7 +30,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CTestApp::OnTestHelp)
+ON_COMMAND(ID_HELP, &CTestApp::OnTestHelp)
 END_MESSAGE_MAP()
 
 TEST(CWinAppEntry, InitInstanceFalseEndsWithExitInstancesCode) {

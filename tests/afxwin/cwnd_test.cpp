@@ -23,7 +23,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CCountingWnd, CWnd)
-    ON_MESSAGE(WM_APP, &CCountingWnd::OnApp)
+ON_MESSAGE(WM_APP, &CCountingWnd::OnApp)
 END_MESSAGE_MAP()
 
 TEST(CWndHandleMap, UnboundHandlesGetOneTemporaryWrapperEach) {

@@ -32,7 +32,7 @@ public:
     explicit CTestDialog(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialog(nIDTemplate, pParent) {}
 
     std::function<void(CTestDialog&)> m_onInit;  // runs at the end of OnInitDialog
-    RECT m_rectAtOK = {};                         // the window's rectangle when OK ended it
+    RECT m_rectAtOK = {};                        // the window's rectangle when OK ended it
     CButton m_button;
     CSpyWnd m_linkSpy;
     int m_bindId = 0;
@@ -70,7 +70,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
-    ON_BN_CLICKED(BTN_CLEAR, &CTestDialog::OnClear)
+ON_BN_CLICKED(BTN_CLEAR, &CTestDialog::OnClear)
 END_MESSAGE_MAP()
 
 struct EndCase {
@@ -146,8 +146,8 @@ TEST(CDialogDoModal, AnExceptionLeavingTheLoopEnablesTheOwnerAgain) {
     wc.lpszClassName = kClass;
     WNDCLASSW existing;
     ASSERT_TRUE(::GetClassInfoW(wc.hInstance, kClass, &existing) || ::RegisterClassW(&wc) != 0);
-    const HWND thrower = ::CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                           wc.hInstance, nullptr);
+    const HWND thrower =
+        ::CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(thrower, nullptr);
 
     afxtest::PlainWindow owner;
@@ -203,8 +203,8 @@ struct PlacementCase {
     const char* name;
     UINT templ;
     bool owned;
-    RECT ownerFirst;  // where the owner is created
-    RECT ownerLater;  // where it has been moved to before the dialog opens
+    RECT ownerFirst;    // where the owner is created
+    RECT ownerLater;    // where it has been moved to before the dialog opens
     POINT movedInInit;  // {-1, -1}: the dialog's initialisation leaves it alone
     enum { kCentred, kAtScreenOrigin, kMoved } expect;
 };
@@ -217,10 +217,20 @@ TEST(CDialogDoModal, CentresAModalDialogOverItsOwnerUnlessItWasPlaced) {
     const RECT kFirst{100, 80, 740, 560};
     const std::vector<PlacementCase> cases = {
         {"over its owner", DLG_ABOUT, true, kFirst, kFirst, {-1, -1}, PlacementCase::kCentred},
-        {"over its owner after the owner was moved", DLG_ABOUT, true, kFirst,
-         RECT{screenW - 700, screenH - 500, screenW - 60, screenH - 20}, {-1, -1}, PlacementCase::kCentred},
-        {"kept on the screen when the owner is mostly off it", DLG_ABOUT, true, kFirst,
-         RECT{screenW - 80, screenH - 60, screenW + 560, screenH + 420}, {-1, -1}, PlacementCase::kCentred},
+        {"over its owner after the owner was moved",
+         DLG_ABOUT,
+         true,
+         kFirst,
+         RECT{screenW - 700, screenH - 500, screenW - 60, screenH - 20},
+         {-1, -1},
+         PlacementCase::kCentred},
+        {"kept on the screen when the owner is mostly off it",
+         DLG_ABOUT,
+         true,
+         kFirst,
+         RECT{screenW - 80, screenH - 60, screenW + 560, screenH + 420},
+         {-1, -1},
+         PlacementCase::kCentred},
         {"moved by its own initialisation", DLG_ABOUT, true, kFirst, kFirst, {33, 44}, PlacementCase::kMoved},
         {"with no owner", DLG_ABOUT, false, kFirst, kFirst, {-1, -1}, PlacementCase::kAtScreenOrigin},
         // The dialog manager shows a dialog created visible only after WM_INITDIALOG; a
@@ -333,7 +343,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CLinkDialog, CTestDialog)
-    ON_BN_CLICKED(LINK_SITE, &CLinkDialog::OnLink)
+ON_BN_CLICKED(LINK_SITE, &CLinkDialog::OnLink)
 END_MESSAGE_MAP()
 
 // The link control notifies its dialog like a button: on a click released inside it,

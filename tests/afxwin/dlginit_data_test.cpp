@@ -37,7 +37,9 @@ LRESULT CALLBACK LogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         g_received.push_back(r);
     }
-    if (message == AFX_WM_MFCLINK_INIT) return 0;
+    if (message == AFX_WM_MFCLINK_INIT) {
+        return 0;
+    }
     return ::DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
@@ -45,7 +47,9 @@ const WCHAR kLogClass[] = {'D', 'l', 'g', 'I', 'n', 'i', 't', 'L', 'o', 'g', 0};
 
 void RegisterLogClass() {
     WNDCLASSW existing;
-    if (::GetClassInfoW(::GetModuleHandleW(nullptr), kLogClass, &existing)) return;
+    if (::GetClassInfoW(::GetModuleHandleW(nullptr), kLogClass, &existing)) {
+        return;
+    }
     WNDCLASSW wc = {};
     wc.lpfnWndProc = &LogProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -66,7 +70,9 @@ void UseResources(const std::vector<std::byte>& dlgInit) {
     restest::Entry templ;
     templ.typeOrdinal = 5;
     templ.nameOrdinal = kDialogId;
-    for (BYTE b : bytes) templ.data.push_back(static_cast<std::byte>(b));
+    for (BYTE b : bytes) {
+        templ.data.push_back(static_cast<std::byte>(b));
+    }
     restest::Entry init;
     init.typeOrdinal = 240;
     init.nameOrdinal = kDialogId;
@@ -87,7 +93,9 @@ public:
     CInitDialog() : CDialog(kDialogId) {}
     BOOL OnInitDialog() override {
         const BOOL result = CDialog::OnInitDialog();
-        if (m_hWnd != nullptr) PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        if (m_hWnd != nullptr) {
+            PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        }
         return result;
     }
 };
@@ -110,7 +118,9 @@ std::vector<std::byte> Entry(WORD control, WORD message, std::string_view data) 
 
 std::vector<std::byte> List(std::initializer_list<std::vector<std::byte>> entries) {
     restest::Bytes b;
-    for (const auto& e : entries) b.append(e);
+    for (const auto& e : entries) {
+        b.append(e);
+    }
     b.u16(0);
     return b.data();
 }
@@ -119,8 +129,8 @@ const std::string kLinkSettings = "<MFCLink_Url></MFCLink_Url>";
 
 TEST(DialogInitData, KnownEntriesReachTheirControls) {
     const Outcome out = RunDialog(List({Entry(kLinkId, AFX_WM_MFCLINK_INIT, kLinkSettings),
-                                  Entry(kLogId, kResListAddString, std::string("first\0", 6)),
-                                  Entry(kLogId, kResComboAddString, std::string("second\0tail", 11))}));
+                                        Entry(kLogId, kResListAddString, std::string("first\0", 6)),
+                                        Entry(kLogId, kResComboAddString, std::string("second\0tail", 11))}));
     EXPECT_EQ(out.result, IDOK);
     ASSERT_EQ(out.received.size(), 3u);
     EXPECT_EQ(out.received[0].message, static_cast<UINT>(AFX_WM_MFCLINK_INIT));
@@ -140,16 +150,17 @@ TEST(DialogInitData, HostileEntriesAreRefusedBeforeAnythingIsSent) {
     };
     const std::string link = kLinkSettings;
     const Case cases[] = {
-        {"WM_SETTEXT with unterminated text", List({Entry(kLinkId, AFX_WM_MFCLINK_INIT, link),
-                                                    Entry(kLogId, WM_SETTEXT, std::string("A\0B", 3))})},
+        {"WM_SETTEXT with unterminated text",
+         List({Entry(kLinkId, AFX_WM_MFCLINK_INIT, link), Entry(kLogId, WM_SETTEXT, std::string("A\0B", 3))})},
         {"a user message", List({Entry(kLinkId, AFX_WM_MFCLINK_INIT, link), Entry(kLogId, WM_USER + 5, "xyz")})},
         {"the 32-bit LB_ADDSTRING number", List({Entry(kLogId, LB_ADDSTRING, std::string("s\0", 2))})},
-        {"a list string without its zero", List({Entry(kLinkId, AFX_WM_MFCLINK_INIT, link),
-                                                 Entry(kLogId, kResListAddString, "no end")})},
+        {"a list string without its zero",
+         List({Entry(kLinkId, AFX_WM_MFCLINK_INIT, link), Entry(kLogId, kResListAddString, "no end")})},
         {"an empty combo entry", List({Entry(kLogId, kResComboAddString, "")})},
         {"a combo string outside ASCII", List({Entry(kLogId, kResComboAddString, std::string("caf\xE9\0", 5))})},
         {"no terminating zero", Entry(kLinkId, AFX_WM_MFCLINK_INIT, link)},
-        {"a length past the end", [] {
+        {"a length past the end",
+         [] {
              restest::Bytes b;
              b.u16(kLinkId).u16(AFX_WM_MFCLINK_INIT).u32(1000).ascii("<MFCLink_Url>").u16(0);
              return b.data();

@@ -32,12 +32,9 @@ protected:
         switch (wParam) {
         case kThrowFrameworkException:
             throw new CTestException;  // NOLINT: the framework's exceptions are thrown this way
-        case kThrowBadAlloc:
-            throw std::bad_alloc();
-        case kThrowStdException:
-            throw std::runtime_error("broken");
-        default:
-            throw 42;
+        case kThrowBadAlloc: throw std::bad_alloc();
+        case kThrowStdException: throw std::runtime_error("broken");
+        default: throw 42;
         }
     }
     afx_msg void OnPaint() {
@@ -51,8 +48,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
-    ON_MESSAGE(WM_APP, &CThrowingWnd::OnThrow)
-    ON_WM_PAINT()
+ON_MESSAGE(WM_APP, &CThrowingWnd::OnThrow)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST(HandlerExceptions, AreCaughtReleasedAndAnswerZero) {

@@ -33,8 +33,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CSignatureWnd, CWnd)
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_APP, &CSignatureWnd::OnApp)
-    ON_BN_CLICKED(100, &CSignatureWnd::OnClicked)
-    ON_WM_SYSCOMMAND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_APP, &CSignatureWnd::OnApp)
+ON_BN_CLICKED(100, &CSignatureWnd::OnClicked)
+ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()

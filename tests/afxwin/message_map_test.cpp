@@ -29,9 +29,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CBaseTestWnd, CWnd)
-    ON_WM_TIMER()
-    ON_MESSAGE(kBaseOnly, &CBaseTestWnd::OnBaseOnly)
-    ON_COMMAND(300, &CBaseTestWnd::OnBaseCommand)
+ON_WM_TIMER()
+ON_MESSAGE(kBaseOnly, &CBaseTestWnd::OnBaseOnly)
+ON_COMMAND(300, &CBaseTestWnd::OnBaseCommand)
 END_MESSAGE_MAP()
 
 class CDerivedTestWnd : public CBaseTestWnd {
@@ -56,13 +56,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CDerivedTestWnd, CBaseTestWnd)
-    ON_WM_TIMER()
-    ON_BN_CLICKED(100, &CDerivedTestWnd::OnClicked)
-    ON_COMMAND(200, &CDerivedTestWnd::OnCommand200)
-    ON_WM_SYSCOMMAND()
-    ON_WM_QUERYDRAGICON()
-    ON_MESSAGE(kDefaultText, &CDerivedTestWnd::OnDefaultText)
-    ON_MESSAGE(WM_GETTEXTLENGTH, &CDerivedTestWnd::OnDefaultText)
+ON_WM_TIMER()
+ON_BN_CLICKED(100, &CDerivedTestWnd::OnClicked)
+ON_COMMAND(200, &CDerivedTestWnd::OnCommand200)
+ON_WM_SYSCOMMAND()
+ON_WM_QUERYDRAGICON()
+ON_MESSAGE(kDefaultText, &CDerivedTestWnd::OnDefaultText)
+ON_MESSAGE(WM_GETTEXTLENGTH, &CDerivedTestWnd::OnDefaultText)
 END_MESSAGE_MAP()
 
 class MessageMapTest : public ::testing::Test {
@@ -85,7 +85,7 @@ struct DispatchCase {
     LPARAM lParam;
     std::vector<std::string> log;  // handlers that ran, in order
     LRESULT result;
-    bool reachesClassProc;         // passed on to the window's own procedure
+    bool reachesClassProc;  // passed on to the window's own procedure
 };
 
 TEST_F(MessageMapTest, EachMessageRunsTheMostDerivedHandlerOnly) {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +28,9 @@ struct Image {
     int height = 0;
     std::vector<std::uint8_t> rgb;
     [[nodiscard]] COLORREF At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return CLR_INVALID;
+        }
         const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
         return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
     }
@@ -37,13 +39,17 @@ struct Image {
 std::optional<Image> ReadPng(const fs::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        return std::nullopt;
+    }
     png.format = PNG_FORMAT_RGB;
     Image img;
     img.width = static_cast<int>(png.width);
     img.height = static_cast<int>(png.height);
     img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) return std::nullopt;
+    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) {
+        return std::nullopt;
+    }
     return img;
 }
 
@@ -60,7 +66,9 @@ std::pair<int, int> RunInColumn(const Image& img, int x, int y0, int y1, COLORRE
     int last = -1;
     for (int y = y0; y < y1; ++y) {
         if (img.At(x, y) == c) {
-            if (first < 0) first = y;
+            if (first < 0) {
+                first = y;
+            }
             last = y;
         }
     }
@@ -72,7 +80,9 @@ RECT BoxOf(const Image& img, RECT area, COLORREF c) {
     RECT box{area.right, area.bottom, -1, -1};
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            if (img.At(x, y) != c) continue;
+            if (img.At(x, y) != c) {
+                continue;
+            }
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
             box.right = std::max<LONG>(box.right, x + 1);
@@ -88,21 +98,33 @@ RECT BoxOf(const Image& img, RECT area, COLORREF c) {
 RECT AboutBoxOf(const Image& img) {
     const COLORREF linkColour = GetSysColor(COLOR_HOTLIGHT);
     const RECT all = BoxOf(img, RECT{0, 0, img.width, img.height}, linkColour);
-    if (all.right <= all.left) return RECT{0, 0, 0, 0};
+    if (all.right <= all.left) {
+        return RECT{0, 0, 0, 0};
+    }
     const int y = all.bottom - 1;
     int x = all.left;
-    while (x < all.right && img.At(x, y) != linkColour) ++x;
+    while (x < all.right && img.At(x, y) != linkColour) {
+        ++x;
+    }
     // From the box's face just left of the underline out to its left edge; from there
     // along its empty margin up and down, and along the row below the underline (below
     // the link's text, above the OK button) to the right edge.
     x -= 2;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     RECT box{x, y, x + 1, y + 1};
-    while (img.At(box.left - 1, y) == face) --box.left;
+    while (img.At(box.left - 1, y) == face) {
+        --box.left;
+    }
     const int margin = box.left + 2;
-    while (img.At(margin, box.top - 1) == face) --box.top;
-    while (img.At(margin, box.bottom) == face) ++box.bottom;
-    while (img.At(box.right, y + 2) == face) ++box.right;
+    while (img.At(margin, box.top - 1) == face) {
+        --box.top;
+    }
+    while (img.At(margin, box.bottom) == face) {
+        ++box.bottom;
+    }
+    while (img.At(box.right, y + 2) == face) {
+        ++box.right;
+    }
     return box;
 }
 
@@ -119,7 +141,9 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
-        if (!HasFailure()) fs::remove_all(m_dir, ec);
+        if (!HasFailure()) {
+            fs::remove_all(m_dir, ec);
+        }
     }
     // Runs the program with `script` (snapshot names are relative to the test's
     // directory) and returns mirel-replay's exit code.
@@ -137,7 +161,9 @@ protected:
         pid_t pid = -1;
         const int e = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
-        if (e != 0) return -1;
+        if (e != 0) {
+            return -1;
+        }
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -150,7 +176,9 @@ protected:
     std::vector<std::string> Opened() {
         std::vector<std::string> lines;
         std::istringstream in(ReadFile(m_dir / "opened"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
         return lines;
     }
     fs::path m_dir;
@@ -161,25 +189,26 @@ const char* kEnd = "key escape\nwait 300\n";
 
 TEST_F(ReplayTest, SystemMenuOpensByKeyboardAndRightClickAndItsLastItemIsAbout) {
     const std::string script = std::string(
-        "wait 300\n"
-        "snapshot before.png\n"
-        "key alt+space\n"
-        "wait 100\n"
-        "snapshot menu.png\n"
-        "key up\nkey up\n"  // from Move over the greyed Restore, wrapping to the last item
-        "wait 100\n"
-        "snapshot last.png\n"
-        "key return\n"
-        "wait 300\n"
-        "snapshot about.png\n"
-        "key escape\n"
-        "wait 300\n"
-        "snapshot closed.png\n"
-        "rclick 200 150\n"
-        "wait 100\n"
-        "snapshot rclick.png\n"
-        "key escape\n"
-        "wait 100\n") + kEnd;
+                                   "wait 300\n"
+                                   "snapshot before.png\n"
+                                   "key alt+space\n"
+                                   "wait 100\n"
+                                   "snapshot menu.png\n"
+                                   "key up\nkey up\n"  // from Move over the greyed Restore, wrapping to the last item
+                                   "wait 100\n"
+                                   "snapshot last.png\n"
+                                   "key return\n"
+                                   "wait 300\n"
+                                   "snapshot about.png\n"
+                                   "key escape\n"
+                                   "wait 300\n"
+                                   "snapshot closed.png\n"
+                                   "rclick 200 150\n"
+                                   "wait 100\n"
+                                   "snapshot rclick.png\n"
+                                   "key escape\n"
+                                   "wait 100\n") +
+                               kEnd;
     ASSERT_EQ(Run("menu", script), 0);
     const Image before = Snapshot("before.png");
     const Image menu = Snapshot("menu.png");
@@ -219,7 +248,9 @@ TEST_F(ReplayTest, SystemMenuOpensByKeyboardAndRightClickAndItsLastItemIsAbout) 
     const POINT iconTo = du(34, 34);
     int drawn = 0;
     for (int y = iconFrom.y; y < iconTo.y; ++y) {
-        for (int x = iconFrom.x; x < iconTo.x; ++x) drawn += about.At(x, y) != face ? 1 : 0;
+        for (int x = iconFrom.x; x < iconTo.x; ++x) {
+            drawn += about.At(x, y) != face ? 1 : 0;
+        }
     }
     EXPECT_GT(drawn, 100) << "no icon at the box's top left";
 
@@ -231,7 +262,8 @@ TEST_F(ReplayTest, SystemMenuOpensByKeyboardAndRightClickAndItsLastItemIsAbout) 
 TEST_F(ReplayTest, AboutBoxTwiceLinkOpensTheSiteOncePerClick) {
     // A first run finds where the link and the OK button are.
     ASSERT_EQ(Run("find", std::string("wait 300\nkey alt+space\nwait 50\nkey a\nwait 300\nsnapshot about.png\n"
-                                       "key escape\nwait 200\n") + kEnd),
+                                      "key escape\nwait 200\n") +
+                              kEnd),
               0);
     const Image about = Snapshot("about.png");
     const RECT box = AboutBoxOf(about);
@@ -274,12 +306,12 @@ TEST_F(ReplayTest, AboutBoxTwiceLinkOpensTheSiteOncePerClick) {
 // the main window itself opens where its template puts it, at the screen's origin.
 TEST_F(ReplayTest, AboutBoxOpensCentredOverTheMainWindowAlsoAfterItWasMoved) {
     ASSERT_EQ(Run("centred", std::string("wait 300\nsnapshot main.png\n"
-                                          "key alt+space\nwait 50\nkey a\nwait 300\nsnapshot first.png\n"
-                                          "key escape\nwait 200\nmove-window 900 420\nwait 200\n"
-                                          "snapshot moved.png\n"
-                                          "key alt+space\nwait 50\nkey a\nwait 300\nsnapshot second.png\n"
-                                          "key escape\nwait 200\n") +
-                              kEnd),
+                                         "key alt+space\nwait 50\nkey a\nwait 300\nsnapshot first.png\n"
+                                         "key escape\nwait 200\nmove-window 900 420\nwait 200\n"
+                                         "snapshot moved.png\n"
+                                         "key alt+space\nwait 50\nkey a\nwait 300\nsnapshot second.png\n"
+                                         "key escape\nwait 200\n") +
+                                 kEnd),
               0);
     const COLORREF white = RGB(255, 255, 255);
     const struct {

@@ -50,12 +50,8 @@ TEST_P(ColourForContactTable, Sequence) {
     EXPECT_EQ(colours, GetParam().finalMap);
 }
 
-Step A(DWORD id, COLORREF c) {
-    return Step{Step::Ask, id, c};
-}
-Step R(DWORD id) {
-    return Step{Step::Release, id, 0};
-}
+Step A(DWORD id, COLORREF c) { return Step{Step::Ask, id, c}; }
+Step R(DWORD id) { return Step{Step::Release, id, 0}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColourForContactTable,
@@ -73,13 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, 0x00007C7C}, {3, 0x000000FF}}},
         // With red and teal freed, the lower index (red) comes back first, whatever the
         // order of the releases.
-        PaletteCase{"LowestFreedFirst",
-                    {A(1, 0x000000FF), A(2, 0x00007C7C), A(3, 0x00867C00), R(3), R(1), A(4, 0x000000FF),
-                     A(5, 0x00867C00)},
-                    {{2, 0x00007C7C}, {4, 0x000000FF}, {5, 0x00867C00}}},
-        PaletteCase{"ReleaseUnknownChangesNothing",
-                    {A(1, 0x000000FF), R(99), R(0), R(0xFFFFFFFF)},
-                    {{1, 0x000000FF}}},
+        PaletteCase{
+            "LowestFreedFirst",
+            {A(1, 0x000000FF), A(2, 0x00007C7C), A(3, 0x00867C00), R(3), R(1), A(4, 0x000000FF), A(5, 0x00867C00)},
+            {{2, 0x00007C7C}, {4, 0x000000FF}, {5, 0x00867C00}}},
+        PaletteCase{"ReleaseUnknownChangesNothing", {A(1, 0x000000FF), R(99), R(0), R(0xFFFFFFFF)}, {{1, 0x000000FF}}},
         PaletteCase{"ReleaseTwice", {A(1, 0x000000FF), R(1), R(1)}, {}},
         // Colours depend on which are held, not on the IDs: large IDs sort last but are
         // served in the order they come.

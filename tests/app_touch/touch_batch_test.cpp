@@ -80,10 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   _T("共 2 点 \n ID\tX\tY\n1\t5\t6\t删除\n2\t-1\t8\t删除\n"),
                   {}},
         // A record with both down and up flags is a release.
-        BatchCase{"UpWinsOverDown",
-                  {Record(4, 100, 100, kDown | kUp)},
-                  _T("共 1 点 \n ID\tX\tY\n4\t1\t1\t删除\n"),
-                  {}},
+        BatchCase{"UpWinsOverDown", {Record(4, 100, 100, kDown | kUp)}, _T("共 1 点 \n ID\tX\tY\n4\t1\t1\t删除\n"), {}},
         // A contact released and touching again in one batch gets the colour afresh.
         BatchCase{"ReleaseThenNewInOneBatch",
                   {Record(1, 100, 100, kDown), Record(1, 100, 100, kUp), Record(2, 300, 300, kDown)},

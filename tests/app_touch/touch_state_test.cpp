@@ -54,8 +54,7 @@ TEST_F(AfterOneBatch, EqualTextRequestsNoRedrawButAppendsPoints) {
     Process(m_state, {Record(1, 100, 100, kMove | kPrimary), Record(2, 200, 200, kMove)});
     EXPECT_EQ(m_state.m_infoText, before);
     EXPECT_EQ(m_state.m_redrawPending, FALSE);
-    EXPECT_EQ(TrailOf(m_state),
-              (std::vector<TrailPoint>{{1, 1, kBlack}, {2, 2, kRed}, {1, 1, kBlack}, {2, 2, kRed}}));
+    EXPECT_EQ(TrailOf(m_state), (std::vector<TrailPoint>{{1, 1, kBlack}, {2, 2, kRed}, {1, 1, kBlack}, {2, 2, kRed}}));
 }
 
 TEST_F(AfterOneBatch, DifferentTextRequestsRedraw) {

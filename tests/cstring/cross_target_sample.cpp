@@ -35,8 +35,8 @@ int main() {
     s.Format(_T("%lld|%llu|%llx|%hd|%hu|%ld|%lu"), std::int64_t{INT64_MIN}, std::uint64_t{UINT64_MAX},
              std::uint64_t{0x123456789ABCull}, 70000, -1, LONG{-7}, DWORD{0x80000000u});
     Print(s);
-    s.Format(_T("%c|%3c|%-3c|%s|%6s|%-6s|%.2s|%ls|%s"), WCHAR('a'), WCHAR(0x4E3B), WCHAR('c'), _T("主触摸点"),
-             _T("xy"), _T("xy"), _T("abc"), _T("wide"), static_cast<const WCHAR*>(nullptr));
+    s.Format(_T("%c|%3c|%-3c|%s|%6s|%-6s|%.2s|%ls|%s"), WCHAR('a'), WCHAR(0x4E3B), WCHAR('c'), _T("主触摸点"), _T("xy"),
+             _T("xy"), _T("abc"), _T("wide"), static_cast<const WCHAR*>(nullptr));
     Print(s);
     CString runtime(_T("%d %s %q %5 %"));
     s.Format(runtime, _T("text"), 5);

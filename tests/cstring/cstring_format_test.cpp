@@ -37,37 +37,35 @@ TEST_P(FormatInt, MatchesPrintf) {
     EXPECT_EQ(Narrow(s), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conversions, FormatInt,
-    testing::Values(IntCase{_T("%lld"), 0, "0"}, IntCase{_T("%lld"), -1, "-1"},
-                    IntCase{_T("%lli"), 123, "123"}, IntCase{_T("%llu"), 42, "42"},
-                    IntCase{_T("%llx"), 0xBEEF, "beef"}, IntCase{_T("%llX"), 0xBEEF, "BEEF"},
-                    IntCase{_T("%lld"), LLONG_MIN, "-9223372036854775808"},
-                    IntCase{_T("%lld"), LLONG_MAX, "9223372036854775807"},
-                    IntCase{_T("%llu"), -1, "18446744073709551615"},
-                    // Without ll the value is cut to 32 bits, with h to 16, as on Windows.
-                    IntCase{_T("%d"), 0x80000000LL, "-2147483648"},
-                    IntCase{_T("%d"), 0xFFFFFFFFLL, "-1"}, IntCase{_T("%u"), -1, "4294967295"},
-                    IntCase{_T("%ld"), 0x100000001LL, "1"}, IntCase{_T("%x"), -1, "ffffffff"},
-                    IntCase{_T("%hd"), 70000, "4464"}, IntCase{_T("%hu"), -1, "65535"},
-                    IntCase{_T("%hx"), 0x12345, "2345"}));
+INSTANTIATE_TEST_SUITE_P(Conversions, FormatInt,
+                         testing::Values(IntCase{_T("%lld"), 0, "0"}, IntCase{_T("%lld"), -1, "-1"},
+                                         IntCase{_T("%lli"), 123, "123"}, IntCase{_T("%llu"), 42, "42"},
+                                         IntCase{_T("%llx"), 0xBEEF, "beef"}, IntCase{_T("%llX"), 0xBEEF, "BEEF"},
+                                         IntCase{_T("%lld"), LLONG_MIN, "-9223372036854775808"},
+                                         IntCase{_T("%lld"), LLONG_MAX, "9223372036854775807"},
+                                         IntCase{_T("%llu"), -1, "18446744073709551615"},
+                                         // Without ll the value is cut to 32 bits, with h to 16, as on Windows.
+                                         IntCase{_T("%d"), 0x80000000LL, "-2147483648"},
+                                         IntCase{_T("%d"), 0xFFFFFFFFLL, "-1"}, IntCase{_T("%u"), -1, "4294967295"},
+                                         IntCase{_T("%ld"), 0x100000001LL, "1"}, IntCase{_T("%x"), -1, "ffffffff"},
+                                         IntCase{_T("%hd"), 70000, "4464"}, IntCase{_T("%hu"), -1, "65535"},
+                                         IntCase{_T("%hx"), 0x12345, "2345"}));
 
 INSTANTIATE_TEST_SUITE_P(
     FlagsWidthPrecision, FormatInt,
     testing::Values(IntCase{_T("%5lld"), 42, "   42"}, IntCase{_T("%-5lld|"), 42, "42   |"},
                     IntCase{_T("%05lld"), 42, "00042"}, IntCase{_T("%05lld"), -42, "-0042"},
                     IntCase{_T("%-05lld|"), 42, "42   |"},  // - wins over 0
-                    IntCase{_T("%+lld"), 5, "+5"}, IntCase{_T("%+lld"), -5, "-5"},
-                    IntCase{_T("% lld"), 5, " 5"}, IntCase{_T("%+ lld"), 5, "+5"},  // + wins over space
+                    IntCase{_T("%+lld"), 5, "+5"}, IntCase{_T("%+lld"), -5, "-5"}, IntCase{_T("% lld"), 5, " 5"},
+                    IntCase{_T("%+ lld"), 5, "+5"},                                    // + wins over space
                     IntCase{_T("% 05lld"), 5, " 0005"}, IntCase{_T("%+llu"), 5, "5"},  // no sign for %u
-                    IntCase{_T("%#llx"), 255, "0xff"}, IntCase{_T("%#llX"), 255, "0XFF"},
-                    IntCase{_T("%#llx"), 0, "0"}, IntCase{_T("%#08llx"), 255, "0x0000ff"},
-                    IntCase{_T("%#lld"), 7, "7"}, IntCase{_T("%.3lld"), 7, "007"},
-                    IntCase{_T("%.3lld"), -7, "-007"}, IntCase{_T("%6.3lld"), 7, "   007"},
+                    IntCase{_T("%#llx"), 255, "0xff"}, IntCase{_T("%#llX"), 255, "0XFF"}, IntCase{_T("%#llx"), 0, "0"},
+                    IntCase{_T("%#08llx"), 255, "0x0000ff"}, IntCase{_T("%#lld"), 7, "7"},
+                    IntCase{_T("%.3lld"), 7, "007"}, IntCase{_T("%.3lld"), -7, "-007"},
+                    IntCase{_T("%6.3lld"), 7, "   007"},
                     IntCase{_T("%06.3lld"), 7, "   007"},  // 0 ignored with a precision
-                    IntCase{_T("%.0lld"), 0, ""}, IntCase{_T("%5.0lld|"), 0, "     |"},
-                    IntCase{_T("%.lld"), 0, ""}, IntCase{_T("%.0lld"), 3, "3"},
-                    IntCase{_T("%2lld"), 12345, "12345"},  // width never truncates
+                    IntCase{_T("%.0lld"), 0, ""}, IntCase{_T("%5.0lld|"), 0, "     |"}, IntCase{_T("%.lld"), 0, ""},
+                    IntCase{_T("%.0lld"), 3, "3"}, IntCase{_T("%2lld"), 12345, "12345"},  // width never truncates
                     IntCase{_T("%#.4llx"), 10, "0x000a"}, IntCase{_T("%5llc|"), 65, "%5llc|"}));
 
 TEST(FormatLiteral, TouchLineShapes) {
@@ -96,8 +94,8 @@ TEST(FormatLiteral, IntegerLimitsAndTypes) {
 TEST(FormatLiteral, CharactersAndStrings) {
     CString s;
     const CString name(_T("名字"));
-    s.Format(_T("%c|%3c|%-3c|%s|%5s|%-5s|%.1s|%s"), WCHAR('a'), WCHAR('b'), WCHAR('c'), _T("xy"), _T("xy"),
-             _T("xy"), _T("xy"), name);
+    s.Format(_T("%c|%3c|%-3c|%s|%5s|%-5s|%.1s|%s"), WCHAR('a'), WCHAR('b'), WCHAR('c'), _T("xy"), _T("xy"), _T("xy"),
+             _T("xy"), name);
     EXPECT_EQ(s, _T("a|  b|c  |xy|   xy|xy   |x|名字"));
     // An integer under %c is one code unit; a character under %d is its number.
     s.Format(_T("%c%c|%d"), 0x4E3B, 0x10041, WCHAR('A'));
@@ -159,23 +157,22 @@ TEST_P(FormatMismatch, DefinedResult) {
     EXPECT_EQ(Narrow(s), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FormatMismatch,
-    testing::Values(MismatchCase{_T("%s %d"), "str 5"},                 // the fitting case
-                    MismatchCase{_T("%s"), "str"},                      // extra argument ignored
-                    MismatchCase{_T("%s %d %d"), "str 5 %d"},           // missing argument
-                    MismatchCase{_T("%d %s"), "%d %s"},                 // both of the wrong kind
-                    MismatchCase{_T("%d %d"), "%d 5"},                  // wrong kind still consumed
-                    MismatchCase{_T("%*s %d"), "%*s %d"},               // * given a string
-                    MismatchCase{_T("%n%s"), "%nstr"},                  // %n is never supported
-                    MismatchCase{_T("%q%s"), "%qstr"},                  // unknown conversion
-                    MismatchCase{_T("%hs"), "%hs"},                     // narrow text does not exist
-                    MismatchCase{_T("%s %"), "str %"},                  // % at the end
-                    MismatchCase{_T("%s %5"), "str %5"},                // unfinished field
-                    MismatchCase{_T("%99999d %s"), "%99999d str"},      // too wide to be a width
-                    MismatchCase{_T("%.99999s"), "%.99999s"},           // too wide a precision
-                    MismatchCase{_T("%lls"), "%lls"},                   // ll on text
-                    MismatchCase{_T("%s%%%d"), "str%5"}));
+INSTANTIATE_TEST_SUITE_P(Table, FormatMismatch,
+                         testing::Values(MismatchCase{_T("%s %d"), "str 5"},             // the fitting case
+                                         MismatchCase{_T("%s"), "str"},                  // extra argument ignored
+                                         MismatchCase{_T("%s %d %d"), "str 5 %d"},       // missing argument
+                                         MismatchCase{_T("%d %s"), "%d %s"},             // both of the wrong kind
+                                         MismatchCase{_T("%d %d"), "%d 5"},              // wrong kind still consumed
+                                         MismatchCase{_T("%*s %d"), "%*s %d"},           // * given a string
+                                         MismatchCase{_T("%n%s"), "%nstr"},              // %n is never supported
+                                         MismatchCase{_T("%q%s"), "%qstr"},              // unknown conversion
+                                         MismatchCase{_T("%hs"), "%hs"},                 // narrow text does not exist
+                                         MismatchCase{_T("%s %"), "str %"},              // % at the end
+                                         MismatchCase{_T("%s %5"), "str %5"},            // unfinished field
+                                         MismatchCase{_T("%99999d %s"), "%99999d str"},  // too wide to be a width
+                                         MismatchCase{_T("%.99999s"), "%.99999s"},       // too wide a precision
+                                         MismatchCase{_T("%lls"), "%lls"},               // ll on text
+                                         MismatchCase{_T("%s%%%d"), "str%5"}));
 
 TEST(FormatMismatch, NoArgumentsAtAll) {
     CString s;

@@ -99,8 +99,7 @@ TEST_P(CStringCompare, CodeUnitByCodeUnit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CStringCompare,
-                         testing::Values(CompareCase{_T(""), _T(""), true},
-                                         CompareCase{_T("abc"), _T("abc"), true},
+                         testing::Values(CompareCase{_T(""), _T(""), true}, CompareCase{_T("abc"), _T("abc"), true},
                                          CompareCase{_T("abc"), _T("abd"), false},
                                          CompareCase{_T("abc"), _T("ab"), false},
                                          CompareCase{_T("ab"), _T("abc"), false},

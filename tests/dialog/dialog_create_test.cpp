@@ -38,10 +38,9 @@ TEST_F(DialogTest, MessagesDuringCreationComeInTheDocumentedOrder) {
     const std::vector<std::string> expected = {
         "dialog WM_SETFONT",  // before any control exists
         // Each control in template order; WS_VISIBLE shows it as it is created.
-        "one WM_NCCREATE",   "one WM_CREATE",   "one WM_SHOWWINDOW",   "one WM_SETFONT",
-        "two WM_NCCREATE",   "two WM_CREATE",   "two WM_SHOWWINDOW",   "two WM_SETFONT",
-        "three WM_NCCREATE", "three WM_CREATE", "three WM_SHOWWINDOW", "three WM_SETFONT",
-        "dialog WM_INITDIALOG",
+        "one WM_NCCREATE", "one WM_CREATE", "one WM_SHOWWINDOW", "one WM_SETFONT", "two WM_NCCREATE", "two WM_CREATE",
+        "two WM_SHOWWINDOW", "two WM_SETFONT", "three WM_NCCREATE", "three WM_CREATE", "three WM_SHOWWINDOW",
+        "three WM_SETFONT", "dialog WM_INITDIALOG",
         "dialog WM_SHOWWINDOW",  // WS_VISIBLE: shown after initialisation
     };
     EXPECT_EQ(Sequence(), expected);
@@ -51,7 +50,9 @@ TEST_F(DialogTest, InitDialogCarriesFirstTabStopAndInitParam) {
     ASSERT_NE(Create(ThreeControls(), 0x1234), nullptr);
     const Event* init = nullptr;
     for (const Event& e : Log()) {
-        if (e.who == "dialog" && e.message == WM_INITDIALOG) init = &e;
+        if (e.who == "dialog" && e.message == WM_INITDIALOG) {
+            init = &e;
+        }
     }
     ASSERT_NE(init, nullptr);
     EXPECT_EQ(reinterpret_cast<HWND>(init->wParam), GetDlgItem(m_dialog, 12));

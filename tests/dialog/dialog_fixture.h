@@ -8,8 +8,8 @@
 
 #include <functional>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "template_builder.h"
@@ -135,8 +135,8 @@ protected:
 
     HWND Create(const DialogSpec& spec, LPARAM param = 0, HWND owner = nullptr) {
         m_template = std::make_unique<AlignedTemplate>(BuildTemplate(spec));
-        m_dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), owner,
-                                              LoggingDialogProc, param);
+        m_dialog =
+            CreateDialogIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), owner, LoggingDialogProc, param);
         return m_dialog;
     }
 

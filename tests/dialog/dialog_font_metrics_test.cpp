@@ -213,7 +213,9 @@ Measured MeasureWithOnlyFont(const std::string& file) {
         GetTextExtentPoint32W(dc, kLetters, 52, &extent);
         SelectObject(dc, old);
         *height = tm.tmHeight;
-        if (average != nullptr) *average = tm.tmAveCharWidth;
+        if (average != nullptr) {
+            *average = tm.tmAveCharWidth;
+        }
         *letters = extent.cx;
     };
     auto* dialogFont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
@@ -262,11 +264,15 @@ class TempDir {
 public:
     TempDir() {
         char name[] = "/tmp/mirel-font-XXXXXX";
-        if (mkdtemp(name) != nullptr) m_path = name;
+        if (mkdtemp(name) != nullptr) {
+            m_path = name;
+        }
     }
     ~TempDir() {
         std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+        if (!m_path.empty()) {
+            std::filesystem::remove_all(m_path, ignored);
+        }
     }
     [[nodiscard]] const std::string& Path() const { return m_path; }
 
@@ -295,8 +301,7 @@ TEST(DialogFontMetrics, GarbageInTheFontFileKeepsTheDialogsSizeSane) {
         {"every advance 65535 units", [](FontFile& f) { return f.SetAdvances(0xFFFF); }},
         {"every advance zero", [](FontFile& f) { return f.SetAdvances(0); }},
         {"Windows ascent and descent of 65535 units", [](FontFile& f) { return f.SetWinLine(0xFFFF, 0xFFFF); }},
-        {"a line of one unit in OS/2 and hhea",
-         [](FontFile& f) { return f.SetWinLine(1, 0) && f.SetHheaLine(1, 0); }},
+        {"a line of one unit in OS/2 and hhea", [](FontFile& f) { return f.SetWinLine(1, 0) && f.SetHheaLine(1, 0); }},
         {"every line figure garbage",
          [](FontFile& f) { return f.SetWinLine(0xFFFF, 0xFFFF) && f.SetHheaLine(-32768, 32767); }},
         {"advances and lines garbage",

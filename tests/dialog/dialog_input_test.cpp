@@ -2,8 +2,8 @@
 // same path as from the X server (driver event, queue, IsDialogMessageW, control).
 #include "dialog_fixture.h"
 
-#include "user/driver.h"
 #include "null/null_driver.h"
+#include "user/driver.h"
 
 using namespace dlgtest;
 namespace nd = winapi::null;
@@ -28,8 +28,7 @@ protected:
             d.items[i].y = 5;
         }
         m_template = std::make_unique<AlignedTemplate>(BuildTemplate(d));
-        return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), nullptr, LoggingDialogProc,
-                                       0);
+        return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), nullptr, LoggingDialogProc, 0);
     }
 };
 

@@ -25,11 +25,11 @@ TEST_F(DialogItemsTest, NumbersRoundTripThroughControlText) {
     } cases[] = {
         {TEXT("42"), FALSE, TRUE, 42},
         {TEXT(" -17 "), TRUE, TRUE, static_cast<UINT>(-17)},
-        {TEXT("12x"), TRUE, TRUE, 12},           // stops at the first non-digit
-        {TEXT("x12"), TRUE, FALSE, 0},           // no digits first
-        {TEXT(""), TRUE, FALSE, 0},              // nothing
+        {TEXT("12x"), TRUE, TRUE, 12},  // stops at the first non-digit
+        {TEXT("x12"), TRUE, FALSE, 0},  // no digits first
+        {TEXT(""), TRUE, FALSE, 0},     // nothing
         {TEXT("4294967295"), FALSE, TRUE, 4294967295u},
-        {TEXT("4294967296"), FALSE, FALSE, 0},   // does not fit
+        {TEXT("4294967296"), FALSE, FALSE, 0},  // does not fit
         {TEXT("-2147483647"), TRUE, TRUE, 0x80000001u},
     };
     for (const auto& c : cases) {
@@ -57,8 +57,8 @@ TEST_F(DialogItemsTest, ActivationGivesTheFocusBackToTheLastControl) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = TEXT("DlgTestOther");
     RegisterClassW(&wc);
-    HWND other = CreateWindowExW(0, TEXT("DlgTestOther"), TEXT("other"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400,
-                                 10, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = CreateWindowExW(0, TEXT("DlgTestOther"), TEXT("other"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 10, 100,
+                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     SetActiveWindow(m_dialog);
     SetFocus(GetDlgItem(m_dialog, 3));

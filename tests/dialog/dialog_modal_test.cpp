@@ -17,19 +17,20 @@ protected:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = TEXT("DlgTestOwner");
         RegisterClassW(&wc);
-        m_owner = CreateWindowExW(0, TEXT("DlgTestOwner"), TEXT("owner"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
-                                  10, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_owner = CreateWindowExW(0, TEXT("DlgTestOwner"), TEXT("owner"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300,
+                                  200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_owner, nullptr);
     }
     void TearDown() override {
-        if (IsWindow(m_owner)) DestroyWindow(m_owner);
+        if (IsWindow(m_owner)) {
+            DestroyWindow(m_owner);
+        }
         DialogTest::TearDown();
     }
 
     INT_PTR Run(const DialogSpec& spec, LPARAM param = 0) {
         m_template = std::make_unique<AlignedTemplate>(BuildTemplate(spec));
-        return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), m_owner, LoggingDialogProc,
-                                       param);
+        return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), m_owner, LoggingDialogProc, param);
     }
 
     static DialogSpec WithButtons() {
@@ -117,7 +118,9 @@ TEST_F(ModalTest, EndDialogDuringInitDialogNeverShowsTheDialog) {
             EndDialog(hwnd, 3);
             return TRUE;
         }
-        if (m == WM_SHOWWINDOW) g_seen.visibleAtIdle = TRUE;
+        if (m == WM_SHOWWINDOW) {
+            g_seen.visibleAtIdle = TRUE;
+        }
         return FALSE;
     };
     EXPECT_EQ(Run(WithButtons()), 3);
@@ -148,8 +151,8 @@ TEST_F(FrameworkModalTest, OwnerDialogIsActiveWithItsFocusAfterTheDialogEnds) {
     innerSpec.x = 20;
     innerSpec.items = {Button(TEXT("OK"), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON)};
     const AlignedTemplate innerTemplate(BuildTemplate(innerSpec));
-    HWND inner = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), innerTemplate.Get(), owner,
-                                            LoggingDialogProc, 0);
+    HWND inner =
+        CreateDialogIndirectParamW(GetModuleHandleW(nullptr), innerTemplate.Get(), owner, LoggingDialogProc, 0);
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(GetActiveWindow(), inner);
     EXPECT_TRUE(IsChild(inner, GetFocus()));
@@ -157,7 +160,9 @@ TEST_F(FrameworkModalTest, OwnerDialogIsActiveWithItsFocusAfterTheDialogEnds) {
     EXPECT_TRUE(EndDialog(inner, IDOK));
     EXPECT_FALSE(IsWindowVisible(inner));
     EnableWindow(owner, TRUE);
-    if (GetActiveWindow() == inner) SetActiveWindow(owner);
+    if (GetActiveWindow() == inner) {
+        SetActiveWindow(owner);
+    }
     DestroyWindow(inner);
 
     EXPECT_EQ(GetActiveWindow(), owner);

@@ -12,7 +12,9 @@ winapi::DialogTemplate Load(WORD id) {
     HMODULE module = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
     EXPECT_NE(found, nullptr) << "dialog " << id;
-    if (found == nullptr) return {};
+    if (found == nullptr) {
+        return {};
+    }
     const void* data = LockResource(LoadResource(module, found));
     const auto r = winapi::ParseDialogTemplate(data, SizeofResource(module, found));
     EXPECT_TRUE(r.Ok()) << r.error;

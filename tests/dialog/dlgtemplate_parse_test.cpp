@@ -269,8 +269,7 @@ TEST(DialogTemplateParse, BrokenTemplatesAreRejectedWithAReason) {
         const auto bytes = c.make();
         const auto r = ParseExact(bytes, bytes.size());
         EXPECT_FALSE(r.Ok()) << c.name;
-        EXPECT_NE(r.error.find(c.expectInError), std::string::npos)
-            << c.name << ": got \"" << r.error << "\"";
+        EXPECT_NE(r.error.find(c.expectInError), std::string::npos) << c.name << ": got \"" << r.error << "\"";
         EXPECT_NE(r.error.find("at byte"), std::string::npos) << c.name;
     }
 }

@@ -68,16 +68,12 @@ public:
     }
     void Field(const NameOrOrdinal& f) {
         switch (f.kind) {
-        case NameOrOrdinal::Kind::None:
-            Word(0);
-            break;
+        case NameOrOrdinal::Kind::None: Word(0); break;
         case NameOrOrdinal::Kind::Ordinal:
             Word(0xFFFF);
             Word(f.ordinal);
             break;
-        case NameOrOrdinal::Kind::String:
-            String(f.text);
-            break;
+        case NameOrOrdinal::Kind::String: String(f.text); break;
         }
     }
     void AlignDword() {
@@ -97,8 +93,8 @@ private:
 
 inline std::vector<BYTE> BuildTemplate(const DialogSpec& d) {
     TemplateBytes t;
-    const WORD count = d.itemCountOverride >= 0 ? static_cast<WORD>(d.itemCountOverride)
-                                                : static_cast<WORD>(d.items.size());
+    const WORD count =
+        d.itemCountOverride >= 0 ? static_cast<WORD>(d.itemCountOverride) : static_cast<WORD>(d.items.size());
     if (d.extended) {
         t.Word(1);
         t.Word(0xFFFF);
@@ -156,15 +152,12 @@ inline std::vector<BYTE> BuildTemplate(const DialogSpec& d) {
 // The template bytes in DWORD-aligned storage, as a resource or allocation gives them.
 class AlignedTemplate {
 public:
-    explicit AlignedTemplate(const std::vector<BYTE>& bytes)
-        : m_storage((bytes.size() + 3) / 4), m_size(bytes.size()) {
+    explicit AlignedTemplate(const std::vector<BYTE>& bytes) : m_storage((bytes.size() + 3) / 4), m_size(bytes.size()) {
         if (!bytes.empty()) {
             std::memcpy(m_storage.data(), bytes.data(), bytes.size());
         }
     }
-    [[nodiscard]] LPCDLGTEMPLATEW Get() const {
-        return reinterpret_cast<LPCDLGTEMPLATEW>(m_storage.data());
-    }
+    [[nodiscard]] LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_storage.data()); }
     [[nodiscard]] const void* Data() const { return m_storage.data(); }
     [[nodiscard]] size_t Size() const { return m_size; }
 

@@ -6,9 +6,9 @@
 #include "cinvalidargexception.h"
 #include "cmemoryexception.h"
 #include "cpen.h"
+#include "crect.h"
 #include "cresourceexception.h"
 #include "gdi/object.h"
-#include "crect.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,9 @@ TEST(AfxGdi, TemporaryDcWrapperNeverDeletesTheDc) {
     ASSERT_NE(temp, nullptr);
     EXPECT_EQ(temp->GetSafeHdc(), raw);
     // Wrapping many other handles recycles the wrapper but leaves the DC alone.
-    for (int i = 0; i < 200; ++i) (void)CDC::FromHandle(reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x1000 + i)));
+    for (int i = 0; i < 200; ++i) {
+        (void)CDC::FromHandle(reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x1000 + i)));
+    }
     EXPECT_EQ(GetObjectType(raw), OBJ_MEMDC);
     EXPECT_TRUE(DeleteDC(raw));
 }

@@ -13,11 +13,12 @@ TEST(GdiBlit, CopyLeavesExcludedRectangleAlone) {
     Canvas dst(8, 8, kWhite);
     EXPECT_EQ(ExcludeClipRect(dst.dc(), 2, 2, 5, 4), COMPLEXREGION);
     ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 8, 8, src.dc(), 0, 0, SRCCOPY));
-    for (int y = 0; y < 8; ++y)
+    for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             const bool inHole = x >= 2 && x < 5 && y >= 2 && y < 4;
             EXPECT_EQ(dst.At(x, y), inHole ? kWhite : kBlack) << x << "," << y;
         }
+    }
     RECT box{};
     EXPECT_EQ(GetClipBox(dst.dc(), &box), COMPLEXREGION);
     EXPECT_EQ(box.right, 8);

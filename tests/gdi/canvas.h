@@ -61,15 +61,22 @@ public:
     // The number of pixels of the rectangle that differ from `paper`.
     int InkCount(const RECT& rc, COLORREF paper = RGB(255, 255, 255)) const {
         int n = 0;
-        for (int y = rc.top; y < rc.bottom; ++y)
-            for (int x = rc.left; x < rc.right; ++x) n += At(x, y) != paper;
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            for (int x = rc.left; x < rc.right; ++x) {
+                n += At(x, y) != paper;
+            }
+        }
         return n;
     }
     // True if any pixel of the rectangle differs from `paper`.
     bool HasInk(const RECT& rc, COLORREF paper) const {
-        for (int y = rc.top; y < rc.bottom; ++y)
-            for (int x = rc.left; x < rc.right; ++x)
-                if (At(x, y) != paper) return true;
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            for (int x = rc.left; x < rc.right; ++x) {
+                if (At(x, y) != paper) {
+                    return true;
+                }
+            }
+        }
         return false;
     }
 

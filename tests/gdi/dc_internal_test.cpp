@@ -53,8 +53,8 @@ namespace {
 // How one dot is set up: where it lands, the DC's origin and objects.
 struct DotCase {
     const char* name;
-    int x, y;           // logical top-left of the 10 x 10 box
-    POINT viewport;     // the DC's viewport origin
+    int x, y;        // logical top-left of the 10 x 10 box
+    POINT viewport;  // the DC's viewport origin
     bool nullPen, dcBrush, monochrome;
 };
 

@@ -65,7 +65,7 @@ TEST(GdiHandles, DeletingADcReleasesItsSelections) {
 }
 
 TEST(GdiHandles, StockObjectsIgnoreDeletion) {
-    const int stock[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
+    const int stock[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH,     NULL_BRUSH,
                          WHITE_PEN,   BLACK_PEN,    NULL_PEN,   SYSTEM_FONT,  DEFAULT_GUI_FONT};
     for (int index : stock) {
         HGDIOBJ h = GetStockObject(index);
@@ -103,9 +103,13 @@ TEST(GdiHandles, GetObjectDescribesObjects) {
 TEST(GdiHandles, ThousandsOfObjectsComeAndGoWithoutLeaks) {
     const std::size_t before = winapi::LiveGdiObjectCount();
     std::vector<HGDIOBJ> objects;
-    for (int i = 0; i < 5000; ++i) objects.push_back(CreateSolidBrush(static_cast<COLORREF>(i)));
+    for (int i = 0; i < 5000; ++i) {
+        objects.push_back(CreateSolidBrush(static_cast<COLORREF>(i)));
+    }
     EXPECT_EQ(winapi::LiveGdiObjectCount(), before + 5000);
-    for (HGDIOBJ h : objects) EXPECT_TRUE(DeleteObject(h));
+    for (HGDIOBJ h : objects) {
+        EXPECT_TRUE(DeleteObject(h));
+    }
     EXPECT_EQ(winapi::LiveGdiObjectCount(), before);
 }
 

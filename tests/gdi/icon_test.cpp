@@ -49,8 +49,11 @@ std::vector<BYTE> DibIcon(int w, int h, int bpp, const std::vector<RGBQUAD>& pal
     }
     for (int y = h - 1; y >= 0; --y) {
         std::vector<BYTE> row(andStride, 0);
-        for (int x = 0; x < w; ++x)
-            if (transparent[static_cast<std::size_t>(y) * w + x]) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        for (int x = 0; x < w; ++x) {
+            if (transparent[static_cast<std::size_t>(y) * w + x]) {
+                row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
@@ -95,8 +98,8 @@ TEST(GdiIcon, ThirtyTwoBitAlphaBlends) {
 }
 
 TEST(GdiIcon, ScaledDrawingAndDefaultSize) {
-    std::vector<BYTE> bytes = DibIcon(2, 2, 32, {}, {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u},
-                                      {false, false, false, false});
+    std::vector<BYTE> bytes =
+        DibIcon(2, 2, 32, {}, {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u}, {false, false, false, false});
     HICON icon = FromBytes(bytes);
     Canvas c(40, 40);
     DrawIconEx(c.dc(), 0, 0, icon, 8, 8, 0, nullptr, DI_NORMAL);

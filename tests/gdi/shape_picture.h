@@ -17,11 +17,11 @@ constexpr COLORREF kBrush = RGB(255, 0, 0);
 // '.' paper, '#' pen, 'o' brush, 'c' the inverse of the brush on paper, '?' anything else.
 inline char ClassOf(COLORREF c) {
     switch (c) {
-        case kPaper: return '.';
-        case kPen: return '#';
-        case kBrush: return 'o';
-        case RGB(0, 255, 255): return 'c';
-        default: return '?';
+    case kPaper: return '.';
+    case kPen: return '#';
+    case kBrush: return 'o';
+    case RGB(0, 255, 255): return 'c';
+    default: return '?';
     }
 }
 
@@ -37,8 +37,11 @@ inline std::uint64_t Hash(const Canvas& canvas) {
     };
     mix(static_cast<std::uint32_t>(canvas.width()));
     mix(static_cast<std::uint32_t>(canvas.height()));
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x) mix(canvas.At(x, y));
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            mix(canvas.At(x, y));
+        }
+    }
     return h;
 }
 
@@ -47,7 +50,9 @@ inline std::vector<std::string> Rows(const Canvas& canvas) {
     std::vector<std::string> rows;
     for (int y = 0; y < canvas.height(); ++y) {
         std::string row;
-        for (int x = 0; x < canvas.width(); ++x) row += ClassOf(canvas.At(x, y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            row += ClassOf(canvas.At(x, y));
+        }
         rows.push_back(row);
     }
     return rows;
@@ -58,7 +63,9 @@ inline std::vector<std::string> Rows(const Canvas& canvas) {
 inline std::string Encode(const std::vector<std::string>& rows) {
     std::string out;
     for (std::size_t y = 0; y < rows.size(); ++y) {
-        if (y) out += '/';
+        if (y) {
+            out += '/';
+        }
         if (y && rows[y] == rows[y - 1]) {
             out += '=';
             continue;
@@ -66,8 +73,12 @@ inline std::string Encode(const std::vector<std::string>& rows) {
         const std::string& row = rows[y];
         for (std::size_t x = 0; x < row.size();) {
             std::size_t n = 1;
-            while (x + n < row.size() && row[x + n] == row[x]) ++n;
-            if (n > 1) out += std::to_string(n);
+            while (x + n < row.size() && row[x + n] == row[x]) {
+                ++n;
+            }
+            if (n > 1) {
+                out += std::to_string(n);
+            }
             out += row[x];
             x += n;
         }
@@ -82,19 +93,27 @@ inline std::vector<std::string> Decode(const std::string& text) {
     for (char c : text) {
         if (c >= '0' && c <= '9') {
             count = count * 10 + static_cast<std::size_t>(c - '0');
-            if (count > 100000) return {};
+            if (count > 100000) {
+                return {};
+            }
         } else if (c == '/') {
-            if (count) return {};
+            if (count) {
+                return {};
+            }
             rows.emplace_back();
         } else if (c == '=') {
-            if (count || rows.size() < 2 || !rows.back().empty()) return {};
+            if (count || rows.size() < 2 || !rows.back().empty()) {
+                return {};
+            }
             rows.back() = rows[rows.size() - 2];
         } else {
             rows.back().append(count ? count : 1, c);
             count = 0;
         }
     }
-    if (count) return {};
+    if (count) {
+        return {};
+    }
     return rows;
 }
 

@@ -53,9 +53,9 @@ enum class Outline { Pen, NoPen, Hollow };  // default pen and red brush, null p
 
 const char* OutlineName(Outline o) {
     switch (o) {
-        case Outline::Pen: return "pen";
-        case Outline::NoPen: return "no pen";
-        case Outline::Hollow: return "hollow";
+    case Outline::Pen: return "pen";
+    case Outline::NoPen: return "no pen";
+    case Outline::Hollow: return "hollow";
     }
     return "";
 }
@@ -90,8 +90,11 @@ std::vector<POINT> NinePlaces(int w, int h) {
     const int xs[3] = {-(w / 2), (c.cx - w) / 2, c.cx - (w + 1) / 2};
     const int ys[3] = {-(h / 2), (c.cy - h) / 2, c.cy - (h + 1) / 2};
     std::vector<POINT> places;
-    for (int y : ys)
-        for (int x : xs) places.push_back(POINT{x, y});
+    for (int y : ys) {
+        for (int x : xs) {
+            places.push_back(POINT{x, y});
+        }
+    }
     return places;
 }
 
@@ -102,16 +105,18 @@ ShapeCase NineCase(const std::string& family, const std::string& name, int w, in
                    std::function<void(HDC, const RECT&)> draw) {
     const SIZE c = NineCanvas(w, h);
     return ShapeCase{family, name, c.cx, c.cy, [w, h, draw](HDC dc) {
-                         for (const POINT& p : NinePlaces(w, h)) draw(dc, RECT{p.x, p.y, p.x + w, p.y + h});
+                         for (const POINT& p : NinePlaces(w, h)) {
+                             draw(dc, RECT{p.x, p.y, p.x + w, p.y + h});
+                         }
                      }};
 }
 
 void AddEllipse(std::vector<ShapeCase>& cases, const std::string& family, int w, int h, Outline outline) {
-    cases.push_back(NineCase(family, "Ellipse " + Size(w, h) + " " + OutlineName(outline), w, h,
-                             [outline](HDC dc, const RECT& r) {
-                                 Tools tools(dc, outline);
-                                 Ellipse(dc, r.left, r.top, r.right, r.bottom);
-                             }));
+    cases.push_back(
+        NineCase(family, "Ellipse " + Size(w, h) + " " + OutlineName(outline), w, h, [outline](HDC dc, const RECT& r) {
+            Tools tools(dc, outline);
+            Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        }));
 }
 
 std::vector<ShapeCase> EllipseCases() {
@@ -120,31 +125,40 @@ std::vector<ShapeCase> EllipseCases() {
     // pixels on a side lose their right column and bottom row. Windows documents the
     // one-pixel-smaller figure for a rectangle without a pen, not for an ellipse: we have
     // no Windows run of these cases, so this is Wine's word until one is made.
-    for (Outline outline : {Outline::Pen, Outline::NoPen})
-        for (int w = 1; w <= 16; ++w)
-            for (int h = 1; h <= 16; ++h) AddEllipse(cases, "Ellipse", w, h, outline);
-    for (Outline outline : {Outline::Pen, Outline::NoPen})
-        for (SIZE s : {SIZE{17, 17}, SIZE{21, 21}, SIZE{33, 9}, SIZE{50, 40}, SIZE{100, 3}, SIZE{3, 100},
-                       SIZE{200, 150}})
+    for (Outline outline : {Outline::Pen, Outline::NoPen}) {
+        for (int w = 1; w <= 16; ++w) {
+            for (int h = 1; h <= 16; ++h) {
+                AddEllipse(cases, "Ellipse", w, h, outline);
+            }
+        }
+    }
+    for (Outline outline : {Outline::Pen, Outline::NoPen}) {
+        for (SIZE s :
+             {SIZE{17, 17}, SIZE{21, 21}, SIZE{33, 9}, SIZE{50, 40}, SIZE{100, 3}, SIZE{3, 100}, SIZE{200, 150}}) {
             AddEllipse(cases, "EllipseLarge", static_cast<int>(s.cx), static_cast<int>(s.cy), outline);
-    for (int w : {1, 2, 3, 4, 7, 10, 13, 16})
-        for (int h : {1, 2, 3, 4, 7, 10, 13, 16}) AddEllipse(cases, "EllipseHollow", w, h, Outline::Hollow);
+        }
+    }
+    for (int w : {1, 2, 3, 4, 7, 10, 13, 16}) {
+        for (int h : {1, 2, 3, 4, 7, 10, 13, 16}) {
+            AddEllipse(cases, "EllipseHollow", w, h, Outline::Hollow);
+        }
+    }
     // Corners given the other way round describe the same box.
     for (SIZE s : {SIZE{10, 10}, SIZE{7, 5}}) {
         const int w = static_cast<int>(s.cx), h = static_cast<int>(s.cy);
-        cases.push_back(NineCase("EllipseLarge", "Ellipse " + Size(w, h) + " corners reversed", w, h,
-                                 [](HDC dc, const RECT& r) {
-                                     Tools tools(dc, Outline::Pen);
-                                     Ellipse(dc, r.right, r.bottom, r.left, r.top);
-                                 }));
+        cases.push_back(
+            NineCase("EllipseLarge", "Ellipse " + Size(w, h) + " corners reversed", w, h, [](HDC dc, const RECT& r) {
+                Tools tools(dc, Outline::Pen);
+                Ellipse(dc, r.right, r.bottom, r.left, r.top);
+            }));
     }
     // The program's dots: 10 x 10 around each point, black for the primary contact and a
     // colour for the others, in overlapping runs, alone, and across every edge and corner.
     cases.push_back(ShapeCase{"EllipseLarge", "Trail of dots", 60, 40, [](HDC dc) {
-                                  const POINT points[] = {{10, 10}, {12, 11}, {14, 12}, {17, 12}, {19, 14}, {20, 17},
-                                                          {30, 20}, {44, 8},  {45, 8},  {0, 20},  {59, 20}, {30, 0},
-                                                          {30, 39}, {0, 0},   {59, 0},  {0, 39},  {59, 39}, {44, 28},
-                                                          {47, 30}, {50, 31}};
+                                  const POINT points[] = {{10, 10}, {12, 11}, {14, 12}, {17, 12}, {19, 14},
+                                                          {20, 17}, {30, 20}, {44, 8},  {45, 8},  {0, 20},
+                                                          {59, 20}, {30, 0},  {30, 39}, {0, 0},   {59, 0},
+                                                          {0, 39},  {59, 39}, {44, 28}, {47, 30}, {50, 31}};
                                   int i = 0;
                                   for (const POINT& p : points) {
                                       Tools tools(dc, Outline::Pen, i++ % 3 == 0 ? kPen : kBrush);
@@ -157,7 +171,7 @@ std::vector<ShapeCase> EllipseCases() {
 std::vector<ShapeCase> FillCases() {
     std::vector<ShapeCase> cases;
     const SIZE sizes[] = {{1, 1}, {2, 2}, {3, 3}, {1, 6}, {6, 1}, {2, 7}, {10, 10}, {16, 9}};
-    for (Outline outline : {Outline::Pen, Outline::NoPen, Outline::Hollow})
+    for (Outline outline : {Outline::Pen, Outline::NoPen, Outline::Hollow}) {
         for (SIZE s : sizes) {
             const int w = static_cast<int>(s.cx), h = static_cast<int>(s.cy);
             cases.push_back(NineCase("Rectangle", "Rectangle " + Size(w, h) + " " + OutlineName(outline), w, h,
@@ -166,6 +180,7 @@ std::vector<ShapeCase> FillCases() {
                                          Rectangle(dc, r.left, r.top, r.right, r.bottom);
                                      }));
         }
+    }
     // A box of one pixel with a pen draws nothing under Wine (the 1x1 cases above).
     cases.push_back(NineCase("Rectangle", "Rectangle 7x5 corners reversed", 7, 5, [](HDC dc, const RECT& r) {
         Tools tools(dc, Outline::Pen);
@@ -182,9 +197,10 @@ std::vector<ShapeCase> FillCases() {
     // Empty boxes, and boxes whose corners are given the other way round.
     cases.push_back(ShapeCase{"FillRect", "FillRect empty and reversed", 16, 12, [](HDC dc) {
                                   HBRUSH brush = CreateSolidBrush(kBrush);
-                                  for (RECT r : {RECT{2, 2, 2, 8}, RECT{4, 3, 9, 3}, RECT{9, 2, 5, 6}, RECT{2, 10, 6, 8},
-                                                 RECT{14, 11, 11, 9}})
+                                  for (RECT r : {RECT{2, 2, 2, 8}, RECT{4, 3, 9, 3}, RECT{9, 2, 5, 6},
+                                                 RECT{2, 10, 6, 8}, RECT{14, 11, 11, 9}}) {
                                       FillRect(dc, &r, brush);
+                                  }
                                   DeleteObject(brush);
                               }});
     for (SIZE s : {SIZE{1, 1}, SIZE{6, 5}}) {
@@ -209,17 +225,18 @@ std::vector<ShapeCase> FillCases() {
                               }});
     for (SIZE s : {SIZE{1, 1}, SIZE{7, 4}}) {
         const int w = static_cast<int>(s.cx), h = static_cast<int>(s.cy);
-        cases.push_back(NineCase("ExtTextOut", "ExtTextOut opaque no text " + Size(w, h), w, h,
-                                 [](HDC dc, const RECT& r) {
-                                     SetBkColor(dc, kBrush);
-                                     ExtTextOutW(dc, r.left, r.top, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-                                     SetBkColor(dc, kPaper);
-                                 }));
+        cases.push_back(
+            NineCase("ExtTextOut", "ExtTextOut opaque no text " + Size(w, h), w, h, [](HDC dc, const RECT& r) {
+                SetBkColor(dc, kBrush);
+                ExtTextOutW(dc, r.left, r.top, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+                SetBkColor(dc, kPaper);
+            }));
     }
     cases.push_back(ShapeCase{"ExtTextOut", "ExtTextOut opaque no text empty and reversed", 16, 12, [](HDC dc) {
                                   SetBkColor(dc, kBrush);
-                                  for (RECT r : {RECT{2, 2, 2, 8}, RECT{9, 2, 5, 6}, RECT{2, 10, 6, 8}})
+                                  for (RECT r : {RECT{2, 2, 2, 8}, RECT{9, 2, 5, 6}, RECT{2, 10, 6, 8}}) {
                                       ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+                                  }
                                   SetBkColor(dc, kPaper);
                               }});
     return cases;
@@ -248,31 +265,38 @@ std::vector<ShapeCase> ClipBlitCases() {
     };
     std::vector<ShapeCase> cases;
     for (const Holes& h : all) {
-        cases.push_back(ShapeCase{"ExcludeClipRect", std::string("ExcludeClipRect then BitBlt, ") + h.name, 24, 18,
-                                  [h](HDC dc) {
-                                      Canvas source(24, 18, kPen);
-                                      SetViewportOrgEx(dc, h.viewport.x, h.viewport.y, nullptr);
-                                      for (const RECT& r : h.holes) ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-                                      BitBlt(dc, h.blit.left, h.blit.top, h.blit.right - h.blit.left,
-                                             h.blit.bottom - h.blit.top, source.dc(), 0, 0, SRCCOPY);
-                                      SelectClipRgn(dc, nullptr);
-                                      SetViewportOrgEx(dc, 0, 0, nullptr);
-                                  }});
+        cases.push_back(
+            ShapeCase{"ExcludeClipRect", std::string("ExcludeClipRect then BitBlt, ") + h.name, 24, 18, [h](HDC dc) {
+                          Canvas source(24, 18, kPen);
+                          SetViewportOrgEx(dc, h.viewport.x, h.viewport.y, nullptr);
+                          for (const RECT& r : h.holes) {
+                              ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+                          }
+                          BitBlt(dc, h.blit.left, h.blit.top, h.blit.right - h.blit.left, h.blit.bottom - h.blit.top,
+                                 source.dc(), 0, 0, SRCCOPY);
+                          SelectClipRgn(dc, nullptr);
+                          SetViewportOrgEx(dc, 0, 0, nullptr);
+                      }});
     }
     return cases;
 }
 
 std::vector<ShapeCase> AllCases() {
     std::vector<ShapeCase> cases = EllipseCases();
-    for (auto* more : {&FillCases, &ClipBlitCases})
-        for (ShapeCase& c : more()) cases.push_back(std::move(c));
+    for (auto* more : {&FillCases, &ClipBlitCases}) {
+        for (ShapeCase& c : more()) {
+            cases.push_back(std::move(c));
+        }
+    }
     return cases;
 }
 
 std::string Quoted(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
         out += c;
     }
     return out + "\"";
@@ -282,9 +306,12 @@ std::string Quoted(const std::string& s) {
 // pieces so that no line of the file grows too long.
 bool WriteTable(const char* path, const std::vector<ShapeCase>& cases) {
     FILE* f = std::fopen(path, "w");
-    if (!f) return false;
-    std::fprintf(f, "// Expected pictures of the shape table (shape_table_test.cpp), written by the real GDI.\n"
-                    "// Generated by tests/gdi/make_shape_table.sh: do not edit by hand.\n");
+    if (!f) {
+        return false;
+    }
+    std::fprintf(f,
+                 "// Expected pictures of the shape table (shape_table_test.cpp), written by the real GDI.\n"
+                 "// Generated by tests/gdi/make_shape_table.sh: do not edit by hand.\n");
     for (const ShapeCase& c : cases) {
         Canvas canvas(c.width, c.height, kPaper);
         c.draw(canvas.dc());
@@ -292,7 +319,9 @@ bool WriteTable(const char* path, const std::vector<ShapeCase>& cases) {
         const std::string rows = Encode(Rows(canvas));
         std::fprintf(f, "{%s, %d, %d, 0x%016llxULL,\n", Quoted(c.name).c_str(), c.width, c.height,
                      static_cast<unsigned long long>(Hash(canvas)));
-        for (std::size_t i = 0; i < rows.size(); i += 100) std::fprintf(f, " \"%s\"\n", rows.substr(i, 100).c_str());
+        for (std::size_t i = 0; i < rows.size(); i += 100) {
+            std::fprintf(f, " \"%s\"\n", rows.substr(i, 100).c_str());
+        }
         std::fprintf(f, "},\n");
     }
     return std::fclose(f) == 0;
@@ -302,17 +331,24 @@ bool WriteTable(const char* path, const std::vector<ShapeCase>& cases) {
 std::string Diff(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
     std::ostringstream out;
     int pixels = 0;
-    for (std::size_t y = 0; y < expected.size() && y < actual.size(); ++y)
-        for (std::size_t x = 0; x < expected[y].size() && x < actual[y].size(); ++x) pixels += expected[y][x] != actual[y][x];
+    for (std::size_t y = 0; y < expected.size() && y < actual.size(); ++y) {
+        for (std::size_t x = 0; x < expected[y].size() && x < actual[y].size(); ++x) {
+            pixels += expected[y][x] != actual[y][x];
+        }
+    }
     out << pixels << " pixel(s) differ ('.' paper, '#' pen, 'o' brush, 'c' inverted, '?' other)\n";
     out << "expected | actual\n";
     const bool wide = !expected.empty() && expected[0].size() > 60;
     for (std::size_t y = 0; y < expected.size() || y < actual.size(); ++y) {
         const std::string e = y < expected.size() ? expected[y] : "";
         const std::string a = y < actual.size() ? actual[y] : "";
-        if (wide && e == a) continue;  // large pictures: only the rows that differ
+        if (wide && e == a) {
+            continue;  // large pictures: only the rows that differ
+        }
         out << e << (e == a ? " | " : " * ") << a;
-        if (wide) out << "   row " << y;
+        if (wide) {
+            out << "   row " << y;
+        }
         out << '\n';
     }
     return out.str();
@@ -322,12 +358,17 @@ std::string Diff(const std::vector<std::string>& expected, const std::vector<std
 // True if the pictures differ only in rows that come out as one run of brush across the
 // whole surface where the expected row holds no brush at all.
 bool OnlyStrayBrushRows(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
-    if (expected.size() != actual.size()) return false;
+    if (expected.size() != actual.size()) {
+        return false;
+    }
     bool any = false;
     for (std::size_t y = 0; y < expected.size(); ++y) {
-        if (expected[y] == actual[y]) continue;
-        if (actual[y].find_first_not_of('o') != std::string::npos || expected[y].find('o') != std::string::npos)
+        if (expected[y] == actual[y]) {
+            continue;
+        }
+        if (actual[y].find_first_not_of('o') != std::string::npos || expected[y].find('o') != std::string::npos) {
             return false;
+        }
         any = true;
     }
     return any;
@@ -337,10 +378,14 @@ bool OnlyStrayBrushRows(const std::vector<std::string>& expected, const std::vec
 void CheckFamily(const std::string& family) {
     const std::vector<ShapeCase> cases = AllCases();
     std::map<std::string, const TableEntry*> table;
-    for (const TableEntry& e : kShapeTable) table[e.name] = &e;
+    for (const TableEntry& e : kShapeTable) {
+        table[e.name] = &e;
+    }
     std::vector<std::string> differing;
     for (const ShapeCase& c : cases) {
-        if (c.family != family) continue;
+        if (c.family != family) {
+            continue;
+        }
         SCOPED_TRACE(c.name);
         const auto it = table.find(c.name);
         if (it == table.end()) {
@@ -356,7 +401,9 @@ void CheckFamily(const std::string& family) {
         const std::vector<std::string> expected = Decode(e.rows);
         const std::vector<std::string> actual = Rows(canvas);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.height)) << "malformed row table";
-        if (Hash(canvas) == e.hash && expected == actual) continue;
+        if (Hash(canvas) == e.hash && expected == actual) {
+            continue;
+        }
 #ifdef _WIN32
         // Wine's GDI, depending on what the process did before, fills a whole row of the
         // surface with the brush where a thin ellipse leaves a row of its box empty (the
@@ -369,14 +416,17 @@ void CheckFamily(const std::string& family) {
         }
 #endif
         differing.push_back(c.name);
-        if (expected == actual)
+        if (expected == actual) {
             ADD_FAILURE() << "same classes of colour but different colours (hash differs)";
-        else
+        } else {
             ADD_FAILURE() << Diff(expected, actual);
+        }
     }
     if (!differing.empty()) {
         std::string list;
-        for (const std::string& n : differing) list += "  " + n + "\n";
+        for (const std::string& n : differing) {
+            list += "  " + n + "\n";
+        }
         ADD_FAILURE() << differing.size() << " shape(s) of " << family << " differ:\n" << list;
     }
 }
@@ -385,7 +435,9 @@ class GdiShapeTable : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* out = std::getenv("MIREL_SHAPE_TABLE_OUT");
-        if (!out || !*out) return;
+        if (!out || !*out) {
+            return;
+        }
         // Generator mode: one test writes the whole table, the others have nothing to do.
         static bool written = false;
         if (!written) {
@@ -400,15 +452,21 @@ protected:
 
 TEST_F(GdiShapeTable, EveryCaseHasOneUniqueName) {
     std::map<std::string, int> seen;
-    for (const ShapeCase& c : AllCases()) EXPECT_EQ(++seen[c.name], 1) << c.name;
-    for (const TableEntry& e : kShapeTable) EXPECT_EQ(seen.count(e.name), 1u) << "stale table entry: " << e.name;
+    for (const ShapeCase& c : AllCases()) {
+        EXPECT_EQ(++seen[c.name], 1) << c.name;
+    }
+    for (const TableEntry& e : kShapeTable) {
+        EXPECT_EQ(seen.count(e.name), 1u) << "stale table entry: " << e.name;
+    }
 }
 
 TEST_F(GdiShapeTable, RowTablesRoundTrip) {
     const std::vector<std::string> rows = {"..##oooo##..", "..##oooo##..", "", "????", "c"};
     EXPECT_EQ(Decode(Encode(rows)), rows);
     EXPECT_EQ(Encode(rows), "2.2#4o2#2./=//4?/c");
-    for (const char* bad : {"3", "=", "2/x", "1/2="}) EXPECT_TRUE(Decode(bad).empty()) << bad;
+    for (const char* bad : {"3", "=", "2/x", "1/2="}) {
+        EXPECT_TRUE(Decode(bad).empty()) << bad;
+    }
 }
 
 TEST_F(GdiShapeTable, Ellipse) { CheckFamily("Ellipse"); }

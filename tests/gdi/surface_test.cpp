@@ -17,8 +17,11 @@ using winapi::Surface;
 // Each pixel of a w x h surface holds its own position, so a misplaced row shows.
 void Number(Surface& s) {
     std::uint32_t* p = s.Pixels();
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x) p[y * s.Width() + x] = static_cast<std::uint32_t>(y * 1000 + x);
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            p[y * s.Width() + x] = static_cast<std::uint32_t>(y * 1000 + x);
+        }
+    }
 }
 
 struct ResizeCase {
@@ -50,14 +53,12 @@ TEST_P(SurfaceResize, KeepsTheCommonPartAndFillsTheRest) {
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SurfaceResize,
-                         ::testing::Values(ResizeCase{"Narrower", 600, 400, 450, 400},
-                                           ResizeCase{"Wider", 450, 400, 600, 300},
-                                           ResizeCase{"NarrowerAndTaller", 600, 300, 400, 420},
-                                           ResizeCase{"Shorter", 600, 400, 600, 250},
-                                           ResizeCase{"WiderThanTheBlock", 300, 300, 900, 700},
-                                           ResizeCase{"Small", 5, 4, 7, 3}),
-                         [](const ::testing::TestParamInfo<ResizeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SurfaceResize,
+    ::testing::Values(ResizeCase{"Narrower", 600, 400, 450, 400}, ResizeCase{"Wider", 450, 400, 600, 300},
+                      ResizeCase{"NarrowerAndTaller", 600, 300, 400, 420}, ResizeCase{"Shorter", 600, 400, 600, 250},
+                      ResizeCase{"WiderThanTheBlock", 300, 300, 900, 700}, ResizeCase{"Small", 5, 4, 7, 3}),
+    [](const ::testing::TestParamInfo<ResizeCase>& p) { return std::string(p.param.name); });
 
 TEST(Surface, NewSurfacesAreBlackEvenInAKeptBlock) {
     {
@@ -69,7 +70,9 @@ TEST(Surface, NewSurfacesAreBlackEvenInAKeptBlock) {
     ASSERT_TRUE(second);
     const std::uint32_t* p = second->Pixels();
     int lit = 0;
-    for (int i = 0; i < 640 * 400; ++i) lit += p[i] != 0;
+    for (int i = 0; i < 640 * 400; ++i) {
+        lit += p[i] != 0;
+    }
     EXPECT_EQ(lit, 0);
 }
 
@@ -130,9 +133,9 @@ TEST(Surface, BlitsOfAClearedBitmapCopyItsColour) {
     // A part of the source that starts inside the drawn rows, copied elsewhere.
     canvas.Fill(kGrey);
     BitBlt(canvas.dc(), 100, 10, 50, 100, memory, 0, 100, SRCCOPY);
-    ExpectPixels(canvas,
-                 {{106, 30, RGB(10, 11, 12)}, {105, 10, kWhite}, {105, 109, kWhite}, {105, 110, kGrey}, {99, 30, kGrey}},
-                 "a part copied elsewhere");
+    ExpectPixels(
+        canvas, {{106, 30, RGB(10, 11, 12)}, {105, 10, kWhite}, {105, 109, kWhite}, {105, 110, kGrey}, {99, 30, kGrey}},
+        "a part copied elsewhere");
     SelectObject(memory, old);
     DeleteObject(white);
     DeleteObject(bitmap);

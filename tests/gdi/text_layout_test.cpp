@@ -47,7 +47,9 @@ TEST(GdiTextLayout, TabsStopEveryEightAverageWidths) {
     // Before the tab: nothing, less than one stop, more than one stop.
     for (const std::basic_string<WCHAR> before : {TEXT(""), TEXT("1"), TEXT("12345"), TEXT("WWWWWWWWWWW")}) {
         const int w = c.Width(before);
-        if (w % tab == 0 && w > 0) continue;  // exactly on a stop: fonts differ on where that lands
+        if (w % tab == 0 && w > 0) {
+            continue;  // exactly on a stop: fonts differ on where that lands
+        }
         const int stop = (w / tab + 1) * tab;
         EXPECT_EQ(c.Measure(before + TEXT("\tX")).right, stop + x) << "after " << w << " pixels";
         // Two tabs in a row go two stops on.

@@ -34,9 +34,13 @@ public:
     }
     // Leftmost column with ink in rows [top, bottom), or -1.
     int FirstInkColumn(int top, int bottom) const {
-        for (int x = 0; x < width(); ++x)
-            for (int y = top; y < bottom; ++y)
-                if (At(x, y) != kWhite) return x;
+        for (int x = 0; x < width(); ++x) {
+            for (int y = top; y < bottom; ++y) {
+                if (At(x, y) != kWhite) {
+                    return x;
+                }
+            }
+        }
         return -1;
     }
 
@@ -133,9 +137,13 @@ TEST(GdiDrawText, TabsLineUpInColumns) {
     DrawTextW(c.dc(), u"1\tX\n12345\tX", -1, &rc, DT_EXPANDTABS);
     // Both X start in the second tab column.
     const auto firstInkFrom = [&](int x0, int top) {
-        for (int x = x0; x < 300; ++x)
-            for (int y = top; y < top + lh; ++y)
-                if (c.At(x, y) != kWhite) return x;
+        for (int x = x0; x < 300; ++x) {
+            for (int y = top; y < top + lh; ++y) {
+                if (c.At(x, y) != kWhite) {
+                    return x;
+                }
+            }
+        }
         return -1;
     };
     const int x1 = firstInkFrom(tab - 1, 0);

@@ -29,7 +29,9 @@ protected:
         ASSERT_TRUE(AppendMenuW(m_menu, MF_STRING | MF_CHECKED | MF_DISABLED, 102, TEXT("Wrap")));
     }
     void TearDown() override {
-        if (IsMenu(m_menu)) DestroyMenu(m_menu);
+        if (IsMenu(m_menu)) {
+            DestroyMenu(m_menu);
+        }
     }
     HMENU m_menu = nullptr;
 };
@@ -102,7 +104,9 @@ TEST_F(PopupMenuTest, InsertByPositionAndByCommand) {
     ASSERT_TRUE(InsertMenuW(m_menu, static_cast<UINT>(-1), MF_BYPOSITION | MF_STRING, 202, TEXT("Last")));
     const UINT expected[] = {200, 100, 0, 201, 101, 102, 202};
     ASSERT_EQ(GetMenuItemCount(m_menu), 7);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(GetMenuItemID(m_menu, i), expected[i]) << i;
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(GetMenuItemID(m_menu, i), expected[i]) << i;
+    }
     // An unknown command to insert before appends.
     EXPECT_TRUE(InsertMenuW(m_menu, 999, MF_BYCOMMAND | MF_STRING, 203, TEXT("Nowhere")));
     EXPECT_EQ(GetMenuItemID(m_menu, 7), 203u);

@@ -40,7 +40,6 @@ TEST(MenuInternal, AMenuCannotContainItself) {
     EXPECT_FALSE(IsMenu(b));
 }
 
-
 TEST(MenuHandles, InvalidHandlesFailWithInvalidMenuHandle) {
     HMENU destroyed = CreatePopupMenu();
     ASSERT_TRUE(DestroyMenu(destroyed));
@@ -78,7 +77,6 @@ TEST(MenuHandles, InvalidHandlesFailWithInvalidMenuHandle) {
     DestroyMenu(good);
 }
 
-
 // ModifyMenuW on a popup item destroys its submenu, as documented.
 TEST(MenuInternal, ModifyReplacesTheItem) {
     HMENU menu = CreatePopupMenu();
@@ -91,6 +89,5 @@ TEST(MenuInternal, ModifyReplacesTheItem) {
     EXPECT_FALSE(IsMenu(sub));
     DestroyMenu(menu);
 }
-
 
 }  // namespace

@@ -40,7 +40,9 @@ winapi::Menu MakeMenu(std::initializer_list<bool> separators) {
     winapi::Menu menu;
     for (bool sep : separators) {
         winapi::MenuItem item;
-        if (sep) item.type = MF_SEPARATOR;
+        if (sep) {
+            item.type = MF_SEPARATOR;
+        }
         menu.items.push_back(item);
     }
     return menu;
@@ -74,10 +76,10 @@ TEST(PopupPlacement, FlipsAndStaysOnScreen) {
     };
     const Case cases[] = {
         {{10, 10}, TPM_LEFTALIGN, {10, 10}},
-        {{750, 10}, TPM_LEFTALIGN, {650, 10}},       // flips left of the point
-        {{10, 500}, TPM_LEFTALIGN, {10, 300}},       // flips above
+        {{750, 10}, TPM_LEFTALIGN, {650, 10}},  // flips left of the point
+        {{10, 500}, TPM_LEFTALIGN, {10, 300}},  // flips above
         {{790, 590}, TPM_LEFTALIGN, {690, 390}},
-        {{50, 10}, TPM_RIGHTALIGN, {0, 10}},         // pushed back inside
+        {{50, 10}, TPM_RIGHTALIGN, {0, 10}},  // pushed back inside
         {{400, 300}, TPM_CENTERALIGN | TPM_VCENTERALIGN, {350, 200}},
         {{-50, -50}, TPM_LEFTALIGN, {0, 0}},
     };

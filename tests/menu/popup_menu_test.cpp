@@ -3,8 +3,8 @@
 // the ways the default window procedure opens it.
 #include <windows.h>
 
-#include "user/menu/popup_layout.h"
 #include "test_screen.h"
+#include "user/menu/popup_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,8 @@ bool Logged(UINT msg) {
     case WM_COMMAND:
     case WM_SYSCOMMAND:
     case WM_MENUCHAR:
-    case WM_CLOSE:
-        return true;
-    default:
-        return false;
+    case WM_CLOSE: return true;
+    default: return false;
     }
 }
 
@@ -54,7 +52,9 @@ long Count(UINT msg) {
 
 std::vector<UINT> LoggedMessages() {
     std::vector<UINT> out;
-    for (const MSG& m : g_log) out.push_back(m.message);
+    for (const MSG& m : g_log) {
+        out.push_back(m.message);
+    }
     return out;
 }
 
@@ -87,7 +87,9 @@ protected:
     }
     void TearDown() override {
         DestroyMenu(m_menu);
-        if (IsWindow(m_owner)) DestroyWindow(m_owner);
+        if (IsWindow(m_owner)) {
+            DestroyWindow(m_owner);
+        }
     }
     // Handles whatever is queued now, without waiting.
     void Drain() {
@@ -118,7 +120,9 @@ protected:
     int RowTop(int index) const {
         const int sep = winapi::MetricsForDpi(96).separatorHeight;
         int y = 3;
-        for (int i = 0; i < index; ++i) y += i == 1 ? sep : m_itemHeight;
+        for (int i = 0; i < index; ++i) {
+            y += i == 1 ? sep : m_itemHeight;
+        }
         return y;
     }
     POINT ItemPoint(int index, int x = 30) const {
@@ -138,7 +142,9 @@ protected:
         int last = -1;
         for (int y = 0; y < p->height; ++y) {
             if (PopupPixel(10, y) == hl) {
-                if (first < 0) first = y;
+                if (first < 0) {
+                    first = y;
+                }
                 last = y;
             }
         }
@@ -207,7 +213,9 @@ TEST_F(TrackMenuTest, EscapeCancelsWithNoCommand) {
     EXPECT_EQ(TrackPopupMenuEx(m_menu, 0, 120, 130, m_owner, nullptr), FALSE);
     EXPECT_TRUE(m_screen.Popups().empty());
     Drain();
-    for (const MSG& m : g_log) EXPECT_NE(m.message, static_cast<UINT>(WM_COMMAND));
+    for (const MSG& m : g_log) {
+        EXPECT_NE(m.message, static_cast<UINT>(WM_COMMAND));
+    }
 }
 
 TEST_F(TrackMenuTest, MnemonicsChooseOrHighlight) {
@@ -308,7 +316,9 @@ TEST_F(TrackMenuTest, DrawnInTheClassicLook) {
             int run = 0;
             for (int x = 15; x < 40; ++x) {
                 run = PopupPixel(x, y) == hlText ? run + 1 : 0;
-                if (run >= 4) underline = true;
+                if (run >= 4) {
+                    underline = true;
+                }
             }
         }
         EXPECT_TRUE(underline);
@@ -317,15 +327,20 @@ TEST_F(TrackMenuTest, DrawnInTheClassicLook) {
         bool accel = false;
         bool marginClean = true;
         for (int y = RowTop(0); y < RowTop(0) + m_itemHeight; ++y) {
-            for (int x = w - margin - 30; x < w - margin; ++x) accel = accel || PopupPixel(x, y) != GetSysColor(COLOR_HIGHLIGHT);
-            for (int x = w - margin + 1; x < w - 3; ++x) marginClean = marginClean && PopupPixel(x, y) == GetSysColor(COLOR_HIGHLIGHT);
+            for (int x = w - margin - 30; x < w - margin; ++x) {
+                accel = accel || PopupPixel(x, y) != GetSysColor(COLOR_HIGHLIGHT);
+            }
+            for (int x = w - margin + 1; x < w - 3; ++x) {
+                marginClean = marginClean && PopupPixel(x, y) == GetSysColor(COLOR_HIGHLIGHT);
+            }
         }
         EXPECT_TRUE(accel);
         EXPECT_TRUE(marginClean);
         // The separator: a shadow line over a highlight line, on the menu colour.
         bool etched = false;
         for (int y = RowTop(1); y + 1 < RowTop(2); ++y) {
-            if (PopupPixel(w / 2, y) == GetSysColor(COLOR_3DSHADOW) && PopupPixel(w / 2, y + 1) == GetSysColor(COLOR_3DHILIGHT)) {
+            if (PopupPixel(w / 2, y) == GetSysColor(COLOR_3DSHADOW) &&
+                PopupPixel(w / 2, y + 1) == GetSysColor(COLOR_3DHILIGHT)) {
                 etched = true;
             }
         }
@@ -336,7 +351,9 @@ TEST_F(TrackMenuTest, DrawnInTheClassicLook) {
         int darkestGrey = 255;
         bool embossLight = false;
         for (int x = 15; x < w - margin; ++x) {
-            for (int y = RowTop(3); y < RowTop(3) + m_itemHeight; ++y) darkestNormal = std::min(darkestNormal, Luma(PopupPixel(x, y)));
+            for (int y = RowTop(3); y < RowTop(3) + m_itemHeight; ++y) {
+                darkestNormal = std::min(darkestNormal, Luma(PopupPixel(x, y)));
+            }
             for (int y = RowTop(2); y < RowTop(2) + m_itemHeight; ++y) {
                 const COLORREF c = PopupPixel(x, y);
                 darkestGrey = std::min(darkestGrey, Luma(c));
@@ -396,7 +413,9 @@ void AltSpace(TestScreen& screen) {
 std::vector<MSG> SysCommands() {
     std::vector<MSG> out;
     for (const MSG& m : g_log) {
-        if (m.message == WM_SYSCOMMAND) out.push_back(m);
+        if (m.message == WM_SYSCOMMAND) {
+            out.push_back(m);
+        }
     }
     return out;
 }
@@ -427,9 +446,8 @@ TEST_F(TrackMenuTest, AltSpaceOpensTheSystemMenuAtTheClientOrigin) {
     EXPECT_EQ(cmds[1].wParam, static_cast<WPARAM>(0x0010));
     const std::vector<UINT> order = LoggedMessages();
     const auto exit = std::find(order.begin(), order.end(), WM_EXITMENULOOP);
-    const auto about = std::find_if(g_log.begin(), g_log.end(), [](const MSG& m) {
-        return m.message == WM_SYSCOMMAND && m.wParam == 0x0010;
-    });
+    const auto about = std::find_if(g_log.begin(), g_log.end(),
+                                    [](const MSG& m) { return m.message == WM_SYSCOMMAND && m.wParam == 0x0010; });
     EXPECT_LT(exit - order.begin(), about - g_log.begin());
     for (const MSG& m : g_log) {
         if (m.message == WM_ENTERMENULOOP) {

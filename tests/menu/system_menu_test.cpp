@@ -57,7 +57,9 @@ std::string Describe(const std::vector<Item>& items) {
         case SC_CLOSE: s += "Close"; break;
         default: s += std::to_string(i.id); break;
         }
-        if (i.grayed) s += "(grey)";
+        if (i.grayed) {
+            s += "(grey)";
+        }
         s += " ";
     }
     return s;
@@ -66,8 +68,8 @@ std::string Describe(const std::vector<Item>& items) {
 class SystemMenuTest : public ::testing::Test {
 protected:
     HWND Make(DWORD style, int show = SW_SHOWNORMAL) {
-        HWND hwnd = CreateWindowExW(0, ClassName(), u"Test", style, 10, 10, 200, 120, nullptr, nullptr, nullptr,
-                                    nullptr);
+        HWND hwnd =
+            CreateWindowExW(0, ClassName(), u"Test", style, 10, 10, 200, 120, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
         ShowWindow(hwnd, show);
         m_windows.push_back(hwnd);
@@ -75,7 +77,9 @@ protected:
     }
     void TearDown() override {
         for (HWND w : m_windows) {
-            if (IsWindow(w)) DestroyWindow(w);
+            if (IsWindow(w)) {
+                DestroyWindow(w);
+            }
         }
     }
     menutest::TestScreen m_screen;
@@ -93,8 +97,7 @@ TEST_F(SystemMenuTest, ItemsAndStatesFollowStylesAndState) {
         const char* expected;
     };
     const Case cases[] = {
-        {"overlapped", WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL,
-         "Restore(grey) Move Size Minimize Maximize - Close "},
+        {"overlapped", WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL, "Restore(grey) Move Size Minimize Maximize - Close "},
         {"overlapped, maximised", WS_OVERLAPPEDWINDOW, SW_MAXIMIZE,
          "Restore Move(grey) Size(grey) Minimize Maximize(grey) - Close "},
         {"overlapped, minimised", WS_OVERLAPPEDWINDOW, SW_MINIMIZE,
@@ -106,8 +109,7 @@ TEST_F(SystemMenuTest, ItemsAndStatesFollowStylesAndState) {
         {"minimise box only, fixed frame", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, SW_SHOWNORMAL,
          "Restore(grey) Move Size(grey) Minimize Maximize(grey) - Close "},
         {"about box: no boxes, fixed frame", kAboutBox, SW_SHOWNORMAL, "Move - Close "},
-        {"no boxes, sizable", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, SW_SHOWNORMAL,
-         "Move Size - Close "},
+        {"no boxes, sizable", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, SW_SHOWNORMAL, "Move Size - Close "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +125,7 @@ TEST_F(SystemMenuTest, TextsAreThoseOfAChineseWindows) {
     HMENU menu = GetSystemMenu(Make(WS_OVERLAPPEDWINDOW), FALSE);
     ASSERT_NE(menu, nullptr);
     const std::pair<UINT, String> texts[] = {
-        {SC_RESTORE, u"还原(&R)"},   {SC_MOVE, u"移动(&M)"},     {SC_SIZE, u"大小(&S)"},
+        {SC_RESTORE, u"还原(&R)"},    {SC_MOVE, u"移动(&M)"},       {SC_SIZE, u"大小(&S)"},
         {SC_MINIMIZE, u"最小化(&N)"}, {SC_MAXIMIZE, u"最大化(&X)"}, {SC_CLOSE, u"关闭(&C)\tAlt+F4"},
     };
     for (const auto& [id, text] : texts) {

@@ -15,7 +15,9 @@ TestScreen* g_screen = nullptr;
 
 ScreenWindow* Find(winapi::DriverWindow id) {
     for (ScreenWindow& w : g_screen->windows) {
-        if (w.id == id) return &w;
+        if (w.id == id) {
+            return &w;
+        }
     }
     return nullptr;
 }
@@ -43,12 +45,16 @@ void Destroy(winapi::DriverWindow id) {
 void SetTitle(winapi::DriverWindow, const char*) {}
 void SetIcon(winapi::DriverWindow, const winapi::DriverIconImage*, std::size_t) {}
 void Show(winapi::DriverWindow id, bool visible) {
-    if (ScreenWindow* w = Find(id)) w->visible = visible;
+    if (ScreenWindow* w = Find(id)) {
+        w->visible = visible;
+    }
 }
 void Nothing(winapi::DriverWindow) {}
 void MoveResize(winapi::DriverWindow id, int x, int y, int width, int height) {
     ScreenWindow* w = Find(id);
-    if (!w) return;
+    if (!w) {
+        return;
+    }
     w->params.x = x;
     w->params.y = y;
     if (width != w->width || height != w->height) {
@@ -60,18 +66,23 @@ void MoveResize(winapi::DriverWindow id, int x, int y, int width, int height) {
 void BeginMoveResize(winapi::DriverWindow, winapi::DriverMoveResize, POINT, int) {}
 void SetCursor(winapi::DriverWindow, winapi::DriverCursor) {}
 void SetGrab(winapi::DriverWindow id, bool grab) {
-    if (ScreenWindow* w = Find(id)) w->grabbed = grab;
+    if (ScreenWindow* w = Find(id)) {
+        w->grabbed = grab;
+    }
 }
 void Present(winapi::DriverWindow id, const winapi::Surface& surface, const RECT* rects, std::size_t count) {
     ScreenWindow* w = Find(id);
-    if (!w) return;
+    if (!w) {
+        return;
+    }
     const int width = std::min(w->width, surface.Width());
     const int height = std::min(w->height, surface.Height());
     const auto* base = reinterpret_cast<const std::uint8_t*>(surface.Pixels());
     for (std::size_t i = 0; i < count; ++i) {
         const RECT& r = rects[i];
         for (int y = std::max<int>(0, r.top); y < std::min<int>(height, r.bottom); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::size_t>(y) * surface.StrideBytes());
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(base + static_cast<std::size_t>(y) * surface.StrideBytes());
             for (int x = std::max<int>(0, r.left); x < std::min<int>(width, r.right); ++x) {
                 w->pixels[static_cast<std::size_t>(y) * w->width + x] = row[x] & 0x00FFFFFF;
             }
@@ -97,15 +108,20 @@ bool WaitEvents(DWORD timeout) {
         } else if (s.idleWithoutWork > 40) {
             PostQuitMessage(1);
         }
-        if (timeout != INFINITE) s.clock += timeout;
-        else s.clock += 10;
+        if (timeout != INFINITE) {
+            s.clock += timeout;
+        } else {
+            s.clock += 10;
+        }
         return !s.events.empty();
     }
     return true;
 }
 
 bool NextEvent(winapi::DriverEvent& ev) {
-    if (g_screen->events.empty()) return false;
+    if (g_screen->events.empty()) {
+        return false;
+    }
     ev = std::move(g_screen->events.front());
     g_screen->events.pop_front();
     return true;
@@ -161,7 +177,9 @@ const ScreenWindow* TestScreen::WindowAt(POINT root) const {
     // Popups are above everything; among equals the newest is on top.
     for (int pass = 0; pass < 2 && !found; ++pass) {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            if (!it->visible || it->params.popup != (pass == 0)) continue;
+            if (!it->visible || it->params.popup != (pass == 0)) {
+                continue;
+            }
             if (root.x >= it->params.x && root.y >= it->params.y && root.x < it->params.x + it->width &&
                 root.y < it->params.y + it->height) {
                 found = &*it;
@@ -174,15 +192,20 @@ const ScreenWindow* TestScreen::WindowAt(POINT root) const {
 
 COLORREF TestScreen::PixelAt(POINT root) const {
     const ScreenWindow* w = WindowAt(root);
-    if (!w) return CLR_INVALID;
-    const std::uint32_t p = w->pixels[static_cast<std::size_t>(root.y - w->params.y) * w->width + (root.x - w->params.x)];
+    if (!w) {
+        return CLR_INVALID;
+    }
+    const std::uint32_t p =
+        w->pixels[static_cast<std::size_t>(root.y - w->params.y) * w->width + (root.x - w->params.x)];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 std::vector<const ScreenWindow*> TestScreen::Popups() const {
     std::vector<const ScreenWindow*> out;
     for (const ScreenWindow& w : windows) {
-        if (w.visible && w.params.popup) out.push_back(&w);
+        if (w.visible && w.params.popup) {
+            out.push_back(&w);
+        }
     }
     return out;
 }
@@ -193,17 +216,22 @@ void TestScreen::Button(POINT root, int button, bool down) {
     // With a grab, the grabbing window gets the event wherever it happens.
     const ScreenWindow* w = nullptr;
     for (const ScreenWindow& c : windows) {
-        if (c.grabbed) w = &c;
+        if (c.grabbed) {
+            w = &c;
+        }
     }
-    if (!w) w = WindowAt(root);
+    if (!w) {
+        w = WindowAt(root);
+    }
     ev.window = w ? w->id : 0;
     ev.root = root;
     ev.pos = w ? POINT{root.x - w->params.x, root.y - w->params.y} : root;
     ev.button = button;
     ev.modifiers = m_buttons;
     ev.time = static_cast<DWORD>(clock);
-    const unsigned bit = button == 1 ? winapi::kModLeftButton : button == 3 ? winapi::kModRightButton
-                                                                            : winapi::kModMiddleButton;
+    const unsigned bit = button == 1   ? winapi::kModLeftButton
+                         : button == 3 ? winapi::kModRightButton
+                                       : winapi::kModMiddleButton;
     m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
     events.push_back(std::move(ev));
 }
@@ -213,9 +241,13 @@ void TestScreen::Move(POINT root) {
     ev.type = winapi::DriverEventType::Motion;
     const ScreenWindow* w = nullptr;
     for (const ScreenWindow& c : windows) {
-        if (c.grabbed) w = &c;
+        if (c.grabbed) {
+            w = &c;
+        }
     }
-    if (!w) w = WindowAt(root);
+    if (!w) {
+        w = WindowAt(root);
+    }
     ev.window = w ? w->id : 0;
     ev.root = root;
     ev.pos = w ? POINT{root.x - w->params.x, root.y - w->params.y} : root;
@@ -254,13 +286,17 @@ namespace menutest {
 
 void TestScreen::WritePpm(const char* path, RECT area) const {
     std::FILE* f = std::fopen(path, "wb");
-    if (!f) return;
+    if (!f) {
+        return;
+    }
     std::fprintf(f, "P6\n%ld %ld\n255\n", static_cast<long>(area.right - area.left),
                  static_cast<long>(area.bottom - area.top));
     for (LONG y = area.top; y < area.bottom; ++y) {
         for (LONG x = area.left; x < area.right; ++x) {
             COLORREF c = PixelAt(POINT{x, y});
-            if (c == CLR_INVALID) c = RGB(58, 110, 165);  // the classic desktop blue
+            if (c == CLR_INVALID) {
+                c = RGB(58, 110, 165);  // the classic desktop blue
+            }
             const unsigned char rgb[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
             std::fwrite(rgb, 1, 3, f);
         }

@@ -175,8 +175,12 @@ TEST_F(MfcLinkControlTest, DrawnUnderlinedInTheLinkColour) {
     int underlineRow = -1;
     for (int y = 0; y < 24 && underlineRow < 0; ++y) {
         int run = 0;
-        for (int x = 1; x < 60; ++x) run = GetPixel(dc, x, y) == link ? run + 1 : 0;
-        if (run >= 50) underlineRow = y;
+        for (int x = 1; x < 60; ++x) {
+            run = GetPixel(dc, x, y) == link ? run + 1 : 0;
+        }
+        if (run >= 50) {
+            underlineRow = y;
+        }
     }
     EXPECT_GT(underlineRow, 5);
     // The background comes from the parent (COLOR_BTNFACE), not left unpainted.

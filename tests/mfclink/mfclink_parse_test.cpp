@@ -12,7 +12,9 @@ using String = std::basic_string<WCHAR>;
 
 String W(const char* s) {
     String out;
-    for (; *s; ++s) out += static_cast<WCHAR>(*s);
+    for (; *s; ++s) {
+        out += static_cast<WCHAR>(*s);
+    }
     return out;
 }
 

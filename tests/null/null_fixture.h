@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "user/driver.h"
 #include "msg_log.h"
 #include "null/null_driver.h"
+#include "user/driver.h"
 #include "win_test_env.h"
 
 namespace nulltest {
@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         wintest::ResetEnvironment();
         wintest::SetOverride(nullptr);
-        m_top = CreateWindowExW(0, wintest::LogClass(), TEXT("top"), WS_POPUP | WS_VISIBLE | WS_CAPTION,
-                                100, 100, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_top = CreateWindowExW(0, wintest::LogClass(), TEXT("top"), WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100, 300,
+                                200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         m_a = CreateWindowExW(0, wintest::LogClass(), TEXT("a"), WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, m_top,
                               reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
         m_b = CreateWindowExW(0, wintest::LogClass(), TEXT("b"), WS_CHILD | WS_VISIBLE, 100, 10, 50, 30, m_top,
@@ -37,7 +37,9 @@ protected:
     std::vector<wintest::Logged> Of(HWND h, UINT msg) {
         std::vector<wintest::Logged> out;
         for (const auto& l : wintest::Log()) {
-            if (l.hwnd == h && l.msg == msg) out.push_back(l);
+            if (l.hwnd == h && l.msg == msg) {
+                out.push_back(l);
+            }
         }
         return out;
     }

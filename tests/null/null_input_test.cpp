@@ -46,7 +46,9 @@ TEST_F(InputRouting, DisabledChildrenPassClicksToTheirParent) {
 
 TEST_F(InputRouting, TransparentChildrenLetClicksThroughToTheWindowBelow) {
     wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
-        if (h != m_a || msg != WM_NCHITTEST) return false;
+        if (h != m_a || msg != WM_NCHITTEST) {
+            return false;
+        }
         r = HTTRANSPARENT;
         return true;
     });
@@ -114,7 +116,9 @@ TEST_F(InputRouting, AltKeysAreSystemKeysAndModifierStateIsVisible) {
     wintest::Log().clear();
     SHORT during = 0;
     wintest::SetOverride([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-        if (msg == WM_SYSKEYDOWN) during = GetKeyState(VK_MENU);
+        if (msg == WM_SYSKEYDOWN) {
+            during = GetKeyState(VK_MENU);
+        }
         return false;
     });
     nd::Key(VK_MENU, true, 0);
@@ -226,7 +230,9 @@ TEST_F(InputRouting, AFloodOfEventsLetsPaintingAndTimersThrough) {
     constexpr int kFlood = 5000;
     ASSERT_NE(SetTimer(m_top, 7, 10, nullptr), 0u);
     nd::Schedule(nd::Now() + 10, [&] {
-        for (int i = 0; i < kFlood; ++i) nd::PointerMove(150 + i % 50, 150);
+        for (int i = 0; i < kFlood; ++i) {
+            nd::PointerMove(150 + i % 50, 150);
+        }
         InvalidateRect(m_top, nullptr, FALSE);
     });
     bool timer = false;

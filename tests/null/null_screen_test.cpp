@@ -19,7 +19,9 @@ void PaintSolid() {
             r = 1;
             return true;
         }
-        if (msg != WM_PAINT) return false;
+        if (msg != WM_PAINT) {
+            return false;
+        }
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
         RECT rc;

@@ -336,8 +336,7 @@ TEST_P(ContactScene, DotReportedAfterATapOnClearSurvivesTheClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ContactScene, ::testing::Values(Manager::kNone, Manager::kOpenbox), ManagerName);
-INSTANTIATE_TEST_SUITE_P(Managers, TwoPanelScene, ::testing::Values(Manager::kNone, Manager::kOpenbox),
-                         ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, TwoPanelScene, ::testing::Values(Manager::kNone, Manager::kOpenbox), ManagerName);
 
 }  // namespace
 }  // namespace realx

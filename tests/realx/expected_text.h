@@ -12,12 +12,12 @@
 namespace realx {
 
 struct DialogLayout {
-    int textTop = 0;         // client y where the info text starts
-    int lineHeight = 0;      // one line of the dialog font
-    int labelLeft = 0;       // x where a record row's label starts, after ID, X and Y
-    int buttonRight = 0;     // the clear button, client pixels
+    int textTop = 0;      // client y where the info text starts
+    int lineHeight = 0;   // one line of the dialog font
+    int labelLeft = 0;    // x where a record row's label starts, after ID, X and Y
+    int buttonRight = 0;  // the clear button, client pixels
     int buttonBottom = 0;
-    int clientWidth = 0;     // the template's client size
+    int clientWidth = 0;  // the template's client size
     int clientHeight = 0;
 };
 

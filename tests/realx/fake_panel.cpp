@@ -9,14 +9,14 @@
  * kernel device's events would be. Every other ioctl, on every other descriptor, goes
  * to the C library's real ioctl.
  */
-#include <dlfcn.h>
-#include <errno.h>
-#include <linux/input.h>
-#include <cstdarg>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <errno.h>
+#include <linux/input.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -112,17 +112,13 @@ int AnswerAbs(unsigned code, struct input_absinfo* info) {
         info->maximum = kPanelHeight - 1;
         info->resolution = 10;
         return 0;
-    case ABS_MT_SLOT:
-        info->maximum = kSlots - 1;
-        return 0;
+    case ABS_MT_SLOT: info->maximum = kSlots - 1; return 0;
     case ABS_MT_TRACKING_ID:
         info->minimum = -1;
         info->maximum = 65535;
         info->value = -1;
         return 0;
-    default:
-        errno = EINVAL;
-        return -1;
+    default: errno = EINVAL; return -1;
     }
 }
 
@@ -159,9 +155,7 @@ int AnswerPanel(unsigned long request, void* arg) {
 
     /* Requests with a fixed number first. */
     switch (request) {
-    case EVIOCGVERSION:
-        *static_cast<int*>(arg) = EV_VERSION;
-        return 0;
+    case EVIOCGVERSION: *static_cast<int*>(arg) = EV_VERSION; return 0;
     case EVIOCGID: {
         input_id* id = static_cast<input_id*>(arg);
         id->bustype = BUS_VIRTUAL;
@@ -171,16 +165,12 @@ int AnswerPanel(unsigned long request, void* arg) {
         return 0;
     }
     case EVIOCGRAB:
-    case EVIOCSCLOCKID:
-        return 0;
+    case EVIOCSCLOCKID: return 0;
     case EVIOCGREP:
     case EVIOCGKEYCODE:
     case EVIOCGKEYCODE_V2:
-    case EVIOCGEFFECTS:
-        errno = EINVAL;
-        return -1;
-    default:
-        break;
+    case EVIOCGEFFECTS: errno = EINVAL; return -1;
+    default: break;
     }
     if (!reads) {
         errno = EINVAL;
@@ -193,33 +183,24 @@ int AnswerPanel(unsigned long request, void* arg) {
         switch (nr - 0x20) {
         case 0: /* the event types (the bit of EV_SYN included) */
             return AnswerBits(arg, len, kTypes, std::size(kTypes));
-        case EV_KEY:
-            return AnswerBits(arg, len, kKeys, std::size(kKeys));
-        case EV_ABS:
-            return AnswerBits(arg, len, kAbs, std::size(kAbs));
-        default:
-            return AnswerBits(arg, len, nullptr, 0);
+        case EV_KEY: return AnswerBits(arg, len, kKeys, std::size(kKeys));
+        case EV_ABS: return AnswerBits(arg, len, kAbs, std::size(kAbs));
+        default: return AnswerBits(arg, len, nullptr, 0);
         }
     }
     switch (nr) {
-    case _IOC_NR(EVIOCGNAME(0)):
-        return AnswerString(arg, len, kPanelName);
+    case _IOC_NR(EVIOCGNAME(0)): return AnswerString(arg, len, kPanelName);
     case _IOC_NR(EVIOCGPHYS(0)):
-    case _IOC_NR(EVIOCGUNIQ(0)):
-        return AnswerString(arg, len, "");
-    case _IOC_NR(EVIOCGPROP(0)):
-        return AnswerBits(arg, len, kProps, 1);
-    case _IOC_NR(EVIOCGMTSLOTS(0)):
-        return AnswerSlots(arg, len);
+    case _IOC_NR(EVIOCGUNIQ(0)): return AnswerString(arg, len, "");
+    case _IOC_NR(EVIOCGPROP(0)): return AnswerBits(arg, len, kProps, 1);
+    case _IOC_NR(EVIOCGMTSLOTS(0)): return AnswerSlots(arg, len);
     case _IOC_NR(EVIOCGKEY(0)):
     case _IOC_NR(EVIOCGLED(0)):
     case _IOC_NR(EVIOCGSND(0)):
     case _IOC_NR(EVIOCGSW(0)):
         /* No key is held, no LED lit, no switch set. */
         return AnswerBits(arg, len, nullptr, 0);
-    default:
-        errno = EINVAL;
-        return -1;
+    default: errno = EINVAL; return -1;
     }
 }
 

@@ -42,8 +42,12 @@ protected:
         ASSERT_GE(m_fd, 0);
     }
     void TearDown() override {
-        if (m_fd >= 0) close(m_fd);
-        if (m_lib != nullptr) dlclose(m_lib);
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        if (m_lib != nullptr) {
+            dlclose(m_lib);
+        }
         unsetenv("MIREL_FAKE_PANEL_FIFO");
         unlink(m_fifo.c_str());
         unlink(m_other.c_str());
@@ -121,13 +125,19 @@ TEST_F(FakePanelTest, SlotValuesFollowTheCodeAskedFor) {
         std::int32_t code;
         std::int32_t values[10];
     } slots{};
-    for (std::int32_t& v : slots.values) v = 77;
+    for (std::int32_t& v : slots.values) {
+        v = 77;
+    }
     slots.code = ABS_MT_TRACKING_ID;
     ASSERT_EQ(m_ioctl(m_fd, EVIOCGMTSLOTS(sizeof slots), &slots), 0);
-    for (std::int32_t v : slots.values) EXPECT_EQ(v, -1);
+    for (std::int32_t v : slots.values) {
+        EXPECT_EQ(v, -1);
+    }
     slots.code = ABS_MT_POSITION_X;
     ASSERT_EQ(m_ioctl(m_fd, EVIOCGMTSLOTS(sizeof slots), &slots), 0);
-    for (std::int32_t v : slots.values) EXPECT_EQ(v, 0);
+    for (std::int32_t v : slots.values) {
+        EXPECT_EQ(v, 0);
+    }
 }
 
 TEST_F(FakePanelTest, HeldKeysAndUnknownRequests) {

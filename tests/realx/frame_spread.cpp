@@ -47,7 +47,9 @@ std::vector<Arrival> Read(Display* dpy, int xiOpcode, std::size_t count, double 
             XEvent e{};
             XNextEvent(dpy, &e);
             const double at = NowMs();
-            if (e.type != GenericEvent || e.xcookie.extension != xiOpcode || !XGetEventData(dpy, &e.xcookie)) continue;
+            if (e.type != GenericEvent || e.xcookie.extension != xiOpcode || !XGetEventData(dpy, &e.xcookie)) {
+                continue;
+            }
             const int type = e.xcookie.evtype;
             if (type == XI_TouchBegin || type == XI_TouchUpdate || type == XI_TouchEnd) {
                 const auto* xi = static_cast<const XIDeviceEvent*>(e.xcookie.data);
@@ -56,7 +58,9 @@ std::vector<Arrival> Read(Display* dpy, int xiOpcode, std::size_t count, double 
             XFreeEventData(dpy, &e.xcookie);
         }
         const double left = end - NowMs();
-        if (out.size() >= count || left <= 0) break;
+        if (out.size() >= count || left <= 0) {
+            break;
+        }
         pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left) + 1);
     }
@@ -69,7 +73,9 @@ void Print(const char* what, std::vector<double> v) {
         return;
     }
     std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
+    const auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    };
     std::printf("%-34s median %6.3f  p90 %6.3f  p99 %6.3f  max %6.3f ms  (%zu reports)\n", what, at(0.5), at(0.9),
                 at(0.99), v.back(), v.size());
 }
@@ -138,23 +144,33 @@ int main(int argc, char** argv) {
     std::vector<double> whole, afterPrimary;
     const auto x = [](int slot, int frame) { return 100 + 110 * slot + frame % 50; };
     const auto y = [](int slot, int frame) { return 200 + 30 * (slot % 3) + frame % 40; };
-    for (int s = 0; s < contacts; ++s) panel.Down(s, x(s, 0), y(s, 0));
+    for (int s = 0; s < contacts; ++s) {
+        panel.Down(s, x(s, 0), y(s, 0));
+    }
     for (int f = 0; f <= frames; ++f) {
         if (f > 0) {
-            for (int s = 0; s < contacts; ++s) panel.Move(s, x(s, f), y(s, f));
+            for (int s = 0; s < contacts; ++s) {
+                panel.Move(s, x(s, f), y(s, f));
+            }
         }
         if (const std::string why = panel.Frame(); !why.empty()) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 1;
         }
         const std::vector<Arrival> got = Read(dpy, xiOpcode, static_cast<std::size_t>(contacts), 100);
-        if (got.size() != static_cast<std::size_t>(contacts) || f == 0) continue;  // the landing is not a move
+        if (got.size() != static_cast<std::size_t>(contacts) || f == 0) {
+            continue;  // the landing is not a move
+        }
         whole.push_back(got.back().at - got.front().at);
         for (const Arrival& a : got) {
-            if (a.primary) afterPrimary.push_back(got.back().at - a.at);
+            if (a.primary) {
+                afterPrimary.push_back(got.back().at - a.at);
+            }
         }
     }
-    for (int s = 0; s < contacts; ++s) panel.Up(s);
+    for (int s = 0; s < contacts; ++s) {
+        panel.Up(s);
+    }
     (void)panel.Frame();
     std::printf("%s, %s cursor, %d contacts:\n", openbox ? "openbox" : "no window manager",
                 software ? "software" : "hardware", contacts);

@@ -134,8 +134,10 @@ TEST_F(PanelServerTest, DeliversTouchesWithTheFirstEmulatingThePointer) {
         bool emulating;
         int touch;
     };
-    const Want want[] = {{XI_TouchBegin, 100, 120, true, first}, {XI_TouchBegin, 300, 320, false, second},
-                         {XI_TouchUpdate, 110, 130, true, first}, {XI_TouchEnd, 110, 130, true, first},
+    const Want want[] = {{XI_TouchBegin, 100, 120, true, first},
+                         {XI_TouchBegin, 300, 320, false, second},
+                         {XI_TouchUpdate, 110, 130, true, first},
+                         {XI_TouchEnd, 110, 130, true, first},
                          {XI_TouchEnd, 300, 320, false, second}};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].type, want[i].type) << i;
@@ -172,7 +174,9 @@ TEST_F(TwoPanelServerTest, EachPanelIsADeviceOfItsOwn) {
     ASSERT_NE(devices, nullptr);
     for (int i = 0; i < count; ++i) {
         for (int k = 0; k < 2; ++k) {
-            if (RealServer::PanelName(k) == devices[i].name) ids[k] = devices[i].deviceid;
+            if (RealServer::PanelName(k) == devices[i].name) {
+                ids[k] = devices[i].deviceid;
+            }
         }
     }
     XIFreeDeviceInfo(devices);
@@ -200,13 +204,18 @@ TEST_F(TwoPanelServerTest, EachPanelIsADeviceOfItsOwn) {
     ASSERT_EQ(m_panel.Frame(), "");
 
     std::vector<TouchSeen> seen;
-    Receive([&](const XIDeviceEvent& d) { seen.push_back({d.evtype, d.sourceid, static_cast<int>(d.root_x)}); },
-            [&] { return !seen.empty() && seen.back().type == XI_TouchEnd && seen.back().source == ids[0]; });
+    Receive(
+        [&](const XIDeviceEvent& d) {
+            seen.push_back({d.evtype, d.sourceid, static_cast<int>(d.root_x)});
+        },
+        [&] { return !seen.empty() && seen.back().type == XI_TouchEnd && seen.back().source == ids[0]; });
     // The second panel's first touch went with the panel to its new master and never
     // ends on the window (what a client must cope with); the panel's next touch comes
     // through its new master.
-    const std::vector<TouchSeen> want = {{XI_TouchBegin, ids[1], 200}, {XI_TouchBegin, ids[0], 100},
-                                    {XI_TouchBegin, ids[1], 300}, {XI_TouchEnd, ids[0], 100}};
+    const std::vector<TouchSeen> want = {{XI_TouchBegin, ids[1], 200},
+                                         {XI_TouchBegin, ids[0], 100},
+                                         {XI_TouchBegin, ids[1], 300},
+                                         {XI_TouchEnd, ids[0], 100}};
     EXPECT_EQ(seen, want);
     second.Up(0);
     EXPECT_EQ(second.Frame(), "");

@@ -84,7 +84,7 @@ std::optional<std::string> PanelWriter::Validate() const {
 }
 
 std::vector<input_event> PanelWriter::Encode(std::array<Slot, kSlots>& slots, int& nextId,
-                                            const std::vector<Change>& changes) {
+                                             const std::vector<Change>& changes) {
     std::vector<input_event> out;
     bool anyBefore = false;
     for (const Slot& s : slots) {

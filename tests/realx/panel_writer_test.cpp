@@ -103,7 +103,11 @@ TEST(PanelWriterMistakes, AreReportedAndSendNothing) {
         {[](PanelWriter& p) { p.Down(10, 0, 0); }, "slot 10 is out of range"},
         {[](PanelWriter& p) { p.Move(0, 0, 0); }, "slot 0 is not down"},
         {[](PanelWriter& p) { p.Up(4); }, "slot 4 is not down"},
-        {[](PanelWriter& p) { p.Down(1, 0, 0); p.Down(1, 2, 2); }, "slot 1 is already down"},
+        {[](PanelWriter& p) {
+             p.Down(1, 0, 0);
+             p.Down(1, 2, 2);
+         },
+         "slot 1 is already down"},
     };
     for (const Case& c : cases) {
         PanelWriter panel;
@@ -136,11 +140,17 @@ TEST(PanelWriterHold, HeldFramesGoOutWithTheNext) {
     EXPECT_EQ(readAll(), std::vector<Ev>{}) << "a held frame was written";
     panel.Up(0);
     ASSERT_EQ(panel.Frame(std::chrono::milliseconds(0)), "");
-    const std::vector<Ev> both = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, 1},
-                                  {EV_ABS, ABS_MT_POSITION_X, 10}, {EV_ABS, ABS_MT_POSITION_Y, 20},
-                                  {EV_KEY, BTN_TOUCH, 1}, {EV_ABS, ABS_X, 10}, {EV_ABS, ABS_Y, 20},
-                                  {EV_SYN, SYN_REPORT, 0}, {EV_ABS, ABS_MT_SLOT, 0},
-                                  {EV_ABS, ABS_MT_TRACKING_ID, -1}, {EV_KEY, BTN_TOUCH, 0},
+    const std::vector<Ev> both = {{EV_ABS, ABS_MT_SLOT, 0},
+                                  {EV_ABS, ABS_MT_TRACKING_ID, 1},
+                                  {EV_ABS, ABS_MT_POSITION_X, 10},
+                                  {EV_ABS, ABS_MT_POSITION_Y, 20},
+                                  {EV_KEY, BTN_TOUCH, 1},
+                                  {EV_ABS, ABS_X, 10},
+                                  {EV_ABS, ABS_Y, 20},
+                                  {EV_SYN, SYN_REPORT, 0},
+                                  {EV_ABS, ABS_MT_SLOT, 0},
+                                  {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                  {EV_KEY, BTN_TOUCH, 0},
                                   {EV_SYN, SYN_REPORT, 0}};
     EXPECT_EQ(readAll(), both);
 

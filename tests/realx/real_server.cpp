@@ -81,11 +81,16 @@ std::string Config(const std::vector<std::string>& fifos, bool softwareCursor) {
     std::string layout;
     for (std::size_t i = 0; i < fifos.size(); ++i) {
         const std::string name = RealServer::PanelName(static_cast<int>(i));
-        devices += "Section \"InputDevice\"\n"
-                   "  Identifier \"" + name + "\"\n"
-                   "  Driver \"evdev\"\n"
-                   "  Option \"Device\" \"" + fifos[i] + "\"\n"
-                   "EndSection\n";
+        devices +=
+            "Section \"InputDevice\"\n"
+            "  Identifier \"" +
+            name +
+            "\"\n"
+            "  Driver \"evdev\"\n"
+            "  Option \"Device\" \"" +
+            fifos[i] +
+            "\"\n"
+            "EndSection\n";
         layout += "  InputDevice \"" + name + "\"" + (i == 0 ? " \"CorePointer\"" : "") + "\n";
     }
     return "Section \"ServerFlags\"\n"
@@ -121,8 +126,7 @@ std::string Config(const std::vector<std::string>& fifos, bool softwareCursor) {
            "Section \"ServerLayout\"\n"
            "  Identifier \"layout\"\n"
            "  Screen \"screen\"\n" +
-           layout +
-           "EndSection\n";
+           layout + "EndSection\n";
 }
 
 Window WindowProperty(Display* dpy, Window w, Atom property) {
@@ -152,8 +156,7 @@ std::string NameOf(Display* dpy, Window w) {
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::string name;
-    if (XGetWindowProperty(dpy, w, netName, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(dpy, w, netName, 0, 256, False, utf8, &type, &format, &count, &after, &data) == Success &&
         data != nullptr) {
         if (type == utf8 && format == 8) {
             name.assign(reinterpret_cast<char*>(data), count);
@@ -238,7 +241,8 @@ std::string Child::Start(const std::vector<std::string>& argv, const std::vector
         kept = fcntl(keepFd, F_DUPFD_CLOEXEC, 10);
         posix_spawn_file_actions_adddup2(&actions, kept, 3);
     }
-    const int rc = posix_spawnp(&m_pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(), Pointers(envs).data());
+    const int rc =
+        posix_spawnp(&m_pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(), Pointers(envs).data());
     posix_spawn_file_actions_destroy(&actions);
     if (kept >= 0) {
         close(kept);
@@ -341,7 +345,7 @@ std::string RealServer::PanelName(int index) {
 const std::string& RealServer::Fifo(int index) const {
     static const std::string none;
     return index >= 0 && static_cast<std::size_t>(index) < m_fifos.size() ? m_fifos[static_cast<std::size_t>(index)]
-                                                                           : none;
+                                                                          : none;
 }
 
 std::string RealServer::Start(Manager manager, bool& skip, int panels) {
@@ -433,8 +437,7 @@ std::string RealServer::Start(Manager manager, bool& skip, int panels) {
             std::ofstream(m_dir + "/rc.xml") << rc;
             argv.insert(argv.end(), {"--config-file", m_dir + "/rc.xml"});
         }
-        if (std::string e = m_wm.Start(argv,
-                                       {"DISPLAY=" + m_display, "HOME=" + m_dir, "XDG_CONFIG_HOME=" + m_dir},
+        if (std::string e = m_wm.Start(argv, {"DISPLAY=" + m_display, "HOME=" + m_dir, "XDG_CONFIG_HOME=" + m_dir},
                                        m_dir + "/openbox.log");
             !e.empty()) {
             return e;

@@ -256,11 +256,12 @@ bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint3
         return ::testing::AssertionSuccess();
     }
     if (!m_mirel.Running()) {
-        return ::testing::AssertionFailure() << "mirel ended (status " << m_mirel.ExitStatus() << "): "
-                                             << ReadAll(m_mirelLog);
+        return ::testing::AssertionFailure()
+               << "mirel ended (status " << m_mirel.ExitStatus() << "): " << ReadAll(m_mirelLog);
     }
-    return ::testing::AssertionFailure() << "no window titled \"" << title << "\" " << (shown ? "appeared" : "went away")
-                                         << " within " << limit.count() << " ms; the windows are:\n"
+    return ::testing::AssertionFailure() << "no window titled \"" << title << "\" "
+                                         << (shown ? "appeared" : "went away") << " within " << limit.count()
+                                         << " ms; the windows are:\n"
                                          << m_server.Run({"xwininfo", "-root", "-tree"});
 }
 

@@ -16,7 +16,7 @@ namespace realx {
 
 // Contact colours (COLORREF, 0x00BBGGRR) in the order new secondary contacts get them.
 inline constexpr std::uint32_t kPalette[10] = {0x000000FF, 0x00007C7C, 0x00867C00, 0x0000FF00, 0x00FF0000,
-                                                0x00FFFF00, 0x0000DEDE, 0x00DE00DE, 0x002D16DC, 0x00000000};
+                                               0x00FFFF00, 0x0000DEDE, 0x00DE00DE, 0x002D16DC, 0x00000000};
 inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr char16_t kHintFirstLine[] = u"请触摸屏幕，这里会显示触摸点信息";

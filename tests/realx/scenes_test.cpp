@@ -261,7 +261,9 @@ std::vector<int> SegmentsMadeBy(pid_t pid) {
     for (int index = 0; index <= highest; ++index) {
         shmid_ds segment{};
         const int id = shmctl(index, SHM_STAT, &segment);
-        if (id >= 0 && segment.shm_cpid == pid) found.push_back(id);
+        if (id >= 0 && segment.shm_cpid == pid) {
+            found.push_back(id);
+        }
     }
     return found;
 }

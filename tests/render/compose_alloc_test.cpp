@@ -21,7 +21,9 @@ std::atomic<int> g_failCountdown{0};  // the allocation of that size that fails,
 std::atomic<bool> g_failed{false};
 
 bool FailTheChosenOne(std::size_t size) {
-    if (size != g_failSize.load() || g_failCountdown.load() <= 0 || g_failCountdown.fetch_sub(1) != 1) return false;
+    if (size != g_failSize.load() || g_failCountdown.load() <= 0 || g_failCountdown.fetch_sub(1) != 1) {
+        return false;
+    }
     g_failed = true;
     return true;
 }

@@ -26,12 +26,14 @@ TEST_F(FrameTest, EmptyStateShowsWhiteFrameWithHintBelowTheButton) {
     EXPECT_EQ(InkCount(RECT{0, top + 4 * lh, m_client.right, m_client.bottom}), 0);
     // The first line starts at the window's left edge.
     int first = -1;
-    for (int x = 0; x < m_client.right && first < 0; ++x)
-        for (int y = top; y < top + lh; ++y)
+    for (int x = 0; x < m_client.right && first < 0; ++x) {
+        for (int y = top; y < top + lh; ++y) {
             if (At(x, y) != kWhite) {
                 first = x;
                 break;
             }
+        }
+    }
     EXPECT_GE(first, 0);
     EXPECT_LE(first, 2);
     // The text is black, the memory DC's default, with grey anti-aliased edges.
@@ -42,8 +44,11 @@ TEST_F(FrameTest, EmptyStateShowsWhiteFrameWithHintBelowTheButton) {
 
 TEST_F(FrameTest, ButtonRectangleKeepsItsOwnPixels) {
     ASSERT_TRUE(Compose(Points({{20, 10, kRed}, {25, 12, kBlack}})));
-    for (int y = m_button.top; y < m_button.bottom; ++y)
-        for (int x = m_button.left; x < m_button.right; ++x) ASSERT_EQ(At(x, y), kMarker) << x << "," << y;
+    for (int y = m_button.top; y < m_button.bottom; ++y) {
+        for (int x = m_button.left; x < m_button.right; ++x) {
+            ASSERT_EQ(At(x, y), kMarker) << x << "," << y;
+        }
+    }
     EXPECT_EQ(At(m_button.right, 0), kWhite);
     EXPECT_EQ(At(0, m_button.bottom), kWhite);
     EXPECT_EQ(InkCount(m_client, kMarker), m_client.Width() * m_client.Height() - m_button.Width() * m_button.Height());
@@ -102,16 +107,19 @@ TEST_F(FrameTest, OneDotHasTheExactMask) {
 
 TEST_F(FrameTest, PrimaryBlackDotIsSolid) {
     ASSERT_TRUE(Compose(Points({{200, 100, kBlack}}), CString(_T(" "))));
-    for (int y = 97; y < 103; ++y)
-        for (int x = 197; x < 203; ++x) EXPECT_EQ(At(x, y), kBlack) << x << "," << y;
+    for (int y = 97; y < 103; ++y) {
+        for (int x = 197; x < 203; ++x) {
+            EXPECT_EQ(At(x, y), kBlack) << x << "," << y;
+        }
+    }
     EXPECT_EQ(At(195, 95), kWhite);
     EXPECT_EQ(At(205, 100), kWhite);
 }
 
 TEST_F(FrameTest, LaterDotsCoverEarlierOnes) {
     ASSERT_TRUE(Compose(Points({{200, 100, kRed}, {203, 100, kBlue}}), CString(_T(" "))));
-    EXPECT_EQ(At(200, 100), kBlue);  // inside the second dot
-    EXPECT_EQ(At(196, 100), kRed);   // only the first dot
+    EXPECT_EQ(At(200, 100), kBlue);   // inside the second dot
+    EXPECT_EQ(At(196, 100), kRed);    // only the first dot
     EXPECT_EQ(At(198, 100), kBlack);  // the second dot's outline crosses the first
 }
 
@@ -133,15 +141,18 @@ TEST_F(FrameTest, DotUnderTheButtonDoesNotReachTheWindow) {
 
 TEST_F(FrameTest, InfoTextReplacesTheHintAndStartsTwoPixelsBelowTheButton) {
     CString info(_T("共 10 点 \n ID\tX\tY\n"));
-    for (int id = 1; id <= 10; ++id) info.AppendFormat(_T("%d\t%d\t%d\t%s\n"), id, 100 * id, 50 * id, id == 1 ? _T("主触摸点") : _T(""));
+    for (int id = 1; id <= 10; ++id) {
+        info.AppendFormat(_T("%d\t%d\t%d\t%s\n"), id, 100 * id, 50 * id, id == 1 ? _T("主触摸点") : _T(""));
+    }
     ASSERT_TRUE(Compose(Trail(), info));
     const int top = m_button.bottom + 2;
     const int lh = LineHeight();
     EXPECT_EQ(InkCount(RECT{0, m_button.bottom, m_client.right, top}), 0);
     EXPECT_GT(InkCount(RECT{0, top, m_client.right, top + lh}), 0);
     const int lines = (m_client.bottom - top) / lh;
-    for (int line = 0; line < std::min(lines, 12); ++line)
+    for (int line = 0; line < std::min(lines, 12); ++line) {
         EXPECT_GT(InkCount(RECT{0, top + line * lh, m_client.right, top + (line + 1) * lh}), 0) << line;
+    }
 }
 
 TEST_F(FrameTest, TabColumnsLineUp) {
@@ -157,8 +168,11 @@ TEST_F(FrameTest, TabColumnsLineUp) {
     const int stop = 8 * tm.tmAveCharWidth;
     ASSERT_LT(digits.cx, stop - 2);
     const auto inkFrom = [&](int line) {
-        for (int x = stop - 2; x < m_client.right; ++x)
-            if (InkCount(RECT{x, top + line * lh, x + 1, top + (line + 1) * lh}) > 0) return x;
+        for (int x = stop - 2; x < m_client.right; ++x) {
+            if (InkCount(RECT{x, top + line * lh, x + 1, top + (line + 1) * lh}) > 0) {
+                return x;
+            }
+        }
         return -1;
     };
     const int a = inkFrom(0), b = inkFrom(1);
@@ -170,7 +184,9 @@ TEST_F(FrameTest, TabColumnsLineUp) {
 TEST_F(FrameTest, LongLinesAndExtraLinesAreCutAtTheWindowEdges) {
     MakeTarget(120, 80);
     CString info;
-    for (int i = 0; i < 20; ++i) info += _T("共 10 点 ID X Y 很长的一行文字一直写到窗口外面\n");
+    for (int i = 0; i < 20; ++i) {
+        info += _T("共 10 点 ID X Y 很长的一行文字一直写到窗口外面\n");
+    }
     ASSERT_TRUE(Compose(Trail(), info));
     const int top = m_button.bottom + 2;
     // The text reaches the right and bottom edges and nothing breaks.
@@ -180,21 +196,30 @@ TEST_F(FrameTest, LongLinesAndExtraLinesAreCutAtTheWindowEdges) {
 
 TEST_F(FrameTest, AfterClearTheFrameIsWhiteWithTheHint) {
     Trail trail;
-    for (int i = 0; i < 200; ++i) trail.push_back({(i * 37) % 320, 30 + (i * 53) % 200, kBlue});
+    for (int i = 0; i < 200; ++i) {
+        trail.push_back({(i * 37) % 320, 30 + (i * 53) % 200, kBlue});
+    }
     ASSERT_TRUE(Compose(trail, CString(_T("共 1 点 \n"))));
     ASSERT_GT(InkCount(RECT{0, 100, 320, 240}), 0);
     ASSERT_TRUE(Compose(Trail()));
     const int top = m_button.bottom + 2;
     EXPECT_EQ(InkCount(RECT{0, top + 4 * LineHeight(), 320, 240}), 0);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_NE(At(x, y), kBlue);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            ASSERT_NE(At(x, y), kBlue);
+        }
+    }
 }
 
 TEST_F(FrameTest, ThousandsOfFramesLeaveNoGdiObjectsBehind) {
     Trail trail;
-    for (int i = 0; i < 50; ++i) trail.push_back({i * 5, 100 + i, static_cast<COLORREF>(i * 0x010203)});
+    for (int i = 0; i < 50; ++i) {
+        trail.push_back({i * 5, 100 + i, static_cast<COLORREF>(i * 0x010203)});
+    }
     const std::size_t before = winapi::LiveGdiObjectCount();
-    for (int frame = 0; frame < 3000; ++frame) ASSERT_TRUE(Compose(trail, frame % 2 ? CString(_T("x\n")) : CString()));
+    for (int frame = 0; frame < 3000; ++frame) {
+        ASSERT_TRUE(Compose(trail, frame % 2 ? CString(_T("x\n")) : CString()));
+    }
     EXPECT_EQ(winapi::LiveGdiObjectCount(), before);
 }
 
@@ -202,7 +227,9 @@ TEST_F(FrameTest, ThousandsOfFramesLeaveNoGdiObjectsBehind) {
 // frame with ten contacts there, for people to look at.
 TEST_F(FrameTest, SnapshotsForReview) {
     const char* dir = std::getenv("MIREL_FRAME_SNAPSHOTS");
-    if (!dir) GTEST_SKIP() << "MIREL_FRAME_SNAPSHOTS not set";
+    if (!dir) {
+        GTEST_SKIP() << "MIREL_FRAME_SNAPSHOTS not set";
+    }
     MakeTarget(640, 400);
     m_button = CRect(0, 0, 55, 27);
     ASSERT_TRUE(Compose(Trail()));
@@ -214,7 +241,9 @@ TEST_F(FrameTest, SnapshotsForReview) {
     CString info(_T("共 10 点 \n ID\tX\tY\n"));
     for (int f = 0; f < 10; ++f) {
         const int x0 = 80 + 50 * f, y0 = 120 + (f % 3) * 60;
-        for (int i = 0; i < 40; ++i) trail.push_back({x0 + i * 2 / 3, y0 + i * 3 + (i % 7), palette[f]});
+        for (int i = 0; i < 40; ++i) {
+            trail.push_back({x0 + i * 2 / 3, y0 + i * 3 + (i % 7), palette[f]});
+        }
         info.AppendFormat(_T("%d\t%d\t%d\t%s\n"), 11 + f, 700 + x0, 300 + y0 + 117, f == 0 ? _T("主触摸点") : _T(""));
     }
     ASSERT_TRUE(Compose(trail, info));

@@ -49,7 +49,9 @@ protected:
     }
 
     void ReleaseTarget() {
-        if (!m_bitmap) return;
+        if (!m_bitmap) {
+            return;
+        }
         SelectObject(m_target.GetSafeHdc(), m_oldBitmap);
         m_target.DeleteDC();
         DeleteObject(m_bitmap);
@@ -78,8 +80,11 @@ protected:
     }
     int InkCount(const RECT& rc, COLORREF paper = kWhite) const {
         int n = 0;
-        for (int y = rc.top; y < rc.bottom; ++y)
-            for (int x = rc.left; x < rc.right; ++x) n += At(x, y) != paper;
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            for (int x = rc.left; x < rc.right; ++x) {
+                n += At(x, y) != paper;
+            }
+        }
         return n;
     }
     int LineHeight() {

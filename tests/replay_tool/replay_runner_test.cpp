@@ -44,7 +44,9 @@ LRESULT CALLBACK TestProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_CLOSE:
-        if (!g_seen.refuseClose) DestroyWindow(h);
+        if (!g_seen.refuseClose) {
+            DestroyWindow(h);
+        }
         return 0;
     case WM_DESTROY:
         g_seen.endTime = GetTickCount() - g_seen.startTime;
@@ -61,9 +63,11 @@ int Program() {
     wc.lpfnWndProc = TestProc;
     wc.lpszClassName = TEXT("ReplayTest");
     RegisterClassW(&wc);
-    HWND h = CreateWindowExW(0, TEXT("ReplayTest"), TEXT("t"), WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 100, nullptr,
-                             nullptr, nullptr, nullptr);
-    if (h == nullptr) return -1;
+    HWND h = CreateWindowExW(0, TEXT("ReplayTest"), TEXT("t"), WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 100,
+                             nullptr, nullptr, nullptr, nullptr);
+    if (h == nullptr) {
+        return -1;
+    }
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
@@ -77,7 +81,9 @@ int Replay(const std::string& script, std::string* errors = nullptr) {
     g_seen = Seen{};
     std::ostringstream err;
     const int code = replay::RunScriptText(script, "test.txt", Program, err);
-    if (errors != nullptr) *errors = err.str();
+    if (errors != nullptr) {
+        *errors = err.str();
+    }
     return code;
 }
 
@@ -85,10 +91,14 @@ int Replay(const std::string& script, std::string* errors = nullptr) {
 long PngPixel(const std::string& path, int x, int y) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return -1;
+    }
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> buf(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return -1;
+    if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) {
+        return -1;
+    }
     const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
     return (static_cast<long>(buf[i]) << 16) | (buf[i + 1] << 8) | buf[i + 2];
 }
@@ -122,8 +132,8 @@ TEST(ReplayRunner, SnapshotShowsWhatTheStepsBeforeItCaused) {
     const std::string path = ::testing::TempDir() + "replay_snapshot_test.png";
     std::remove(path.c_str());
     EXPECT_EQ(Replay("snapshot " + path + "\n"), 9);
-    EXPECT_EQ(PngPixel(path, 5, 5), 0x008080);       // the desktop
-    EXPECT_EQ(PngPixel(path, 150, 150), 0xFFFFFF);   // the window, erased white
+    EXPECT_EQ(PngPixel(path, 5, 5), 0x008080);      // the desktop
+    EXPECT_EQ(PngPixel(path, 150, 150), 0xFFFFFF);  // the window, erased white
     // The click repaints the window red; a snapshot straight after it shows that.
     EXPECT_EQ(Replay("click 150 150\nsnapshot " + path + "\n"), 9);
     EXPECT_EQ(PngPixel(path, 150, 150), 0xFF0000);

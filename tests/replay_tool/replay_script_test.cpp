@@ -1,6 +1,6 @@
 // The replay script parser: what it accepts, and the line and reason of what it refuses.
-#include "replay_runner.h"
 #include "replay_script.h"
+#include "replay_runner.h"
 
 #include <windows.h>
 
@@ -82,10 +82,17 @@ TEST(ReplayScript, KeyNames) {
         std::u16string text;
     };
     const Case cases[] = {
-        {"a", 'A', 0, u"a"},           {"Z", 'Z', winapi::kModShift, u"Z"},  {"7", '7', 0, u"7"},
-        {"escape", VK_ESCAPE, 0, u"\x1b"}, {"return", VK_RETURN, 0, u"\r"}, {"space", VK_SPACE, 0, u" "},
-        {"tab", VK_TAB, 0, u"\t"},     {"alt+space", VK_SPACE, winapi::kModAlt, u" "},
-        {"f1", VK_F1, 0, u""},         {"f10", VK_F10, 0, u""},             {"up", VK_UP, 0, u""},
+        {"a", 'A', 0, u"a"},
+        {"Z", 'Z', winapi::kModShift, u"Z"},
+        {"7", '7', 0, u"7"},
+        {"escape", VK_ESCAPE, 0, u"\x1b"},
+        {"return", VK_RETURN, 0, u"\r"},
+        {"space", VK_SPACE, 0, u" "},
+        {"tab", VK_TAB, 0, u"\t"},
+        {"alt+space", VK_SPACE, winapi::kModAlt, u" "},
+        {"f1", VK_F1, 0, u""},
+        {"f10", VK_F10, 0, u""},
+        {"up", VK_UP, 0, u""},
         {"left", VK_LEFT, 0, u""},
     };
     for (const Case& c : cases) {
@@ -96,7 +103,9 @@ TEST(ReplayScript, KeyNames) {
         EXPECT_EQ(key.text, c.text) << c.name;
     }
     replay::KeyInfo key;
-    for (const char* bad : {"", "ab", "!", "f99", "alt+x"}) EXPECT_FALSE(replay::LookupKey(bad, key)) << bad;
+    for (const char* bad : {"", "ab", "!", "f99", "alt+x"}) {
+        EXPECT_FALSE(replay::LookupKey(bad, key)) << bad;
+    }
 }
 
 TEST(ReplayScript, TouchReportsHaveTheirOwnArguments) {
@@ -120,7 +129,9 @@ TEST(ReplayScript, TouchReportsHaveTheirOwnArguments) {
 TEST(ReplayScript, EveryCommandHasAnEntryInTheTable) {
     for (const char* name : {"wait", "click", "rclick", "key", "move-window", "resize-window", "snapshot", "touch"}) {
         bool found = false;
-        for (const auto& c : replay::Commands()) found = found || std::string(c.name) == name;
+        for (const auto& c : replay::Commands()) {
+            found = found || std::string(c.name) == name;
+        }
         EXPECT_TRUE(found) << name;
     }
 }

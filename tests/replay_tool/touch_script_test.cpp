@@ -36,20 +36,20 @@ TEST(TouchScript, ParsesGroupsOfIdXYFlags) {
 
 TEST(TouchScript, RejectsBadArgumentsAndKeepsNothing) {
     const char* bad[] = {
-        "",                          // no record
-        "1 2 3",                     // a group cut short
-        "1 2 3 down 4",              // a second group cut short
-        "-1 0 0 down",               // IDs are unsigned
-        "4294967296 0 0 down",       // one past the top
-        "1 2147483648 0 down",       // X past LONG
-        "1 0 -2147483649 down",      // Y past LONG
-        "1 0 0 dwn",                 // unknown name
-        "1 0 0 down|",               // empty name
+        "",                      // no record
+        "1 2 3",                 // a group cut short
+        "1 2 3 down 4",          // a second group cut short
+        "-1 0 0 down",           // IDs are unsigned
+        "4294967296 0 0 down",   // one past the top
+        "1 2147483648 0 down",   // X past LONG
+        "1 0 -2147483649 down",  // Y past LONG
+        "1 0 0 dwn",             // unknown name
+        "1 0 0 down|",           // empty name
         "1 0 0 |down",
-        "1 0 0 0x",                  // hex without digits
-        "1 0 0 0x100000000",         // past DWORD
-        "1 0 0 12",                  // decimal flags are not allowed: names or hex
-        "1 1.5 0 down",              // not an integer
+        "1 0 0 0x",           // hex without digits
+        "1 0 0 0x100000000",  // past DWORD
+        "1 0 0 12",           // decimal flags are not allowed: names or hex
+        "1 1.5 0 down",       // not an integer
         "1 0x 0 down",
         "1 -0x 0 down",
         "1 --5 0 down",

@@ -1,8 +1,8 @@
 // The Win32 resource functions on small .res files made for each case: lookup by
 // ordinal and by name, language fallback, handles, errors, and LoadStringW's buffer
 // rules.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -204,16 +204,12 @@ TEST_F(StringLoad, CopiesAndTerminates) {
         std::u16string wantText;
     };
     const Case cases[] = {
-        {1, 64, 5, u"Hello"},
-        {1, 6, 5, u"Hello"},   // exactly room for the terminator
-        {1, 5, 4, u"Hell"},    // truncated, still terminated
-        {1, 2, 1, u"H"},
-        {1, 1, 0, u""},        // only the terminator fits
-        {2, 8, 2, u"关于"},
-        {16, 8, 7, u"sixteen"},
-        {0, 8, 0, u""},        // empty string in an existing block
-        {3, 8, 0, u""},        // unused slot
-        {40, 8, 0, u""},       // no such block
+        {1, 64, 5, u"Hello"}, {1, 6, 5, u"Hello"},                     // exactly room for the terminator
+        {1, 5, 4, u"Hell"},                                            // truncated, still terminated
+        {1, 2, 1, u"H"},      {1, 1, 0, u""},                          // only the terminator fits
+        {2, 8, 2, u"关于"},   {16, 8, 7, u"sixteen"}, {0, 8, 0, u""},  // empty string in an existing block
+        {3, 8, 0, u""},                                                // unused slot
+        {40, 8, 0, u""},                                               // no such block
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("id " + std::to_string(c.id) + " buffer " + std::to_string(c.bufferSize));

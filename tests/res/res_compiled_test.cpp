@@ -1,7 +1,7 @@
 // The compiled mirel.res, as the build embeds it: every resource in its language
 // and with its exact contents, read through the Win32 resource functions.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <optional>
@@ -11,8 +11,8 @@
 #include "neutral/dlginit.h"
 #include "res/icon_dir.h"
 #include "res/module_resources.h"
-#include "res_test_util.h"
 #include "res/version.h"
+#include "res_test_util.h"
 #include "resource.h"
 
 using winapi::res::ByteReader;
@@ -34,7 +34,9 @@ protected:
     static winapi::res::Bytes Resource(LPCWSTR type, LPCWSTR name, WORD language) {
         HMODULE module = GetModuleHandleW(nullptr);
         HRSRC info = FindResourceExW(module, type, name, language);
-        if (info == nullptr) return {};
+        if (info == nullptr) {
+            return {};
+        }
         HGLOBAL loaded = LoadResource(module, info);
         auto* p = static_cast<const std::byte*>(LockResource(loaded));
         return winapi::res::Bytes(p, SizeofResource(module, info));
@@ -57,7 +59,9 @@ SzOrOrd ReadSzOrOrd(ByteReader& in) {
         out.value = in.u16().value();
         return out;
     }
-    for (WORD c = first; c != 0; c = in.u16().value()) out.text.push_back(static_cast<char16_t>(c));
+    for (WORD c = first; c != 0; c = in.u16().value()) {
+        out.text.push_back(static_cast<char16_t>(c));
+    }
     return out;
 }
 
@@ -125,7 +129,9 @@ DialogEx ReadDialogEx(winapi::res::Bytes data) {
 
 std::u16string Upper(std::u16string s) {
     for (auto& c : s) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - 32);
+        }
     }
     return s;
 }
@@ -152,9 +158,9 @@ void ExpectDialogFrame(const DialogEx& d, DWORD style, DWORD exStyle, short cx, 
 
 struct ExpectedItem {
     DWORD id;
-    WORD classOrdinal;          // 0: named class
-    std::u16string className;   // compared without regard to case, as class names are
-    WORD iconOrdinal;           // title given as a resource ordinal, else text
+    WORD classOrdinal;         // 0: named class
+    std::u16string className;  // compared without regard to case, as class names are
+    WORD iconOrdinal;          // title given as a resource ordinal, else text
     std::u16string text;
     DWORD style;
     short x, y, cx, cy;
@@ -254,9 +260,12 @@ TEST_F(CompiledRes, ResourcesAndLanguages) {
         WORD language;
     };
     const Case cases[] = {
-        {RT_DIALOG, DLG_MAIN, kChinesePrc},       {RT_DIALOG, DLG_ABOUT, kChinesePrc},
-        {MAKEINTRESOURCEW(240), DLG_ABOUT, kChinesePrc}, {RT_STRING, 7, kChinesePrc},
-        {RT_GROUP_ICON, ICON_MAIN, kChinesePrc},  {RT_VERSION, 1, kChinesePrc},
+        {RT_DIALOG, DLG_MAIN, kChinesePrc},
+        {RT_DIALOG, DLG_ABOUT, kChinesePrc},
+        {MAKEINTRESOURCEW(240), DLG_ABOUT, kChinesePrc},
+        {RT_STRING, 7, kChinesePrc},
+        {RT_GROUP_ICON, ICON_MAIN, kChinesePrc},
+        {RT_VERSION, 1, kChinesePrc},
         {RT_MANIFEST, 1, kEnglishUs},
     };
     for (const auto& c : cases) {
@@ -268,7 +277,9 @@ TEST_F(CompiledRes, ResourcesAndLanguages) {
     }
     // Nothing else is there but the 13 icon images.
     std::size_t icons = 0, others = 0;
-    for (const auto& e : winapi::res::ModuleEntries()) (e.type.isOrdinal && e.type.ordinal == 3 ? icons : others)++;
+    for (const auto& e : winapi::res::ModuleEntries()) {
+        (e.type.isOrdinal && e.type.ordinal == 3 ? icons : others)++;
+    }
     EXPECT_EQ(icons, 13u);
     EXPECT_EQ(others, std::size(cases));
 }
@@ -276,9 +287,9 @@ TEST_F(CompiledRes, ResourcesAndLanguages) {
 TEST_F(CompiledRes, Manifest) {
     auto data = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs);
     std::string xml(reinterpret_cast<const char*>(data.data()), data.size());
-    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"", "processorArchitecture=\"x86\"",
-                             "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\"", "level=\"asInvoker\"", "uiAccess=\"false\"",
-                             ">true</dpiAware>"}) {
+    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
+                             "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\"",
+                             "level=\"asInvoker\"", "uiAccess=\"false\"", ">true</dpiAware>"}) {
         EXPECT_NE(xml.find(part), std::string::npos) << part;
     }
     // Only in English (United States): a Chinese request does not fall back to it.
@@ -305,10 +316,14 @@ TEST_F(CompiledRes, VersionBlock) {
     EXPECT_EQ(fixed->fileType, 1u);         // VFT_APP
 
     const std::pair<std::u16string, std::u16string> strings[] = {
-        {u"CompanyName", u"www.mirel-touch.org"}, {u"FileDescription", u"Mirel"},
-        {u"FileVersion", u"1.0.0.1"},             {u"InternalName", u"Mirel.exe"},
-        {u"LegalCopyright", u"www.mirel-touch.org"}, {u"OriginalFilename", u"Mirel.exe"},
-        {u"ProductName", u"Mirel"},               {u"ProductVersion", u"1.0.0.1"},
+        {u"CompanyName", u"www.mirel-touch.org"},
+        {u"FileDescription", u"Mirel"},
+        {u"FileVersion", u"1.0.0.1"},
+        {u"InternalName", u"Mirel.exe"},
+        {u"LegalCopyright", u"www.mirel-touch.org"},
+        {u"OriginalFilename", u"Mirel.exe"},
+        {u"ProductName", u"Mirel"},
+        {u"ProductVersion", u"1.0.0.1"},
     };
     for (const auto& [key, value] : strings) {
         EXPECT_EQ(winapi::res::FindVersionString(root.value(), u"080404b0", key), std::optional<std::u16string>(value))

@@ -1,7 +1,7 @@
 // The resources embedded by mirel_resources are there before main runs, with no call
 // of the program's own, and the icon loads through them.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "resource.h"
 

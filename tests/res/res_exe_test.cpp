@@ -17,7 +17,9 @@
 namespace {
 
 std::string ExePath() {
-    if (const char* env = std::getenv("MIREL_EXE"); env != nullptr && *env != 0) return env;
+    if (const char* env = std::getenv("MIREL_EXE"); env != nullptr && *env != 0) {
+        return env;
+    }
 #ifdef MIREL_PROBE_EXE
     return MIREL_PROBE_EXE;
 #else
@@ -26,7 +28,9 @@ std::string ExePath() {
 }
 
 std::string Describe(const winapi::res::ResId& id) {
-    if (id.isOrdinal) return std::to_string(id.ordinal);
+    if (id.isOrdinal) {
+        return std::to_string(id.ordinal);
+    }
     return std::string(id.name.begin(), id.name.end());
 }
 
@@ -36,7 +40,9 @@ bool SameId(const winapi::res::ResId& a, const winapi::res::ResId& b) {
 
 TEST(WindowsExe, CarriesTheCompiledResources) {
     const std::string path = ExePath();
-    if (path.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << "no 32-bit executable to read (" << path << ")";
+    if (path.empty() || !std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no 32-bit executable to read (" << path << ")";
+    }
     const auto exe = restest::ReadFileBytes(path.c_str());
     std::vector<restest::PeResource> inExe;
     std::string error = restest::PeReader(exe).Read(inExe);
@@ -47,10 +53,13 @@ TEST(WindowsExe, CarriesTheCompiledResources) {
     ASSERT_TRUE(entries.ok()) << entries.error().Describe();
 
     for (const auto& e : entries.value()) {
-        SCOPED_TRACE("type " + Describe(e.type) + " name " + Describe(e.name) + " language " + std::to_string(e.language));
+        SCOPED_TRACE("type " + Describe(e.type) + " name " + Describe(e.name) + " language " +
+                     std::to_string(e.language));
         const restest::PeResource* match = nullptr;
         for (const auto& r : inExe) {
-            if (SameId(r.type, e.type) && SameId(r.name, e.name) && r.language == e.language) match = &r;
+            if (SameId(r.type, e.type) && SameId(r.name, e.name) && r.language == e.language) {
+                match = &r;
+            }
         }
         ASSERT_NE(match, nullptr) << "missing from the executable";
         ASSERT_EQ(match->data.size(), e.data.size());
@@ -64,7 +73,9 @@ TEST(WindowsExe, DamagedFilesAreRejected) {
     // reader either still finds everything it finds in the whole file or reports an
     // error, and never reads past the end (each cut is a heap block of its own size).
     const std::string path = ExePath();
-    if (path.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << "no 32-bit executable to read";
+    if (path.empty() || !std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no 32-bit executable to read";
+    }
     const auto exe = restest::ReadFileBytes(path.c_str());
     std::vector<restest::PeResource> whole;
     ASSERT_TRUE(restest::PeReader(exe).Read(whole).empty());

@@ -1,7 +1,7 @@
 // LoadIconW and LoadImageW on the embedded icon: the image chosen for each size, the
 // shared handle of LoadIconW, and the picture itself drawn onto a memory DC.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "resource.h"
 
@@ -9,12 +9,18 @@ namespace {
 
 int IconWidth(HICON icon) {
     ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return -1;
+    if (!GetIconInfo(icon, &info)) {
+        return -1;
+    }
     BITMAP bm{};
     HBITMAP colour = info.hbmColor ? info.hbmColor : info.hbmMask;
     int width = GetObjectW(colour, sizeof bm, &bm) ? bm.bmWidth : -1;
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) {
+        DeleteObject(info.hbmColor);
+    }
+    if (info.hbmMask) {
+        DeleteObject(info.hbmMask);
+    }
     return width;
 }
 
@@ -64,7 +70,9 @@ TEST(IconLoad, ThePictureIsTheTouchMark) {
     HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ICON_MAIN));
     ASSERT_NE(icon, nullptr);
     HDC screen = GetDC(nullptr);
-    if (screen == nullptr) GTEST_SKIP() << "no screen DC without a display driver";
+    if (screen == nullptr) {
+        GTEST_SKIP() << "no screen DC without a display driver";
+    }
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
     HGDIOBJ old = SelectObject(dc, bitmap);

@@ -1,6 +1,6 @@
 // The icon group of the compiled mirel.res and the choice of an image for a size.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
@@ -23,8 +23,11 @@ protected:
     }
     static winapi::res::Bytes Group() {
         HRSRC h = FindResourceW(nullptr, MAKEINTRESOURCEW(ICON_MAIN), RT_GROUP_ICON);
-        if (h == nullptr) return {};
-        return winapi::res::Bytes(static_cast<const std::byte*>(LockResource(LoadResource(nullptr, h))), SizeofResource(nullptr, h));
+        if (h == nullptr) {
+            return {};
+        }
+        return winapi::res::Bytes(static_cast<const std::byte*>(LockResource(LoadResource(nullptr, h))),
+                                  SizeofResource(nullptr, h));
     }
 };
 
@@ -33,7 +36,7 @@ struct Image {
     int bits;
 };
 // In the order the group lists them.
-const Image kImages[] = {{48, 4}, {32, 4}, {24, 4}, {16, 4}, {48, 8}, {32, 8}, {24, 8},
+const Image kImages[] = {{48, 4}, {32, 4},   {24, 4},  {16, 4},  {48, 8},  {32, 8}, {24, 8},
                          {16, 8}, {256, 32}, {48, 32}, {32, 32}, {24, 32}, {16, 32}};
 
 TEST_F(CompiledIcons, GroupListsThirteenImages) {
@@ -62,12 +65,12 @@ TEST_F(CompiledIcons, GroupListsThirteenImages) {
             EXPECT_EQ(std::memcmp(p, sig, 8), 0);
             EXPECT_EQ(std::to_integer<int>(p[18]) << 8 | std::to_integer<int>(p[19]), 256);
         } else {
-            EXPECT_EQ(*in.u32(), 40u);                                // BITMAPINFOHEADER
-            EXPECT_EQ(*in.u32(), static_cast<DWORD>(e.width));        // width
-            EXPECT_EQ(*in.u32(), static_cast<DWORD>(e.height * 2));   // image and AND mask
-            EXPECT_EQ(*in.u16(), 1);                                  // planes
+            EXPECT_EQ(*in.u32(), 40u);                               // BITMAPINFOHEADER
+            EXPECT_EQ(*in.u32(), static_cast<DWORD>(e.width));       // width
+            EXPECT_EQ(*in.u32(), static_cast<DWORD>(e.height * 2));  // image and AND mask
+            EXPECT_EQ(*in.u16(), 1);                                 // planes
             EXPECT_EQ(*in.u16(), kImages[i].bits);
-            EXPECT_EQ(*in.u32(), 0u);                                 // BI_RGB
+            EXPECT_EQ(*in.u32(), 0u);  // BI_RGB
             // Header, palette, XOR bitmap and AND mask fill the image exactly.
             const std::size_t row = ((e.width * kImages[i].bits + 31) / 32) * 4;
             const std::size_t mask = ((e.width + 31) / 32) * 4;
@@ -84,16 +87,13 @@ TEST_F(CompiledIcons, LookupChoosesClosestSizeThenDeepest) {
         Image want;
     };
     const Case cases[] = {
-        {32, 32, LR_DEFAULTCOLOR, {32, 32}},
-        {16, 16, LR_DEFAULTCOLOR, {16, 32}},
-        {48, 48, LR_DEFAULTCOLOR, {48, 32}},
-        {256, 256, LR_DEFAULTCOLOR, {256, 32}},
+        {32, 32, LR_DEFAULTCOLOR, {32, 32}}, {16, 16, LR_DEFAULTCOLOR, {16, 32}},
+        {48, 48, LR_DEFAULTCOLOR, {48, 32}}, {256, 256, LR_DEFAULTCOLOR, {256, 32}},
         {20, 20, LR_DEFAULTCOLOR, {24, 32}},  // 16 and 24 are as close: the larger wins
         {40, 40, LR_DEFAULTCOLOR, {48, 32}},  // same
-        {64, 64, LR_DEFAULTCOLOR, {48, 32}},
-        {512, 512, LR_DEFAULTCOLOR, {256, 32}},
-        {0, 0, LR_DEFAULTCOLOR, {32, 32}},    // the system icon size at 96 DPI
-        {32, 32, LR_MONOCHROME, {32, 4}},     // no 1-bit image: the shallowest there is
+        {64, 64, LR_DEFAULTCOLOR, {48, 32}}, {512, 512, LR_DEFAULTCOLOR, {256, 32}},
+        {0, 0, LR_DEFAULTCOLOR, {32, 32}},  // the system icon size at 96 DPI
+        {32, 32, LR_MONOCHROME, {32, 4}},   // no 1-bit image: the shallowest there is
     };
     auto group = Group();
     ASSERT_FALSE(group.empty());
@@ -107,7 +107,9 @@ TEST_F(CompiledIcons, LookupChoosesClosestSizeThenDeepest) {
         ASSERT_NE(id, 0);
         bool found = false;
         for (const auto& e : *parsed) {
-            if (e.id != id) continue;
+            if (e.id != id) {
+                continue;
+            }
             found = true;
             EXPECT_EQ(e.width, c.want.size);
             EXPECT_EQ(e.bitCount, c.want.bits);
@@ -125,7 +127,9 @@ TEST_F(CompiledIcons, DefaultSizeFollowsTheSystemDpi) {
     ASSERT_TRUE(parsed.ok());
     auto widthOf = [&](int id) {
         for (const auto& e : *parsed) {
-            if (e.id == id) return e.width;
+            if (e.id == id) {
+                return e.width;
+            }
         }
         return -1;
     };

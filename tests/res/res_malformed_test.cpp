@@ -1,8 +1,8 @@
 // Malformed resource data: each case is rejected with an error that names the fault,
 // and nothing is read outside the data (each case sits in a buffer of exactly its own
 // size, and this test is built with AddressSanitizer where available).
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
@@ -14,8 +14,8 @@
 #include "res/file.h"
 #include "res/icon_dir.h"
 #include "res/string_table.h"
-#include "res_test_util.h"
 #include "res/version.h"
+#include "res_test_util.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -31,8 +31,11 @@ using restest::Bytes;
 // A copy on the heap of exactly the data's size, so that reading one byte past the
 // end is caught.
 struct Exact {
-    explicit Exact(const std::vector<std::byte>& data) : size(data.size()), bytes(std::make_unique<std::byte[]>(data.size() ? data.size() : 1)) {
-        if (size) std::memcpy(bytes.get(), data.data(), size);
+    explicit Exact(const std::vector<std::byte>& data)
+        : size(data.size()), bytes(std::make_unique<std::byte[]>(data.size() ? data.size() : 1)) {
+        if (size) {
+            std::memcpy(bytes.get(), data.data(), size);
+        }
     }
     winapi::res::Bytes span() const { return winapi::res::Bytes(bytes.get(), size); }
     std::size_t size;
@@ -66,7 +69,9 @@ std::vector<std::byte> Valid() {
 constexpr std::size_t kSecond = 32;
 
 void Put32(std::vector<std::byte>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::byte>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) {
+        b[at + i] = static_cast<std::byte>((v >> (8 * i)) & 0xFF);
+    }
 }
 
 std::vector<std::byte> WithNamedHeader(std::u16string_view typeName, bool terminate, std::uint32_t headerSize) {
@@ -79,7 +84,13 @@ std::vector<std::byte> WithNamedHeader(std::u16string_view typeName, bool termin
 const std::vector<Case>& ResFileCases() {
     static const std::vector<Case> cases = {
         {"empty data", [] { return std::vector<std::byte>{}; }, "empty"},
-        {"truncated first header", [] { auto b = Valid(); b.resize(6); return b; }, "truncated"},
+        {"truncated first header",
+         [] {
+             auto b = Valid();
+             b.resize(6);
+             return b;
+         },
+         "truncated"},
         {"first entry is not the empty one",
          [] {
              restest::Entry e;
@@ -87,15 +98,69 @@ const std::vector<Case>& ResFileCases() {
              return restest::EntryBytes(e);
          },
          "first entry"},
-        {"trailing bytes too short for a header", [] { auto b = Valid(); b.resize(b.size() + 4); return b; }, "truncated"},
-        {"header size smaller than its fields", [] { auto b = Valid(); Put32(b, kSecond + 4, 16); return b; }, "smaller than its fields"},
-        {"header size cuts the fixed fields", [] { auto b = Valid(); Put32(b, kSecond + 4, 28); return b; }, "smaller than its fields"},
-        {"header size not a multiple of 4", [] { auto b = Valid(); Put32(b, kSecond + 4, 34); return b; }, "multiple of 4"},
-        {"header size past the end", [] { auto b = Valid(); Put32(b, kSecond + 4, 0x1000); return b; }, "past the end"},
-        {"header size overflows", [] { auto b = Valid(); Put32(b, kSecond + 4, 0xFFFFFFFC); return b; }, "past the end"},
-        {"data size past the end", [] { auto b = Valid(); Put32(b, kSecond, 9); return b; }, "data size"},
-        {"data size overflows", [] { auto b = Valid(); Put32(b, kSecond, 0xFFFFFFFF); return b; }, "data size"},
-        {"data size wraps with the header size", [] { auto b = Valid(); Put32(b, kSecond, 0xFFFFFFE0); return b; }, "data size"},
+        {"trailing bytes too short for a header",
+         [] {
+             auto b = Valid();
+             b.resize(b.size() + 4);
+             return b;
+         },
+         "truncated"},
+        {"header size smaller than its fields",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond + 4, 16);
+             return b;
+         },
+         "smaller than its fields"},
+        {"header size cuts the fixed fields",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond + 4, 28);
+             return b;
+         },
+         "smaller than its fields"},
+        {"header size not a multiple of 4",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond + 4, 34);
+             return b;
+         },
+         "multiple of 4"},
+        {"header size past the end",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond + 4, 0x1000);
+             return b;
+         },
+         "past the end"},
+        {"header size overflows",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond + 4, 0xFFFFFFFC);
+             return b;
+         },
+         "past the end"},
+        {"data size past the end",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond, 9);
+             return b;
+         },
+         "data size"},
+        {"data size overflows",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond, 0xFFFFFFFF);
+             return b;
+         },
+         "data size"},
+        {"data size wraps with the header size",
+         [] {
+             auto b = Valid();
+             Put32(b, kSecond, 0xFFFFFFE0);
+             return b;
+         },
+         "data size"},
         {"unterminated type name at the end of the data",
          [] { return WithNamedHeader(u"ABCDEFGHIJKLMNOPQRST", false, 48); }, "unterminated resource type"},
         {"type name runs past the header size",
@@ -157,14 +222,16 @@ TEST(MalformedRes, EveryTruncationOfTheCompiledFile) {
     boundary[32] = true;  // just the empty entry
     for (const auto& e : whole.value()) {
         std::size_t end = static_cast<std::size_t>(e.data.data() - data.bytes.get()) + e.data.size();
-        for (std::size_t n = end; n <= ((end + 3) & ~std::size_t{3}) && n <= full.size(); ++n) boundary[n] = true;
+        for (std::size_t n = end; n <= ((end + 3) & ~std::size_t{3}) && n <= full.size(); ++n) {
+            boundary[n] = true;
+        }
     }
     for (std::size_t n = 0; n < full.size(); ++n) {
         PoisonAfter(data, n);
         auto parsed = winapi::res::ParseResFile(winapi::res::Bytes(data.bytes.get(), n));
         UnpoisonAll(data);
-        ASSERT_EQ(parsed.ok(), boundary[n]) << "prefix of " << n << " bytes: "
-                                            << (parsed.ok() ? std::string("parsed") : parsed.error().Describe());
+        ASSERT_EQ(parsed.ok(), boundary[n])
+            << "prefix of " << n << " bytes: " << (parsed.ok() ? std::string("parsed") : parsed.error().Describe());
     }
 }
 
@@ -176,11 +243,15 @@ TEST(MalformedContents, StringBlocks) {
         std::vector<std::byte> data;
     };
     Bytes shortBlock;
-    for (int i = 0; i < 15; ++i) shortBlock.u16(0);
+    for (int i = 0; i < 15; ++i) {
+        shortBlock.u16(0);
+    }
     Bytes pastEnd;
     pastEnd.u16(5).str(u"abc", false);
     Bytes oddByte;
-    for (int i = 0; i < 15; ++i) oddByte.u16(0);
+    for (int i = 0; i < 15; ++i) {
+        oddByte.u16(0);
+    }
     oddByte.u8(0);
     const StringCase cases[] = {
         {"empty", {}},
@@ -199,7 +270,9 @@ TEST(MalformedContents, DialogInitData) {
     auto entry = [](unsigned length, std::string_view bytes, bool terminate) {
         Bytes b;
         b.u16(1002).u16(0x037C).u32(length).ascii(bytes);
-        if (terminate) b.u16(0);
+        if (terminate) {
+            b.u16(0);
+        }
         return b.data();
     };
     Bytes truncated;
@@ -238,7 +311,9 @@ TEST(MalformedContents, IconGroups) {
     auto group = [](unsigned reserved, unsigned type, unsigned count, unsigned entries) {
         Bytes b;
         b.u16(reserved).u16(type).u16(count);
-        for (unsigned i = 0; i < entries; ++i) b.u8(32).u8(32).u8(0).u8(0).u16(1).u16(32).u32(100).u16(i + 1);
+        for (unsigned i = 0; i < entries; ++i) {
+            b.u8(32).u8(32).u8(0).u8(0).u16(1).u16(32).u32(100).u16(i + 1);
+        }
         return b.data();
     };
     struct IconCase {
@@ -269,16 +344,22 @@ TEST(MalformedContents, VersionBlocks) {
                    const std::vector<std::byte>& children, int lengthDelta) {
         Bytes body;
         body.str(key);
-        while ((body.size() + 6) % 4) body.u8(0);
+        while ((body.size() + 6) % 4) {
+            body.u8(0);
+        }
         body.append(value);
-        while ((body.size() + 6) % 4) body.u8(0);
+        while ((body.size() + 6) % 4) {
+            body.u8(0);
+        }
         body.append(children);
         Bytes b;
         b.u16(static_cast<unsigned>(body.size() + 6 + lengthDelta)).u16(valueLength).u16(type).append(body.data());
         return b.data();
     };
     std::vector<std::byte> deep = node(u"X", 0, {}, 0, {}, 0);
-    for (int i = 0; i < 12; ++i) deep = node(u"X", 0, {}, 0, deep, 0);
+    for (int i = 0; i < 12; ++i) {
+        deep = node(u"X", 0, {}, 0, deep, 0);
+    }
     deep = node(u"VS_VERSION_INFO", 0, {}, 0, deep, 0);
     auto unterminated = node(u"VS_VERSION_INFO", 0, {}, 0, {}, 0);
     unterminated.resize(12);

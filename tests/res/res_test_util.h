@@ -19,7 +19,9 @@ inline std::vector<std::byte> ReadFileBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::byte> out(chars.size());
-    for (std::size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<std::byte>(chars[i]);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        out[i] = static_cast<std::byte>(chars[i]);
+    }
     return out;
 }
 
@@ -31,20 +33,31 @@ inline const std::vector<std::byte>& CompiledRes() {
 
 class Bytes {
 public:
-    Bytes& u8(unsigned v) { m_b.push_back(static_cast<std::byte>(v & 0xFF)); return *this; }
+    Bytes& u8(unsigned v) {
+        m_b.push_back(static_cast<std::byte>(v & 0xFF));
+        return *this;
+    }
     Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
     Bytes& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
     Bytes& str(std::u16string_view s, bool terminate = true) {
-        for (char16_t c : s) u16(c);
-        if (terminate) u16(0);
+        for (char16_t c : s) {
+            u16(c);
+        }
+        if (terminate) {
+            u16(0);
+        }
         return *this;
     }
     Bytes& ascii(std::string_view s) {
-        for (char c : s) u8(static_cast<unsigned char>(c));
+        for (char c : s) {
+            u8(static_cast<unsigned char>(c));
+        }
         return *this;
     }
     Bytes& align4() {
-        while (m_b.size() % 4) u8(0);
+        while (m_b.size() % 4) {
+            u8(0);
+        }
         return *this;
     }
     Bytes& append(const std::vector<std::byte>& more) {
@@ -104,13 +117,17 @@ inline std::vector<std::byte> EmptyEntry() {
 inline std::vector<std::byte> ResFile(const std::vector<Entry>& entries) {
     Bytes b;
     b.append(EmptyEntry());
-    for (const auto& e : entries) b.append(EntryBytes(e));
+    for (const auto& e : entries) {
+        b.append(EntryBytes(e));
+    }
     return b.data();
 }
 
 inline std::vector<std::byte> AsBytes(std::string_view s) {
     std::vector<std::byte> out;
-    for (char c : s) out.push_back(static_cast<std::byte>(c));
+    for (char c : s) {
+        out.push_back(static_cast<std::byte>(c));
+    }
     return out;
 }
 

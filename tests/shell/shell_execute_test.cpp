@@ -50,7 +50,9 @@ std::string ReadFile(const fs::path& p) {
 
 bool WaitForFile(const fs::path& p) {
     for (int i = 0; i < 400; ++i) {
-        if (fs::exists(p)) return true;
+        if (fs::exists(p)) {
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
@@ -59,7 +61,9 @@ bool WaitForFile(const fs::path& p) {
 // True once the process is gone altogether; a zombie still answers kill(pid, 0).
 bool WaitUntilReaped(pid_t pid) {
     for (int i = 0; i < 400; ++i) {
-        if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+        if (kill(pid, 0) != 0 && errno == ESRCH) {
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
@@ -121,7 +125,8 @@ TEST_F(ShellExecuteTest, AddressArrivesAsOneUninterpretedArgument) {
     const PassedCase cases[] = {
         {u"http://www.mirel-touch.org", "http://www.mirel-touch.org"},
         {u"HTTPS://Example.org/a b  c", "HTTPS://Example.org/a b  c"},
-        {u"http://x/'\"$(touch pwned)`touch pwned`;touch pwned|&><*?~", "http://x/'\"$(touch pwned)`touch pwned`;touch pwned|&><*?~"},
+        {u"http://x/'\"$(touch pwned)`touch pwned`;touch pwned|&><*?~",
+         "http://x/'\"$(touch pwned)`touch pwned`;touch pwned|&><*?~"},
         {u"http://x/ -n --help", "http://x/ -n --help"},
         {u"https://例子.测试/路径?q=中文#片段", "https://例子.测试/路径?q=中文#片段"},
         {u"http://x/\U0001F600", "http://x/\xF0\x9F\x98\x80"},
@@ -242,8 +247,8 @@ TEST_F(ShellExecuteTest, PathAndTheCurrentFolderAreNotSearched) {
     InstallStandIn(0755, here);
     const fs::path previous = fs::current_path();
     fs::current_path(here);
-    for (const std::string& path : {onPath.string(), std::string(":") + onPath.string(), std::string("."),
-                                   std::string("../here")}) {
+    for (const std::string& path :
+         {onPath.string(), std::string(":") + onPath.string(), std::string("."), std::string("../here")}) {
         setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0)), SE_ERR_FNF)
             << "PATH=" << path;
@@ -271,7 +276,9 @@ TEST_F(ShellExecuteTest, RefusesANewLaunchWhileSeveralArePending) {
     INT_PTR code = 0;
     for (int i = 0; i < 400; ++i) {
         code = Code(ShellExecuteW(nullptr, nullptr, u"http://x.example", nullptr, nullptr, 0));
-        if (code > 32) break;
+        if (code > 32) {
+            break;
+        }
         EXPECT_EQ(code, SE_ERR_DDEBUSY);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }

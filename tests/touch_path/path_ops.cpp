@@ -37,7 +37,9 @@ constexpr std::array<KindName, 19> kKinds = {{
 
 const KindName& NameOf(OpKind kind) {
     for (const KindName& k : kKinds) {
-        if (k.kind == kind) return k;
+        if (k.kind == kind) {
+            return k;
+        }
     }
     return kKinds[9];
 }
@@ -48,8 +50,12 @@ bool ValidTarget(char t) { return t == 'C' || t == 'B' || t == 'A' || t == 'P' |
 
 Op Normal(Op o) {
     const int args = NameOf(o.kind).args;
-    if (args < 1) o.device = 0;
-    if (args < 2) o.finger = 0;
+    if (args < 1) {
+        o.device = 0;
+    }
+    if (args < 2) {
+        o.finger = 0;
+    }
     if (args < 4) {
         o.target = 'C';
         o.x = 0;
@@ -64,9 +70,15 @@ std::string Format(const Ops& ops) {
         const Op& o = ops[i];
         const KindName& k = NameOf(o.kind);
         out << (i == 0 ? "" : "; ") << k.name;
-        if (k.args >= 1) out << ' ' << o.device;
-        if (k.args >= 2) out << ' ' << o.finger;
-        if (k.args >= 4) out << ' ' << o.target << ' ' << o.x << ' ' << o.y;
+        if (k.args >= 1) {
+            out << ' ' << o.device;
+        }
+        if (k.args >= 2) {
+            out << ' ' << o.finger;
+        }
+        if (k.args >= 4) {
+            out << ' ' << o.target << ' ' << o.x << ' ' << o.y;
+        }
     }
     return out.str();
 }
@@ -77,9 +89,15 @@ std::string FormatAsCode(const Ops& ops) {
         const Op& o = ops[i];
         const KindName& k = NameOf(o.kind);
         out << (i == 0 ? "" : ", ") << "{OpKind::" << k.code;
-        if (k.args >= 1) out << ", " << o.device;
-        if (k.args >= 2) out << ", " << o.finger;
-        if (k.args >= 4) out << ", '" << o.target << "', " << o.x << ", " << o.y;
+        if (k.args >= 1) {
+            out << ", " << o.device;
+        }
+        if (k.args >= 2) {
+            out << ", " << o.finger;
+        }
+        if (k.args >= 4) {
+            out << ", '" << o.target << "', " << o.x << ", " << o.y;
+        }
         out << "}";
     }
     return out.str();
@@ -92,10 +110,14 @@ bool Parse(const std::string& text, Ops& ops, std::string& error) {
     while (std::getline(all, step, ';')) {
         std::istringstream in(step);
         std::string name;
-        if (!(in >> name)) continue;  // an empty step, as after a final ';'
+        if (!(in >> name)) {
+            continue;  // an empty step, as after a final ';'
+        }
         const KindName* kind = nullptr;
         for (const KindName& k : kKinds) {
-            if (name == k.name) kind = &k;
+            if (name == k.name) {
+                kind = &k;
+            }
         }
         if (kind == nullptr) {
             error = "unknown step \"" + name + "\"";
@@ -104,8 +126,12 @@ bool Parse(const std::string& text, Ops& ops, std::string& error) {
         Op o;
         o.kind = kind->kind;
         bool ok = true;
-        if (kind->args >= 1) ok = ok && static_cast<bool>(in >> o.device) && o.device >= 0 && o.device <= 2;
-        if (kind->args >= 2) ok = ok && static_cast<bool>(in >> o.finger) && o.finger >= 0 && o.finger <= 2;
+        if (kind->args >= 1) {
+            ok = ok && static_cast<bool>(in >> o.device) && o.device >= 0 && o.device <= 2;
+        }
+        if (kind->args >= 2) {
+            ok = ok && static_cast<bool>(in >> o.finger) && o.finger >= 0 && o.finger <= 2;
+        }
         if (kind->args >= 4) {
             ok = ok && static_cast<bool>(in >> o.target >> o.x >> o.y) && ValidTarget(o.target) && o.x >= 0 &&
                  o.y >= 0 && o.x < 100000 && o.y < 100000;
@@ -174,7 +200,9 @@ Ops Generate(std::mt19937_64& random, int length) {
             push(Op{OpKind::Down, d, f, 'B', 0, 0});
             push(Op{below(2) == 0 ? OpKind::Pump : OpKind::Report});
             push(Op{OpKind::Up, d, f});
-            if (below(2) == 0) push(Op{OpKind::Report});
+            if (below(2) == 0) {
+                push(Op{OpKind::Report});
+            }
             Op draw{OpKind::Down, below(devices), g};
             position('C', draw);
             push(draw);
@@ -213,7 +241,9 @@ Ops Generate(std::mt19937_64& random, int length) {
             o.kind = kHierarchy[below(6)];
             // Mostly to the second master: an attach to the master it is on changes nothing.
             o.finger = o.kind == OpKind::Attach && below(4) != 0 ? 1 : 0;
-            if (o.kind != OpKind::Enable && o.kind != OpKind::Attach) down[d] = {};
+            if (o.kind != OpKind::Enable && o.kind != OpKind::Attach) {
+                down[d] = {};
+            }
             push(o);
             if (o.kind == OpKind::Disable || o.kind == OpKind::Remove || o.kind == OpKind::Float) {
                 push(Op{o.kind == OpKind::Float ? OpKind::Attach : OpKind::Enable, d, 0});

@@ -12,25 +12,25 @@
 namespace touchpath {
 
 enum class OpKind {
-    Down,       // a finger of a device lands at a target
-    Move,       // it moves to a target
-    Up,         // it lifts (TouchEnd)
-    PendEnd,    // it lifts while another client owns the touch: a pending-end update, the TouchEnd owed
-    OwedEnd,    // the TouchEnd owed for the device's oldest pending end comes
-    Own,        // an ownership event for the finger's touch
-    Stray,      // a TouchEnd for a touch the device never began
-    Dup,        // the finger's TouchBegin comes again
-    Report,     // the device report ends: later events carry a later server time
-    Pump,       // the message loop runs until nothing is left to do (ends the report too)
-    Disable,    // the device is disabled
-    Enable,     // the device is enabled again (or added back)
-    Remove,     // the device is unplugged
-    Float,      // the device is detached from its master
-    Attach,     // the device is attached to master pointer `finger` (0: the first, 1: a second one)
-    About,      // the About box opens (the system menu's item, posted)
-    EndAbout,   // the About box closes (EndDialog)
-    Menu,       // the system menu opens at the client area
-    EndMenu,    // the popup menu closes
+    Down,      // a finger of a device lands at a target
+    Move,      // it moves to a target
+    Up,        // it lifts (TouchEnd)
+    PendEnd,   // it lifts while another client owns the touch: a pending-end update, the TouchEnd owed
+    OwedEnd,   // the TouchEnd owed for the device's oldest pending end comes
+    Own,       // an ownership event for the finger's touch
+    Stray,     // a TouchEnd for a touch the device never began
+    Dup,       // the finger's TouchBegin comes again
+    Report,    // the device report ends: later events carry a later server time
+    Pump,      // the message loop runs until nothing is left to do (ends the report too)
+    Disable,   // the device is disabled
+    Enable,    // the device is enabled again (or added back)
+    Remove,    // the device is unplugged
+    Float,     // the device is detached from its master
+    Attach,    // the device is attached to master pointer `finger` (0: the first, 1: a second one)
+    About,     // the About box opens (the system menu's item, posted)
+    EndAbout,  // the About box closes (EndDialog)
+    Menu,      // the system menu opens at the client area
+    EndMenu,   // the popup menu closes
 };
 
 // Where a finger aims: C the main window's client area (x, y in pixels from its corner,
@@ -80,7 +80,9 @@ Ops Shrink(Ops ops, StillFails&& stillFails) {
                 start += chunk;
             }
         }
-        if (chunk == 1) break;
+        if (chunk == 1) {
+            break;
+        }
     }
     // Simpler values: positions to zero, devices and fingers to the first.
     for (std::size_t i = 0; i < ops.size(); ++i) {
@@ -88,10 +90,18 @@ Ops Shrink(Ops ops, StillFails&& stillFails) {
             Ops simpler = ops;
             change(simpler[i]);
             simpler[i] = Normal(simpler[i]);
-            if (simpler != ops && stillFails(simpler)) ops = std::move(simpler);
+            if (simpler != ops && stillFails(simpler)) {
+                ops = std::move(simpler);
+            }
         };
-        tryValue([](Op& o) { o.x = 0; o.y = 0; });
-        tryValue([](Op& o) { o.x /= 2; o.y /= 2; });
+        tryValue([](Op& o) {
+            o.x = 0;
+            o.y = 0;
+        });
+        tryValue([](Op& o) {
+            o.x /= 2;
+            o.y /= 2;
+        });
     }
     return ops;
 }

@@ -50,9 +50,9 @@ constexpr Time kReportGap = 5;  // further apart than one report's spread
 // ---- the model of the server: devices and their touches ----------------------------
 
 struct Touch {
-    int serial = 0;            // index into Model::touches
-    std::uint32_t tid = 0;     // the server's touch ID
-    Window window = 0;         // where the server sends its events; 0: nowhere
+    int serial = 0;         // index into Model::touches
+    std::uint32_t tid = 0;  // the server's touch ID
+    Window window = 0;      // where the server sends its events; 0: nowhere
     double x = 0;
     double y = 0;
     bool emulating = false;
@@ -63,14 +63,14 @@ struct Touch {
 
 struct TouchInfo {
     int device = 0;
-    bool delivered = false;    // the server sends it to one of our windows
-    bool grabbed = false;      // a pointer grab took it: the reader ignores its touch events
+    bool delivered = false;  // the server sends it to one of our windows
+    bool grabbed = false;    // a pointer grab took it: the reader ignores its touch events
     // Whether it must be primary: no finger was on any panel when it landed (Must), or
     // one was on our windows (MustNot). When the only fingers down were elsewhere (X
     // tells us nothing of them) or on a window that has gone since (ended for the
     // program, still on the panel), either role is right.
     enum class Primary { Must, MustNot, Either } primary = Primary::Either;
-    bool onButton = false;     // it landed on the clear button
+    bool onButton = false;  // it landed on the clear button
 };
 
 struct Device {
@@ -200,8 +200,8 @@ private:
     std::set<int> m_inReport;
     std::uint32_t m_strayTid = 0x40000000u;
     // What the main window has seen.
-    std::map<std::pair<HANDLE, DWORD>, SeenContact> m_seen;  // contacts down there
-    std::map<int, std::uint64_t> m_lastSeq;                  // per device: the last record's event
+    std::map<std::pair<HANDLE, DWORD>, SeenContact> m_seen;     // contacts down there
+    std::map<int, std::uint64_t> m_lastSeq;                     // per device: the last record's event
     std::map<std::pair<int, Time>, std::size_t> m_reportBatch;  // report -> the WM_TOUCH that had it
     std::size_t m_touchMessages = 0;
     std::deque<int> m_dotSeqs;  // the event of each dot of the trail, -1 when unknown
@@ -210,7 +210,9 @@ private:
 Runner* g_runner = nullptr;
 
 void CALLBACK TickProc(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_runner != nullptr) g_runner->Tick();
+    if (g_runner != nullptr) {
+        g_runner->Tick();
+    }
 }
 
 LRESULT CPathDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -270,12 +272,12 @@ void Runner::Start() {
     ::SetTimer(nullptr, 0, 1, &TickProc);
 }
 
-bool Runner::Drained() {
-    return Reader().QueuedEvents() == 0 && winapi::HeldTouchRecordCount() == 0;
-}
+bool Runner::Drained() { return Reader().QueuedEvents() == 0 && winapi::HeldTouchRecordCount() == 0; }
 
 void Runner::Tick() {
-    if (m_inTick || m_done) return;
+    if (m_inTick || m_done) {
+        return;
+    }
     m_inTick = true;
     // Wait until everything fed so far has gone all the way to the windows.
     if (!Drained()) {
@@ -283,7 +285,9 @@ void Runner::Tick() {
         return;
     }
     try {
-        if (!m_outcome.ok) throw Broken{m_outcome.kind, m_outcome.detail};
+        if (!m_outcome.ok) {
+            throw Broken{m_outcome.kind, m_outcome.detail};
+        }
         LoseTouchesOfGoneWindows();
         CheckStep();
         // What the last step posted has been handled: the box or menu is open now.
@@ -299,9 +303,13 @@ void Runner::Tick() {
             }
             while (m_next < m_ops.size()) {
                 const Op& op = m_ops[m_next++];
-                if (m_trace) std::fprintf(stderr, "step %zu: %s\n", m_next - 1, Format(Ops{op}).c_str());
+                if (m_trace) {
+                    std::fprintf(stderr, "step %zu: %s\n", m_next - 1, Format(Ops{op}).c_str());
+                }
                 Step(op);
-                if (op.kind == OpKind::Pump) break;
+                if (op.kind == OpKind::Pump) {
+                    break;
+                }
             }
         } else if (m_finalStage == 0) {
             LiftEverything();
@@ -324,7 +332,9 @@ void Runner::Tick() {
         m_outcome = Outcome{false, b.kind, b.detail, static_cast<int>(m_next) - 1, {}};
         m_done = true;
         // The boxes in front go first, then the dialog.
-        if (HWND about = AboutBox()) CloseBox(about);
+        if (HWND about = AboutBox()) {
+            CloseBox(about);
+        }
         ::EndMenu();
         m_dlg.EndDialog(IDCANCEL);
     }
@@ -361,7 +371,9 @@ std::set<Window> Runner::LiveWindows() {
     unsigned count = 0;
     if (XQueryTree(Dpy(), DefaultRootWindow(Dpy()), &root, &parent, &children, &count)) {
         live.insert(children, children + count);
-        if (children != nullptr) XFree(children);
+        if (children != nullptr) {
+            XFree(children);
+        }
     }
     return live;
 }
@@ -371,21 +383,27 @@ void Runner::LoseTouchesOfGoneWindows() {
     const std::set<Window> live = LiveWindows();
     for (Device& d : m_devices) {
         for (auto& f : d.fingers) {
-            if (f && f->window != 0 && live.count(f->window) == 0) f->lost = true;
+            if (f && f->window != 0 && live.count(f->window) == 0) {
+                f->lost = true;
+            }
         }
         std::erase_if(d.owed, [&](const Touch& t) { return t.window != 0 && live.count(t.window) == 0; });
     }
 }
 
 void Runner::LoseTouches(Device& d) {
-    for (auto& f : d.fingers) f.reset();
+    for (auto& f : d.fingers) {
+        f.reset();
+    }
     d.owed.clear();
 }
 
 bool Runner::AnyDown(bool anywhere, bool lost) const {
     for (const Device& d : m_devices) {
         for (const auto& f : d.fingers) {
-            if (f && (lost || !f->lost) && (anywhere || f->window != 0)) return true;
+            if (f && (lost || !f->lost) && (anywhere || f->window != 0)) {
+                return true;
+            }
         }
     }
     return false;
@@ -432,13 +450,14 @@ POINT Runner::Resolve(const Op& op) {
 // The window the server sends a touch at `root` of device `d` to: the top-level window
 // there, when it has selected touch events for the device.
 Window Runner::WindowAt(POINT root, const Device& d) {
-    if (!d.present || !d.enabled) return 0;
+    if (!d.present || !d.enabled) {
+        return 0;
+    }
     Display* dpy = Dpy();
     int cx = 0;
     int cy = 0;
     Window child = 0;
-    if (!XTranslateCoordinates(dpy, DefaultRootWindow(dpy), DefaultRootWindow(dpy), root.x, root.y, &cx, &cy,
-                               &child) ||
+    if (!XTranslateCoordinates(dpy, DefaultRootWindow(dpy), DefaultRootWindow(dpy), root.x, root.y, &cx, &cy, &child) ||
         child == 0) {
         return 0;
     }
@@ -447,13 +466,15 @@ Window Runner::WindowAt(POINT root, const Device& d) {
     bool selected = false;
     for (int i = 0; i < n; ++i) {
         const int id = masks[i].deviceid;
-        const bool covers = id == XIAllDevices || id == d.id ||
-                            (d.master != 0 && (id == XIAllMasterDevices || id == d.master));
+        const bool covers =
+            id == XIAllDevices || id == d.id || (d.master != 0 && (id == XIAllMasterDevices || id == d.master));
         if (covers && masks[i].mask_len * 8 > XI_TouchBegin && XIMaskIsSet(masks[i].mask, XI_TouchBegin)) {
             selected = true;
         }
     }
-    if (masks != nullptr) XFree(masks);
+    if (masks != nullptr) {
+        XFree(masks);
+    }
     return selected ? child : 0;
 }
 
@@ -467,7 +488,9 @@ void Runner::EndReport() {
 
 void Runner::UseInReport(int serial) {
     // A contact comes once a report: a second event of it is the device's next report.
-    if (m_inReport.count(serial) != 0) EndReport();
+    if (m_inReport.count(serial) != 0) {
+        EndReport();
+    }
     m_inReport.insert(serial);
 }
 
@@ -479,7 +502,9 @@ int Runner::Feed(int evtype, Device& d, Touch& t, int extraFlags, bool up) {
     // frame's end together), so two panels' events never interleave within a report:
     // another device's event starts the next one.
     const int device = static_cast<int>(&d - m_devices.data());
-    if (m_fedThisReport && device != m_reportDevice) EndReport();
+    if (m_fedThisReport && device != m_reportDevice) {
+        EndReport();
+    }
     m_reportDevice = device;
     UseInReport(t.serial);
     const int seq = static_cast<int>(m_events.size());
@@ -487,7 +512,9 @@ int Runner::Feed(int evtype, Device& d, Touch& t, int extraFlags, bool up) {
     m_fedThisReport = true;
     // A touch the server sends to nobody makes no event; one that a pointer grab took
     // still comes as touch events, which the reader must not count.
-    if (t.window == 0 || t.lost) return seq;
+    if (t.window == 0 || t.lost) {
+        return seq;
+    }
     XIDeviceEvent e = x11_test::MakeXiEvent(evtype, static_cast<int>(t.tid), std::floor(t.x) + (seq % 100) / 100.0,
                                             std::floor(t.y) + ((seq / 100) % 100) / 100.0,
                                             extraFlags | (t.emulating ? XITouchEmulatingPointer : 0), d.id, m_time);
@@ -527,7 +554,9 @@ void Runner::Step(const Op& op) {
             t.x = at.x;
             t.y = at.y;
             bool deviceHasTouch = false;
-            for (const auto& f : d.fingers) deviceHasTouch |= f.has_value();
+            for (const auto& f : d.fingers) {
+                deviceHasTouch |= f.has_value();
+            }
             // X: the first touch of each device while it has none down emulates the pointer.
             t.emulating = !deviceHasTouch;
             t.window = WindowAt(at, d);
@@ -597,11 +626,15 @@ void Runner::Step(const Op& op) {
         t.x = p.x;
         t.y = p.y;
         t.window = WindowAt(p, d);
-        if (t.window != 0) Feed(XI_TouchEnd, d, t, 0, true);
+        if (t.window != 0) {
+            Feed(XI_TouchEnd, d, t, 0, true);
+        }
         return;
     }
     case OpKind::Dup:
-        if (slot && !slot->lost) Feed(XI_TouchBegin, d, *slot, 0, false);
+        if (slot && !slot->lost) {
+            Feed(XI_TouchBegin, d, *slot, 0, false);
+        }
         return;
     case OpKind::Report: EndReport(); return;
     case OpKind::Pump: EndReport(); return;
@@ -656,8 +689,12 @@ void Runner::Step(const Op& op) {
         }
         return;
     case OpKind::EndAbout:
-        if (m_trace) std::fprintf(stderr, "  about box %p\n", static_cast<void*>(AboutBox()));
-        if (HWND about = AboutBox()) CloseBox(about);
+        if (m_trace) {
+            std::fprintf(stderr, "  about box %p\n", static_cast<void*>(AboutBox()));
+        }
+        if (HWND about = AboutBox()) {
+            CloseBox(about);
+        }
         return;
     case OpKind::Menu:
         if (!m_boxPosted && AboutBox() == nullptr && winapi::TrackedPopupWindow() == nullptr) {
@@ -693,14 +730,18 @@ void Runner::LiftEverything() {
 void Runner::CheckStep() {
     // The colour of every contact down on the main window is the one it had.
     for (const auto& [key, c] : m_seen) {
-        if (c.primary || !c.colour || c.colourWasFallback) continue;
+        if (c.primary || !c.colour || c.colourWasFallback) {
+            continue;
+        }
         const auto it = m_dlg.Touch().m_contactColours.find(key.second);
         if (it == m_dlg.Touch().m_contactColours.end() || it->second != *c.colour) {
             Fail("3: a contact's colour changed while it was down",
                  "contact " + std::to_string(key.second) + " lost its colour entry");
         }
     }
-    if (!AnyDown()) CheckQuiet(true);
+    if (!AnyDown()) {
+        CheckQuiet(true);
+    }
 }
 
 void Runner::CheckQuiet(bool dialogAlive) {
@@ -709,7 +750,9 @@ void Runner::CheckQuiet(bool dialogAlive) {
     std::string which;
     std::ostringstream left;
     const auto note = [&](const char* name, std::size_t count) {
-        if (count == 0) return;
+        if (count == 0) {
+            return;
+        }
         which += std::string(" ") + name;
         left << name << ' ' << count << ' ';
     };
@@ -718,7 +761,9 @@ void Runner::CheckQuiet(bool dialogAlive) {
              "contact " + std::to_string(m_seen.begin()->first.second) + " of source " +
                  Hex(m_seen.begin()->first.first) + " is still down in the main window");
     }
-    if (dialogAlive) note("colours", m_dlg.Touch().m_contactColours.size());
+    if (dialogAlive) {
+        note("colours", m_dlg.Touch().m_contactColours.size());
+    }
     note("routing", winapi::LiveTouchContactCount());
     note("ended", winapi::EndedTouchContactCount());
     note("translator", Reader().LiveTouchContacts());
@@ -736,7 +781,9 @@ void Runner::OnTouchRecords(const std::vector<TOUCHINPUT>& records, std::size_t 
         std::fprintf(stderr, "  WM_TOUCH:");
         for (const TOUCHINPUT& r : records) {
             std::fprintf(stderr, " %s/%lu%s%s", Hex(r.hSource).c_str(), static_cast<unsigned long>(r.dwID),
-                         (r.dwFlags & TOUCHEVENTF_UP) ? "U" : (r.dwFlags & TOUCHEVENTF_DOWN) ? "D" : "M",
+                         (r.dwFlags & TOUCHEVENTF_UP)     ? "U"
+                         : (r.dwFlags & TOUCHEVENTF_DOWN) ? "D"
+                                                          : "M",
                          (r.dwFlags & TOUCHEVENTF_PRIMARY) ? "P" : "");
         }
         std::fprintf(stderr, "\n");
@@ -752,7 +799,9 @@ void Runner::OnTouchRecords(const std::vector<TOUCHINPUT>& records, std::size_t 
         const FedEvent* ev = nullptr;
         int device = -1;
         for (int i = 0; i < 3; ++i) {
-            if (winapi::x11::TouchSourceHandle(Dev(i).id) == r.hSource) device = i;
+            if (winapi::x11::TouchSourceHandle(Dev(i).id) == r.hSource) {
+                device = i;
+            }
         }
         if (seq < static_cast<int>(m_events.size()) && m_events[static_cast<std::size_t>(seq)].device == device &&
             m_events[static_cast<std::size_t>(seq)].time == static_cast<Time>(r.dwTime)) {
@@ -825,14 +874,16 @@ void Runner::OnTouchRecords(const std::vector<TOUCHINPUT>& records, std::size_t 
         m_dotSeqs.push_back(dotSeqs[i]);
         const COLORREF colour = trail[dotsBefore + i].colour;
         const auto it = m_seen.find(dotContacts[i]);
-        if (it == m_seen.end()) continue;
+        if (it == m_seen.end()) {
+            continue;
+        }
         SeenContact& c = it->second;
-        const bool fallback = !c.primary && colour == 0 &&
-                              m_dlg.Touch().m_contactColours.count(dotContacts[i].second) == 0;
+        const bool fallback =
+            !c.primary && colour == 0 && m_dlg.Touch().m_contactColours.count(dotContacts[i].second) == 0;
         if (c.colour && *c.colour != colour && !c.colourWasFallback) {
-            Fail("3: a contact's colour changed while it was down",
-                 "contact " + std::to_string(dotContacts[i].second) + " from " + std::to_string(*c.colour) + " to " +
-                     std::to_string(colour));
+            Fail("3: a contact's colour changed while it was down", "contact " + std::to_string(dotContacts[i].second) +
+                                                                        " from " + std::to_string(*c.colour) + " to " +
+                                                                        std::to_string(colour));
         }
         c.colour = colour;
         c.colourWasFallback = fallback;
@@ -852,7 +903,9 @@ void Runner::OnClear() {
             break;
         }
     }
-    if (tap < 0) return;
+    if (tap < 0) {
+        return;
+    }
     for (const int seq : m_dotSeqs) {
         if (seq > tap) {
             Fail("4: a clear removed a dot of a touch reported after the tap",
@@ -862,7 +915,9 @@ void Runner::OnClear() {
 }
 
 void Runner::CheckAfterDialog() {
-    if (!m_outcome.ok || !m_outcome.skip.empty()) return;
+    if (!m_outcome.ok || !m_outcome.skip.empty()) {
+        return;
+    }
     // What the dialog's going sent is handled, then nothing may be left.
     for (int i = 0; i < 200 && !Drained(); ++i) {
         MSG msg;
@@ -884,15 +939,23 @@ void Runner::CheckAfterDialog() {
 // own server has no other clients.
 void WaitForAnEmptyScreen(const std::string& display) {
     Display* dpy = XOpenDisplay(display.c_str());
-    if (dpy == nullptr) return;
+    if (dpy == nullptr) {
+        return;
+    }
     for (int i = 0; i < 2000; ++i) {
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) break;
-        if (children != nullptr) XFree(children);
-        if (count == 0) break;
+        if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (count == 0) {
+            break;
+        }
         usleep(1000);
     }
     XCloseDisplay(dpy);
@@ -911,7 +974,9 @@ Outcome RunHere(const std::string& display, const Ops& ops) {
         // that the About box is modal to it.
         std::optional<CWinApp> ownApp;
         CWinApp* app = AfxGetApp();
-        if (app == nullptr) app = &ownApp.emplace();
+        if (app == nullptr) {
+            app = &ownApp.emplace();
+        }
         app->m_pMainWnd = &dialog;
         Runner runner(ops, dialog);
         dialog.m_runner = &runner;
@@ -928,7 +993,9 @@ Outcome RunHere(const std::string& display, const Ops& ops) {
 std::string Encode(const Outcome& o) {
     std::string detail = o.detail;
     for (char& c : detail) {
-        if (c == '\n') c = ' ';
+        if (c == '\n') {
+            c = ' ';
+        }
     }
     return std::string(o.ok ? "1" : "0") + "\n" + std::to_string(o.step) + "\n" + o.skip + "\n" + o.kind + "\n" +
            detail + "\n";
@@ -953,7 +1020,9 @@ Outcome Decode(const std::string& text) {
 
 Outcome RunInChild(const std::string& display, const Ops& ops) {
     int fds[2];
-    if (pipe(fds) != 0) return Outcome{false, "test: no pipe", "", -1, {}};
+    if (pipe(fds) != 0) {
+        return Outcome{false, "test: no pipe", "", -1, {}};
+    }
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
@@ -970,7 +1039,9 @@ Outcome RunInChild(const std::string& display, const Ops& ops) {
         std::size_t left = text.size();
         while (left > 0) {
             const ssize_t n = write(fds[1], p, left);
-            if (n <= 0) break;
+            if (n <= 0) {
+                break;
+            }
             p += n;
             left -= static_cast<std::size_t>(n);
         }
@@ -982,7 +1053,9 @@ Outcome RunInChild(const std::string& display, const Ops& ops) {
     char buf[4096];
     for (;;) {
         const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) {
+            break;
+        }
         text.append(buf, static_cast<std::size_t>(n));
     }
     close(fds[0]);
@@ -990,10 +1063,12 @@ Outcome RunInChild(const std::string& display, const Ops& ops) {
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        return Outcome{false, sig == SIGALRM ? "crash: the sequence hung" : "crash: signal " + std::to_string(sig),
-                       "", -1, {}};
+        return Outcome{
+            false, sig == SIGALRM ? "crash: the sequence hung" : "crash: signal " + std::to_string(sig), "", -1, {}};
     }
-    if (text.empty()) return Outcome{false, "crash: the child said nothing", "", -1, {}};
+    if (text.empty()) {
+        return Outcome{false, "crash: the child said nothing", "", -1, {}};
+    }
     return Decode(text);
 }
 

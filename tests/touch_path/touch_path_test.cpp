@@ -32,7 +32,9 @@ constexpr int kSequences = 40;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return fallback;
+    if (v == nullptr || *v == '\0') {
+        return fallback;
+    }
     char* end = nullptr;
     const unsigned long long n = std::strtoull(v, &end, 10);
     return end != nullptr && *end == '\0' ? n : fallback;
@@ -51,7 +53,9 @@ protected:
     void SetUp() override {
         std::string why;
         m_display = bench::StartXvfb(why);
-        if (m_display.empty()) GTEST_SKIP() << why;
+        if (m_display.empty()) {
+            GTEST_SKIP() << why;
+        }
     }
 
     // Runs a sequence; a run that cannot be made skips the test.
@@ -60,9 +64,12 @@ protected:
         Outcome o = RunInChild(m_display, ops);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (std::getenv("MIREL_TOUCH_PATH_TRACE") != nullptr) {
-            std::printf("run: %lld ms %s: %s\n", static_cast<long long>(ms.count()), o.kind.c_str(), Format(ops).c_str());
+            std::printf("run: %lld ms %s: %s\n", static_cast<long long>(ms.count()), o.kind.c_str(),
+                        Format(ops).c_str());
         }
-        if (!o.skip.empty()) m_skip = o.skip;
+        if (!o.skip.empty()) {
+            m_skip = o.skip;
+        }
         return o;
     }
 
@@ -82,9 +89,11 @@ protected:
             std::string error;
             ASSERT_TRUE(Parse(c.steps, ops, error)) << c.what << ": " << error;
             const Outcome o = Run(ops);
-            if (!m_skip.empty()) GTEST_SKIP() << m_skip;
-            EXPECT_TRUE(o.ok) << c.what
-                              << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "") << "\n"
+            if (!m_skip.empty()) {
+                GTEST_SKIP() << m_skip;
+            }
+            EXPECT_TRUE(o.ok) << c.what << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "")
+                              << "\n"
                               << Report(ops, o);
         }
     }
@@ -106,7 +115,9 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
         std::string error;
         ASSERT_TRUE(Parse(replay, ops, error)) << error;
         Outcome o = Run(ops);
-        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
+        if (!m_skip.empty()) {
+            GTEST_SKIP() << m_skip;
+        }
         if (!o.ok && std::getenv("MIREL_TOUCH_PATH_SHRINK") != nullptr) {
             ops = ShrinkFailure(ops, o.kind);
             o = Run(ops);
@@ -131,25 +142,30 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
         const Ops ops = Generate(random, length);
         const Outcome o = Run(ops);
         ++ran;
-        if (!m_skip.empty()) GTEST_SKIP() << m_skip;
-        if (o.ok || found.count(o.kind) != 0) continue;
+        if (!m_skip.empty()) {
+            GTEST_SKIP() << m_skip;
+        }
+        if (o.ok || found.count(o.kind) != 0) {
+            continue;
+        }
         const Ops shrunk = ShrinkFailure(ops, o.kind);
         const Outcome again = Run(shrunk);
         longest = std::max(longest, shrunk.size());
-        found[o.kind] = "seed " + std::to_string(seed + i) + " (" + std::to_string(ops.size()) + " steps): " +
-                        Report(shrunk, again.ok ? o : again);
+        found[o.kind] = "seed " + std::to_string(seed + i) + " (" + std::to_string(ops.size()) +
+                        " steps): " + Report(shrunk, again.ok ? o : again);
     }
     std::printf("touch path: %llu sequences from seed %llu\n", static_cast<unsigned long long>(ran),
                 static_cast<unsigned long long>(seed));
     for (const auto& [kind, text] : found) {
         ADD_FAILURE() << text;
     }
-    if (!found.empty()) std::printf("the longest shrunk failure has %zu steps\n", longest);
+    if (!found.empty()) {
+        std::printf("the longest shrunk failure has %zu steps\n", longest);
+    }
 }
 
 const Case kCases[] = {
-    {"a finger on the About box while it closes, lifted after", 1,
-     "about; pump; down 0 0 A 0 0; pump; endabout; pump"},
+    {"a finger on the About box while it closes, lifted after", 1, "about; pump; down 0 0 A 0 0; pump; endabout; pump"},
     {"the About box closes right after a finger landed on it", 1, "about; pump; down 0 0 A 0 0; endabout"},
     {"a finger lifts from the About box and the box closes before the lift is handled", 1,
      "about; pump; down 1 0 A 0 0; pump; up 1 0; endabout"},

@@ -20,14 +20,13 @@ constexpr COLORREF kMarker = RGB(255, 0, 255);  // what the window showed before
 constexpr COLORREF kDot = RGB(255, 0, 0);
 
 CString HintText() {
-    CString hint = Text(u"请触摸屏幕，这里会显示触摸点信息\n轻轻滑动，显示触摸轨迹\n每个触摸点用不同的颜色显示\n官网：");
+    CString hint =
+        Text(u"请触摸屏幕，这里会显示触摸点信息\n轻轻滑动，显示触摸轨迹\n每个触摸点用不同的颜色显示\n官网：");
     hint += kSiteHost;
     return hint;
 }
 
-CString InfoText() {
-    return Text(u"共 2 点 \n ID\tX\tY\n7\t400\t260\t主触摸点\n8\t1400\t900\t\n");
-}
+CString InfoText() { return Text(u"共 2 点 \n ID\tX\tY\n7\t400\t260\t主触摸点\n8\t1400\t900\t\n"); }
 
 // The window is moved away from the screen's origin first, so that screen and client
 // coordinates differ.
@@ -67,13 +66,19 @@ TEST(MirelDlgFrame, TheButtonKeepsItsPixelsAndTheFrameSurroundsIt) {
         for (int y = 0; y < frame->height(); ++y) {
             for (int x = 0; x < frame->width(); ++x) {
                 const bool kept = frame->At(x, y) == kMarker;
-                if (kept != Inside(button, x, y)) ++wrong;
+                if (kept != Inside(button, x, y)) {
+                    ++wrong;
+                }
             }
         }
         EXPECT_EQ(wrong, 0) << "pixels where the button should keep its own, or the frame should draw, and not so";
         // Just outside the button's right and bottom edges the frame is white.
-        for (int x = button.right; x < button.right + 3; ++x) EXPECT_EQ(frame->At(x, button.bottom - 1), kWhite);
-        for (int y = button.bottom; y < button.bottom + 2; ++y) EXPECT_EQ(frame->At(button.left, y), kWhite);
+        for (int x = button.right; x < button.right + 3; ++x) {
+            EXPECT_EQ(frame->At(x, button.bottom - 1), kWhite);
+        }
+        for (int y = button.bottom; y < button.bottom + 2; ++y) {
+            EXPECT_EQ(frame->At(button.left, y), kWhite);
+        }
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
@@ -102,11 +107,15 @@ TEST(MirelDlgFrame, TheHintIsTheFourLinesInTheWindowFontTwoPixelsBelowTheButton)
         int firstDifferingRow = -1;
         for (int y = 0; y < frame->height(); ++y) {
             for (int x = 0; x < frame->width(); ++x) {
-                if (Inside(button, x, y)) continue;
+                if (Inside(button, x, y)) {
+                    continue;
+                }
                 ink += expected.At(x, y) != kWhite;
                 if (frame->At(x, y) != expected.At(x, y)) {
                     ++differing;
-                    if (firstDifferingRow < 0) firstDifferingRow = y;
+                    if (firstDifferingRow < 0) {
+                        firstDifferingRow = y;
+                    }
                 }
             }
         }
@@ -142,8 +151,12 @@ TEST(MirelDlgFrame, TheTextIsDrawnOverTheDotsAndTheDotsShowBetweenItsStrokes) {
                 bool inkToTheLeft = false;
                 for (int x = 6; x < text->width() - 6; ++x) {
                     const COLORREF p = text->At(x, y);
-                    if (p == kBlack && ink.x < 0) ink = POINT{x, y};
-                    if (p != kWhite) inkToTheLeft = true;
+                    if (p == kBlack && ink.x < 0) {
+                        ink = POINT{x, y};
+                    }
+                    if (p != kWhite) {
+                        inkToTheLeft = true;
+                    }
                     if (p == kWhite && inkToTheLeft && paper.x < 0 && text->At(x + 1, y) != kWhite) {
                         paper = POINT{x, y};
                     }

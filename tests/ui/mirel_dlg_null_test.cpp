@@ -7,10 +7,10 @@
 #include "touch_test_util.h"
 
 #include "cexception.h"
-#include "user/driver.h"
 #include "gdi/object.h"
-#include "user/touch/input.h"
 #include "null/null_driver.h"
+#include "user/driver.h"
+#include "user/touch/input.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +49,9 @@ void PumpFor(std::uint64_t ms) {
     winapi::null::ScheduleWhenIdle(deadline, [] {});
     while (winapi::null::Now() < deadline) {
         Drain();
-        if (winapi::null::Now() >= deadline) break;
+        if (winapi::null::Now() >= deadline) {
+            break;
+        }
         ::WaitMessage();
     }
     Drain();
@@ -123,7 +125,9 @@ TEST_F(MirelDlgOnNullDriver, TheRefreshTimerTicksEveryHundredMilliseconds) {
     CProbeDlg dialog;
     std::vector<std::uint64_t> ticks;
     dialog.m_onMessage = [&](UINT message, WPARAM wParam, LPARAM) {
-        if (message == WM_TIMER && wParam == TIMER_REFRESH) ticks.push_back(winapi::null::Now());
+        if (message == WM_TIMER && wParam == TIMER_REFRESH) {
+            ticks.push_back(winapi::null::Now());
+        }
     };
     dialog.m_script = [&](CProbeDlg&) {
         ticks.clear();

@@ -23,7 +23,7 @@ constexpr UINT kRunScript = WM_APP + 50;
 class CProbeDlg : public CMirelDlg {
 public:
     std::function<void(CProbeDlg&)> m_script;  // runs once the dialog is shown
-    std::vector<UINT> m_redrawLog;              // WM_ERASEBKGND and WM_PAINT, in order
+    std::vector<UINT> m_redrawLog;             // WM_ERASEBKGND and WM_PAINT, in order
     // Called for every message before the dialog sees it (the message log of a test).
     std::function<void(UINT, WPARAM, LPARAM)> m_onMessage;
     BOOL m_touchAtInit = FALSE;

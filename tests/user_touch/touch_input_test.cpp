@@ -60,8 +60,8 @@ protected:
         ASSERT_NE(atom, 0);
         g_mode = OnTouch::Keep;
         g_seen.clear();
-        m_hwnd = CreateWindowExW(0, u"MirelTouchTest", u"touch", WS_POPUP, 10, 20, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+        m_hwnd = CreateWindowExW(0, u"MirelTouchTest", u"touch", WS_POPUP, 10, 20, 200, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
         ASSERT_NE(m_hwnd, nullptr);
         m_base = winapi::OpenTouchHandleCount();
     }
@@ -193,7 +193,9 @@ TEST_F(TouchInputTest, BuffersShorterOrLongerThanTheBatch) {
     SetLastError(0);
     EXPECT_FALSE(GetTouchInputInfo(input, 6, longBuffer.data(), sizeof(TOUCHINPUT)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    for (const TOUCHINPUT& r : longBuffer) EXPECT_EQ(r.dwID, 0xABCDu);
+    for (const TOUCHINPUT& r : longBuffer) {
+        EXPECT_EQ(r.dwID, 0xABCDu);
+    }
     // The exact count is fine, and the failed call left the handle open.
     ASSERT_TRUE(GetTouchInputInfo(input, 5, longBuffer.data(), sizeof(TOUCHINPUT)));
     EXPECT_EQ(longBuffer[4].dwID, 5u);
@@ -319,8 +321,10 @@ TEST_F(TouchInputTest, AWindowAtTheHandleBoundLosesNoLandingOrLift) {
     }
     // Contact 2 lands and moves while held; contact 3 lands and lifts while held; the
     // window's contact 1 lifts.
-    ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(2, 50, 50, TOUCHEVENTF_DOWN), Record(3, 7, 7, TOUCHEVENTF_DOWN)}));
-    ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(2, 60, 60, TOUCHEVENTF_MOVE), Record(3, 7, 7, TOUCHEVENTF_UP)}));
+    ASSERT_TRUE(
+        winapi::DeliverTouchBatch(m_hwnd, {Record(2, 50, 50, TOUCHEVENTF_DOWN), Record(3, 7, 7, TOUCHEVENTF_DOWN)}));
+    ASSERT_TRUE(
+        winapi::DeliverTouchBatch(m_hwnd, {Record(2, 60, 60, TOUCHEVENTF_MOVE), Record(3, 7, 7, TOUCHEVENTF_UP)}));
     ASSERT_TRUE(winapi::DeliverTouchBatch(m_hwnd, {Record(1, 999, 9, TOUCHEVENTF_UP)}));
     // A caller that invents a flood of contacts cannot make the held records grow
     // without bound either.
@@ -331,7 +335,9 @@ TEST_F(TouchInputTest, AWindowAtTheHandleBoundLosesNoLandingOrLift) {
     EXPECT_EQ(winapi::OpenTouchHandleCount(), m_base + bound);
     ASSERT_EQ(g_seen.size(), bound);
 
-    for (const Seen& s : g_seen) ASSERT_TRUE(CloseTouchInputHandle(s.input));
+    for (const Seen& s : g_seen) {
+        ASSERT_TRUE(CloseTouchInputHandle(s.input));
+    }
     g_seen.clear();
     EXPECT_TRUE(winapi::FlushHeldTouchBatches());
     DrainMessages();
@@ -342,7 +348,9 @@ TEST_F(TouchInputTest, AWindowAtTheHandleBoundLosesNoLandingOrLift) {
     ASSERT_TRUE(GetTouchInputInfo(g_seen[0].input, count, held.data(), sizeof(TOUCHINPUT)));
     std::vector<TOUCHINPUT> mine;
     for (const TOUCHINPUT& r : held) {
-        if (r.dwID < 100) mine.push_back(r);
+        if (r.dwID < 100) {
+            mine.push_back(r);
+        }
     }
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(mine[0].dwID, 1u);

@@ -5,11 +5,11 @@
 // short strings.
 #include <windows.h>
 
+#include "msg_log.h"
+#include "null/null_driver.h"
 #include "user/driver.h"
 #include "user/touch/input.h"
 #include "user/touch/route.h"
-#include "msg_log.h"
-#include "null/null_driver.h"
 #include "win_test_env.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 constexpr POINT kClient{250, 250};   // the registered window's own client area
 constexpr POINT kClient2{150, 200};  // another spot of it
 constexpr POINT kButton{120, 110};
-constexpr POINT kPlain{330, 230};   // the unregistered child
+constexpr POINT kPlain{330, 230};    // the unregistered child
 constexpr POINT kOutside{700, 700};  // the desktop
 constexpr POINT kBox{550, 500};      // a second top-level window, when one is made (Box)
 
@@ -36,12 +36,14 @@ constexpr POINT kBox{550, 500};      // a second top-level window, when one is m
 // 100 × 100; destroyed by the fixture if a case leaves it.
 HWND g_box = nullptr;
 void OpenBox() {
-    g_box = CreateWindowExW(0, wintest::LogClass(), u"box", WS_POPUP | WS_VISIBLE, 500, 450, 100, 100, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_box = CreateWindowExW(0, wintest::LogClass(), u"box", WS_POPUP | WS_VISIBLE, 500, 450, 100, 100, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(g_box, nullptr);
 }
 void CloseBox() {
-    if (g_box != nullptr) DestroyWindow(g_box);
+    if (g_box != nullptr) {
+        DestroyWindow(g_box);
+    }
     g_box = nullptr;
 }
 
@@ -70,10 +72,10 @@ class TouchRouting : public ::testing::Test {
 protected:
     void SetUp() override {
         wintest::ResetEnvironment();
-        m_main = CreateWindowExW(0, wintest::LogClass(), u"touch", WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100,
-                                 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        m_button = CreateWindowExW(0, u"Button", u"清屏", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 25,
-                                   m_main, reinterpret_cast<HMENU>(kButtonId), GetModuleHandleW(nullptr), nullptr);
+        m_main = CreateWindowExW(0, wintest::LogClass(), u"touch", WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100, 300,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_button = CreateWindowExW(0, u"Button", u"清屏", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 25, m_main,
+                                   reinterpret_cast<HMENU>(kButtonId), GetModuleHandleW(nullptr), nullptr);
         m_plain = CreateWindowExW(0, wintest::LogClass(), u"plain", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, m_main,
                                   reinterpret_cast<HMENU>(2), GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_main, nullptr);
@@ -82,12 +84,16 @@ protected:
         ASSERT_TRUE(RegisterTouchWindow(m_main, 0));
         // The registered window reads every batch it gets, as the program does.
         wintest::SetOverride([this](HWND h, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-            if (msg != WM_TOUCH) return false;
+            if (msg != WM_TOUCH) {
+                return false;
+            }
             const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
             std::vector<TOUCHINPUT> records(LOWORD(wParam));
             EXPECT_TRUE(GetTouchInputInfo(input, LOWORD(wParam), records.data(), sizeof(TOUCHINPUT)));
             std::string batch;
-            for (const TOUCHINPUT& r : records) batch += (batch.empty() ? "" : " ") + Describe(r);
+            for (const TOUCHINPUT& r : records) {
+                batch += (batch.empty() ? "" : " ") + Describe(r);
+            }
             (h == m_main ? m_mainBatches : m_otherBatches).push_back(batch);
             CloseTouchInputHandle(input);
             result = 0;
@@ -113,7 +119,9 @@ protected:
     // The batches of the registered window, "|" between batches.
     std::string MainBatches() const {
         std::string out;
-        for (const std::string& b : m_mainBatches) out += (out.empty() ? "" : "|") + b;
+        for (const std::string& b : m_mainBatches) {
+            out += (out.empty() ? "" : "|") + b;
+        }
         return out;
     }
     // The mouse messages a window got: D press, M move, U release.
@@ -289,13 +297,21 @@ TEST_F(TouchRouting, ATapAndATouchAfterItKeepTheirOrder) {
     for (const Case& c : cases) {
         Frame({Rec(1, kButton, kDown | kPrimary)});
         wintest::Log().clear();
-        for (const auto& frame : c.frames) nd::TouchFrame(frame);
+        for (const auto& frame : c.frames) {
+            nd::TouchFrame(frame);
+        }
         wintest::DrainMessages();
         std::string order;
         for (const wintest::Logged& l : wintest::Log()) {
-            if (l.hwnd != m_main) continue;
-            if (l.msg == WM_TOUCH) order += 'T';
-            if (l.msg == WM_COMMAND && LOWORD(l.wParam) == kButtonId && HIWORD(l.wParam) == BN_CLICKED) order += 'C';
+            if (l.hwnd != m_main) {
+                continue;
+            }
+            if (l.msg == WM_TOUCH) {
+                order += 'T';
+            }
+            if (l.msg == WM_COMMAND && LOWORD(l.wParam) == kButtonId && HIWORD(l.wParam) == BN_CLICKED) {
+                order += 'C';
+            }
         }
         EXPECT_EQ(order, "CTT") << c.what;
     }
@@ -313,7 +329,9 @@ TEST_F(TouchRouting, HitTestSurvivesHandlersThatChangeTheChildren) {
     ASSERT_EQ(GetWindow(m_plain, GW_HWNDNEXT), below);
     std::vector<HWND> made;
     wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
-        if (msg != WM_NCHITTEST || h != m_plain) return false;
+        if (msg != WM_NCHITTEST || h != m_plain) {
+            return false;
+        }
         DestroyWindow(m_plain);
         for (int i = 0; i < 50; ++i) {
             made.push_back(CreateWindowExW(0, wintest::LogClass(), u"new", WS_CHILD, 0, 0, 5, 5, m_main, nullptr,
@@ -331,8 +349,12 @@ TEST_F(TouchRouting, HitTestSurvivesHandlersThatChangeTheChildren) {
     // every other child.
     wintest::Log().clear();
     wintest::SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
-        if (msg != WM_NCHITTEST || h != below) return false;
-        for (HWND w : made) DestroyWindow(w);
+        if (msg != WM_NCHITTEST || h != below) {
+            return false;
+        }
+        for (HWND w : made) {
+            DestroyWindow(w);
+        }
         DestroyWindow(below);
         r = HTTRANSPARENT;
         return true;
@@ -369,7 +391,9 @@ protected:
     // Whether the shown popup holds the display's pointer.
     static bool PopupGrabbed() {
         for (const nd::WindowInfo& w : nd::Windows()) {
-            if (w.params.popup && w.visible) return w.grabbed;
+            if (w.params.popup && w.visible) {
+                return w.grabbed;
+            }
         }
         ADD_FAILURE() << "no popup window is shown";
         return false;
@@ -377,7 +401,9 @@ protected:
     // The centre of the popup's window on the screen.
     static POINT PopupCentre() {
         for (const nd::WindowInfo& w : nd::Windows()) {
-            if (w.params.popup && w.visible) return POINT{w.x + w.width / 2, w.y + w.height / 2};
+            if (w.params.popup && w.visible) {
+                return POINT{w.x + w.width / 2, w.y + w.height / 2};
+            }
         }
         ADD_FAILURE() << "no popup window is shown";
         return POINT{};

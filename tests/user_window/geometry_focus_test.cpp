@@ -20,8 +20,8 @@ protected:
         ResetEnvironment();
         SetOverride(nullptr);
         Log().clear();
-        m_top = CreateWindowExW(0, LogClass(), TEXT("top"), WS_POPUP | WS_VISIBLE, 100, 200, 400, 300, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_top = CreateWindowExW(0, LogClass(), TEXT("top"), WS_POPUP | WS_VISIBLE, 100, 200, 400, 300, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
         m_child = CreateWindowExW(0, LogClass(), TEXT("c"), WS_CHILD | WS_VISIBLE, 10, 20, 100, 50, m_top,
                                   reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
         m_grand = CreateWindowExW(0, LogClass(), TEXT("g"), WS_CHILD | WS_VISIBLE, 5, 6, 30, 30, m_child,
@@ -153,7 +153,9 @@ TEST_F(Geometry, ShowingActivatesAndFocusesTheWindow) {
     EXPECT_EQ(GetFocus(), other);
     std::vector<WPARAM> activations;
     for (const Logged& l : Log()) {
-        if (l.msg == WM_ACTIVATE) activations.push_back(LOWORD(l.wParam));
+        if (l.msg == WM_ACTIVATE) {
+            activations.push_back(LOWORD(l.wParam));
+        }
     }
     EXPECT_EQ(activations, (std::vector<WPARAM>{WA_INACTIVE, WA_ACTIVE}));
     DestroyWindow(other);
@@ -246,7 +248,11 @@ TEST_F(Geometry, EdgesAndSizesNearTheIntLimitsDoNotWrap) {
     const RectCase rects[] = {
         {"offset past INT_MAX", {0, 0, INT_MAX - 5, 10}, 10, 0, false, {10, 0, INT_MAX, 10}},
         {"offset past INT_MIN", {INT_MIN + 5, 0, 0, 10}, -10, 0, false, {INT_MIN, 0, -10, 10}},
-        {"inflated past both ends", {INT_MIN + 1, INT_MIN + 1, INT_MAX - 1, INT_MAX - 1}, 5, 5, true,
+        {"inflated past both ends",
+         {INT_MIN + 1, INT_MIN + 1, INT_MAX - 1, INT_MAX - 1},
+         5,
+         5,
+         true,
          {INT_MIN, INT_MIN, INT_MAX, INT_MAX}},
         {"deflated near both ends", {INT_MIN + 1, 0, INT_MAX - 1, 10}, -5, 0, true, {INT_MIN + 6, 0, INT_MAX - 6, 10}},
     };

@@ -16,8 +16,8 @@ protected:
         ResetEnvironment();
         Log().clear();
         SetOverride(nullptr);
-        m_top = CreateWindowExW(0, LogClass(), TEXT("top"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_top = CreateWindowExW(0, LogClass(), TEXT("top"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
         DrainMessages();
         Log().clear();
     }
@@ -31,7 +31,9 @@ protected:
         MSG m;
         while (limit-- > 0 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             ids.push_back(m.message);
-            if (m.message != WM_QUIT) DispatchMessageW(&m);
+            if (m.message != WM_QUIT) {
+                DispatchMessageW(&m);
+            }
         }
         return ids;
     }
@@ -47,7 +49,9 @@ TEST_F(Messages_, PostedBeforePaintBeforeTimer) {
             PostMessageW(h, WM_USER, 0, 0);
             InvalidateRect(h, nullptr, FALSE);
         }
-        if (msg == WM_TIMER && w == 2) KillTimer(h, 2);
+        if (msg == WM_TIMER && w == 2) {
+            KillTimer(h, 2);
+        }
         return false;
     });
     SetTimer(m_top, 1, 50, nullptr);
@@ -99,7 +103,9 @@ TEST_F(Messages_, SendMessageIsADirectAndReentrantCall) {
     int depth = 0;
     int maxDepth = 0;
     SetOverride([&](HWND h, UINT msg, WPARAM w, LPARAM, LRESULT& r) {
-        if (msg != WM_USER) return false;
+        if (msg != WM_USER) {
+            return false;
+        }
         ++depth;
         maxDepth = std::max(maxDepth, depth);
         r = w == 0 ? 100 : SendMessageW(h, WM_USER, w - 1, 0) + 1;
@@ -114,7 +120,9 @@ TEST_F(Messages_, SendMessageIsADirectAndReentrantCall) {
 
 TEST_F(Messages_, DestroyFromInsideItsOwnHandlerIsSafe) {
     SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
-        if (msg != WM_USER) return false;
+        if (msg != WM_USER) {
+            return false;
+        }
         DestroyWindow(h);
         r = IsWindow(h) ? 1 : 2;
         return true;
@@ -177,7 +185,9 @@ TEST_F(Messages_, TranslateMessagePostsCharForKeyDown) {
 
 int g_procCalls = 0;
 VOID CALLBACK CountingProc(HWND, UINT msg, UINT_PTR, DWORD) {
-    if (msg == WM_TIMER) ++g_procCalls;
+    if (msg == WM_TIMER) {
+        ++g_procCalls;
+    }
 }
 
 TEST_F(Messages_, WindowTimerTicksAtItsPeriod) {

@@ -10,7 +10,9 @@ Override g_override;
 LRESULT CALLBACK LogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Log().push_back(Logged{hwnd, msg, wParam, lParam});
     LRESULT result = 0;
-    if (g_override && g_override(hwnd, msg, wParam, lParam, result)) return result;
+    if (g_override && g_override(hwnd, msg, wParam, lParam, result)) {
+        return result;
+    }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -43,8 +45,12 @@ LPCWSTR LogClassNoBrush() { return Register(TEXT("LogWindowNoBrush"), nullptr); 
 std::vector<UINT> Messages(HWND hwnd, const std::vector<UINT>& which) {
     std::vector<UINT> out;
     for (const Logged& l : Log()) {
-        if (hwnd != nullptr && l.hwnd != hwnd) continue;
-        if (std::find(which.begin(), which.end(), l.msg) != which.end()) out.push_back(l.msg);
+        if (hwnd != nullptr && l.hwnd != hwnd) {
+            continue;
+        }
+        if (std::find(which.begin(), which.end(), l.msg) != which.end()) {
+            out.push_back(l.msg);
+        }
     }
     return out;
 }
@@ -54,7 +60,9 @@ bool Received(HWND hwnd, UINT msg) { return Count(hwnd, msg) > 0; }
 int Count(HWND hwnd, UINT msg) {
     int n = 0;
     for (const Logged& l : Log()) {
-        if ((hwnd == nullptr || l.hwnd == hwnd) && l.msg == msg) ++n;
+        if ((hwnd == nullptr || l.hwnd == hwnd) && l.msg == msg) {
+            ++n;
+        }
     }
     return n;
 }

@@ -108,10 +108,12 @@ TEST_F(Paint, UpdateNowPaintsParentThenChildrenBeforeReturning) {
     RedrawWindow(m_top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     std::vector<std::pair<HWND, UINT>> order;
     for (const Logged& l : Log()) {
-        if (l.msg == WM_PAINT || l.msg == WM_ERASEBKGND) order.emplace_back(l.hwnd, l.msg);
+        if (l.msg == WM_PAINT || l.msg == WM_ERASEBKGND) {
+            order.emplace_back(l.hwnd, l.msg);
+        }
     }
     const std::vector<std::pair<HWND, UINT>> expected = {
-        {m_top, WM_ERASEBKGND}, {m_top, WM_PAINT}, {m_a, WM_ERASEBKGND},
+        {m_top, WM_ERASEBKGND}, {m_top, WM_PAINT},    {m_a, WM_ERASEBKGND},
         {m_a, WM_PAINT},        {m_b, WM_ERASEBKGND}, {m_b, WM_PAINT},
     };
     EXPECT_EQ(order, expected);

@@ -22,19 +22,21 @@ TEST(SystemClassTest, ButtonAndStaticCanBeCreatedBeforeAnyDialog) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = TEXT("SystemClassHost");
     ASSERT_NE(RegisterClassW(&wc), 0);
-    HWND host = CreateWindowExW(0, TEXT("SystemClassHost"), TEXT("host"), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND host = CreateWindowExW(0, TEXT("SystemClassHost"), TEXT("host"), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(host, nullptr);
     const struct {
         const WCHAR* cls;
         DWORD style;
     } cases[] = {{TEXT("Button"), BS_DEFPUSHBUTTON}, {TEXT("BUTTON"), BS_PUSHBUTTON}, {TEXT("Static"), SS_LEFT}};
     for (const auto& c : cases) {
-        HWND child = CreateWindowExW(0, c.cls, TEXT("x"), WS_CHILD | WS_VISIBLE | c.style, 5, 5, 50, 20, host,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), GetModuleHandleW(nullptr),
-                                     nullptr);
+        HWND child =
+            CreateWindowExW(0, c.cls, TEXT("x"), WS_CHILD | WS_VISIBLE | c.style, 5, 5, 50, 20, host,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), GetModuleHandleW(nullptr), nullptr);
         EXPECT_NE(child, nullptr) << "class " << (c.cls == cases[2].cls ? "Static" : "Button");
-        if (child != nullptr) DestroyWindow(child);
+        if (child != nullptr) {
+            DestroyWindow(child);
+        }
     }
     DestroyWindow(host);
 }

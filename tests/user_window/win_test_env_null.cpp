@@ -1,8 +1,8 @@
 // The test environment on the null driver.
 #include "win_test_env.h"
 
-#include "user/driver.h"
 #include "null/null_driver.h"
+#include "user/driver.h"
 
 #include <vector>
 
@@ -18,7 +18,9 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM lParam) {
 void ResetEnvironment() {
     std::vector<HWND> tops;
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) DestroyWindow(h);
+    for (HWND h : tops) {
+        DestroyWindow(h);
+    }
     winapi::null::Reset();
     winapi::SetDriver(winapi::null::NullDriver());
     DrainMessages();
@@ -28,7 +30,9 @@ void ResetEnvironment() {
 void DrainMessages() {
     MSG msg;
     for (int guard = 0; guard < 100000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-        if (msg.message == WM_QUIT) continue;
+        if (msg.message == WM_QUIT) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -39,7 +43,9 @@ void PumpFor(DWORD ms) {
     winapi::null::ScheduleWhenIdle(deadline, [] {});
     while (winapi::null::Now() < deadline) {
         DrainMessages();
-        if (winapi::null::Now() >= deadline) break;
+        if (winapi::null::Now() >= deadline) {
+            break;
+        }
         WaitMessage();
     }
     DrainMessages();

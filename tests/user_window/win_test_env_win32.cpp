@@ -15,7 +15,9 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM lParam) {
 void ResetEnvironment() {
     std::vector<HWND> tops;
     EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) DestroyWindow(h);
+    for (HWND h : tops) {
+        DestroyWindow(h);
+    }
     DrainMessages();
     ReleaseCapture();
 }
@@ -23,7 +25,9 @@ void ResetEnvironment() {
 void DrainMessages() {
     MSG msg;
     for (int guard = 0; guard < 100000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-        if (msg.message == WM_QUIT) continue;
+        if (msg.message == WM_QUIT) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -34,7 +38,9 @@ void PumpFor(DWORD ms) {
     for (;;) {
         DrainMessages();
         const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= ms) break;
+        if (elapsed >= ms) {
+            break;
+        }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
     }
     DrainMessages();

@@ -12,7 +12,9 @@ namespace {
 
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 LRESULT CALLBACK OtherProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_USER) return 42;
+    if (m == WM_USER) {
+        return 42;
+    }
     return DefWindowProcW(h, m, w, l);
 }
 
@@ -118,8 +120,7 @@ TEST_F(WindowClass, StyleChangesAreAnnounced) {
     HWND h = CreateWindowExW(0, LogClass(), TEXT("t"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_CLIPCHILDREN));
-    EXPECT_EQ(Messages(h, {WM_STYLECHANGING, WM_STYLECHANGED}),
-              (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_EQ(Messages(h, {WM_STYLECHANGING, WM_STYLECHANGED}), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
     EXPECT_TRUE(GetWindowLongW(h, GWL_STYLE) & WS_CLIPCHILDREN);
 }
 

@@ -32,8 +32,8 @@ protected:
     }
 };
 
-const std::vector<UINT> kLifecycle = {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_DESTROY,
-                                      WM_NCDESTROY};
+const std::vector<UINT> kLifecycle = {WM_NCCREATE,   WM_CREATE,  WM_SIZE,     WM_MOVE,
+                                      WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY};
 
 TEST_F(WindowCreate, HiddenTopLevelGetsCreationMessagesInOrder) {
     HWND h = Top();
@@ -50,7 +50,9 @@ TEST_F(WindowCreate, HiddenTopLevelGetsCreationMessagesInOrder) {
 TEST_F(WindowCreate, VisibleStyleShowsAfterCreateAndIsClearDuringCreate) {
     bool visibleDuringCreate = true;
     SetOverride([&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
-        if (msg == WM_CREATE) visibleDuringCreate = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (msg == WM_CREATE) {
+            visibleDuringCreate = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+        }
         return false;
     });
     HWND h = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -68,7 +70,9 @@ TEST_F(WindowCreate, CreateStructCarriesTheArguments) {
     CREATESTRUCTW seen{};
     int marker = 0;
     SetOverride([&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
-        if (msg == WM_CREATE) seen = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (msg == WM_CREATE) {
+            seen = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        }
         return false;
     });
     HWND h = CreateWindowExW(WS_EX_APPWINDOW, LogClass(), TEXT("Mirel"), WS_POPUP, 5, 6, 70, 80, nullptr, nullptr,
@@ -93,7 +97,9 @@ TEST_F(WindowCreate, RefusalsInNcCreateAndCreateFail) {
     for (const Case c : {Case{WM_NCCREATE, FALSE}, Case{WM_CREATE, -1}}) {
         Log().clear();
         SetOverride([c](HWND, UINT msg, WPARAM, LPARAM, LRESULT& r) {
-            if (msg != c.msg) return false;
+            if (msg != c.msg) {
+                return false;
+            }
             r = c.answer;
             return true;
         });
@@ -121,14 +127,18 @@ TEST_F(WindowCreate, DestroyOrderParentFirstThenChildrenForDestroyAndReverseForN
     ASSERT_TRUE(DestroyWindow(top));
     std::vector<std::pair<HWND, UINT>> order;
     for (const Logged& l : Log()) {
-        if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY) order.emplace_back(l.hwnd, l.msg);
+        if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY) {
+            order.emplace_back(l.hwnd, l.msg);
+        }
     }
     const std::vector<std::pair<HWND, UINT>> expected = {
-        {top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},    {b, WM_DESTROY},
+        {top, WM_DESTROY},  {a, WM_DESTROY},   {a1, WM_DESTROY},  {b, WM_DESTROY},
         {a1, WM_NCDESTROY}, {a, WM_NCDESTROY}, {b, WM_NCDESTROY}, {top, WM_NCDESTROY},
     };
     EXPECT_EQ(order, expected);
-    for (HWND h : {top, a, a1, b}) EXPECT_FALSE(IsWindow(h));
+    for (HWND h : {top, a, a1, b}) {
+        EXPECT_FALSE(IsWindow(h));
+    }
     EXPECT_FALSE(DestroyWindow(top));
     if (RunningOnWine()) {
         GTEST_SKIP() << "Wine fails DestroyWindow on a destroyed handle with ERROR_ACCESS_DENIED instead of "
@@ -142,8 +152,12 @@ TEST_F(WindowCreate, DestroyingAChildFromTheParentsDestroyHandlerIsSafe) {
     HWND a = Child(top, 1);
     HWND b = Child(top, 2);
     SetOverride([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT&) {
-        if (h == top && msg == WM_DESTROY) DestroyWindow(a);
-        if (h == a && msg == WM_DESTROY) DestroyWindow(b);
+        if (h == top && msg == WM_DESTROY) {
+            DestroyWindow(a);
+        }
+        if (h == a && msg == WM_DESTROY) {
+            DestroyWindow(b);
+        }
         return false;
     });
     EXPECT_TRUE(DestroyWindow(top));
@@ -169,7 +183,9 @@ TEST_F(WindowCreate, OwnedWindowsAreDestroyedBeforeTheirOwner) {
     // The owned window is gone completely before the owner hears WM_DESTROY.
     bool ownedDone = false;
     for (const Logged& l : Log()) {
-        if (l.hwnd == owned && l.msg == WM_NCDESTROY) ownedDone = true;
+        if (l.hwnd == owned && l.msg == WM_NCDESTROY) {
+            ownedDone = true;
+        }
         if (l.hwnd == owner && l.msg == WM_DESTROY) {
             EXPECT_TRUE(ownedDone);
         }
@@ -183,7 +199,9 @@ TEST_F(WindowCreate, ParentNotifyOnChildCreateAndDestroy) {
     auto notices = [&] {
         std::vector<WPARAM> w;
         for (const Logged& l : Log()) {
-            if (l.hwnd == top && l.msg == WM_PARENTNOTIFY) w.push_back(l.wParam);
+            if (l.hwnd == top && l.msg == WM_PARENTNOTIFY) {
+                w.push_back(l.wParam);
+            }
         }
         return w;
     };
@@ -244,7 +262,9 @@ TEST_F(WindowCreate, EnableWindowSendsEnableAndReportsPreviousState) {
     EXPECT_TRUE(IsWindowEnabled(top));
     std::vector<WPARAM> enables;
     for (const Logged& l : Log()) {
-        if (l.msg == WM_ENABLE) enables.push_back(l.wParam);
+        if (l.msg == WM_ENABLE) {
+            enables.push_back(l.wParam);
+        }
     }
     EXPECT_EQ(enables, (std::vector<WPARAM>{FALSE, TRUE}));
 }
@@ -267,7 +287,9 @@ TEST_F(WindowCreate, MinimizeMaximizeRestore) {
     auto lastSize = [&] {
         WPARAM kind = 99;
         for (const Logged& l : Log()) {
-            if (l.hwnd == top && l.msg == WM_SIZE) kind = l.wParam;
+            if (l.hwnd == top && l.msg == WM_SIZE) {
+                kind = l.wParam;
+            }
         }
         return kind;
     };

@@ -6,8 +6,8 @@
 // mirel_display_loss.sh, which then checks that the program still draws, stays small
 // and still closes.
 //   hostile_client WINDOW-ID
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 #include "synthetic_configure.h"
 
@@ -33,7 +33,9 @@ void SendMessage(Display* dpy, Window w, Atom type, int format, std::initializer
     e.xclient.format = format;
     int i = 0;
     for (long v : data) {
-        if (i < 5) e.xclient.data.l[i++] = v;
+        if (i < 5) {
+            e.xclient.data.l[i++] = v;
+        }
     }
     XSendEvent(dpy, w, False, NoEventMask, &e);
 }
@@ -98,14 +100,14 @@ int main(int argc, char** argv) {
         const long badState[2] = {0x7FFFFFFF, static_cast<long>(w)};
         XChangeProperty(dpy, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(badState),
                         2);
-        XChangeProperty(dpy, w, wmState, XA_INTEGER, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>("\x03"), 1);
+        XChangeProperty(dpy, w, wmState, XA_INTEGER, 8, PropModeReplace, reinterpret_cast<const unsigned char*>("\x03"),
+                        1);
         const long iconic[2] = {3, 0};  // IconicState, then taken back
         XChangeProperty(dpy, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(iconic),
                         2);
         const long junkAtoms[3] = {0, 0x1FFFFFFFL, static_cast<long>(XA_STRING)};
-        XChangeProperty(dpy, w, netState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(junkAtoms),
-                        3);
+        XChangeProperty(dpy, w, netState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(junkAtoms), 3);
         XDeleteProperty(dpy, w, extents);
         XDeleteProperty(dpy, w, netState);
         const long normal[2] = {1, 0};  // NormalState: what a window manager would leave

@@ -7,8 +7,7 @@
 
 namespace x11_test {
 
-inline void SendSyntheticConfigure(Display* from, Window about, int x, int y, int width, int height,
-                                   int border = 0) {
+inline void SendSyntheticConfigure(Display* from, Window about, int x, int y, int width, int height, int border = 0) {
     XEvent configure{};
     configure.xconfigure.type = ConfigureNotify;
     configure.xconfigure.display = from;

@@ -20,8 +20,7 @@ using namespace x11_test;
 constexpr LONG kMax = std::numeric_limits<LONG>::max();
 constexpr LONG kMin = std::numeric_limits<LONG>::min();
 
-XIDeviceEvent MakeEvent(int evtype, int touchId, double x = 10.0, double y = 20.0, int flags = 0,
-                        int sourceId = 11) {
+XIDeviceEvent MakeEvent(int evtype, int touchId, double x = 10.0, double y = 20.0, int flags = 0, int sourceId = 11) {
     return MakeXiEvent(evtype, touchId, x, y, flags, sourceId);
 }
 
@@ -45,7 +44,7 @@ TEST(RootToTouchCoord, RoundsSaturatesAndNeverOverflows) {
         {-0.5, -50},
         {0.004, 0},
         {-0.004, 0},
-        {0.005, 1},     // half a hundredth rounds away from zero
+        {0.005, 1},  // half a hundredth rounds away from zero
         {-0.005, -1},
         {0.015625, 2},  // 1/64, the XI 16.16 fixed-point grain: 1.5625 → 2
         {-0.015625, -2},
@@ -143,7 +142,7 @@ TEST(TouchTranslator, PrimaryIsKeptUntilTheContactLifts) {
         {XI_TouchUpdate, 1, 0, kMove | kP},  // the flag missing later does not demote it
         {XI_TouchUpdate, 2, 0, kMove},
         {XI_TouchEnd, 1, 0, kUp | kP},
-        {XI_TouchUpdate, 2, 0, kMove},       // no one inherits the role while others stay down
+        {XI_TouchUpdate, 2, 0, kMove},  // no one inherits the role while others stay down
         {XI_TouchEnd, 2, 0, kUp},
     });
 }
@@ -156,7 +155,7 @@ TEST(TouchTranslator, PrimaryIsTheFirstEmulatingContactWhileNoneIsDown) {
         {XI_TouchBegin, 1, kEmu, kDown | kP},
         {XI_TouchEnd, 1, kEmu, kUp | kP},
         {XI_TouchBegin, 2, 0, kDown},
-        {XI_TouchBegin, 3, kEmu, kDown},      // 2 is still down
+        {XI_TouchBegin, 3, kEmu, kDown},  // 2 is still down
         {XI_TouchUpdate, 2, 0, kMove},
         {XI_TouchEnd, 3, kEmu, kUp},
         {XI_TouchEnd, 2, 0, kUp},
@@ -183,11 +182,11 @@ TEST(TouchTranslator, ASecondPanelsEmulatingTouchDoesNotTakeTheRole) {
         {XI_TouchUpdate, 11, 1, kMove | kP},
         {XI_TouchUpdate, 12, 1, kMove},
         {XI_TouchEnd, 11, 1, kUp | kP},
-        {XI_TouchUpdate, 12, 1, kMove},        // the role is not handed on while B is down
-        {XI_TouchBegin, 11, 2, kDown},        // nor to A's next finger
+        {XI_TouchUpdate, 12, 1, kMove},  // the role is not handed on while B is down
+        {XI_TouchBegin, 11, 2, kDown},   // nor to A's next finger
         {XI_TouchEnd, 11, 2, kUp},
         {XI_TouchEnd, 12, 1, kUp},
-        {XI_TouchBegin, 12, 3, kDown | kP},   // all lifted: the next first touch is primary
+        {XI_TouchBegin, 12, 3, kDown | kP},  // all lifted: the next first touch is primary
         {XI_TouchEnd, 12, 3, kUp | kP},
     };
     TouchTranslator t;

@@ -60,7 +60,9 @@ protected:
     }
 
     // Runs the message loop for `ms`.
-    static void Pump(int ms) { PumpUntil([] { return false; }, ms); }
+    static void Pump(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
 
     // The X window whose _NET_WM_NAME is `title`, wherever it is below the root (a
     // window manager puts it inside its frame), or 0.
@@ -79,7 +81,8 @@ protected:
                 unsigned long n = 0, after = 0;
                 unsigned char* data = nullptr;
                 if (XGetWindowProperty(m_dpy, children[i], netName, 0, 256, False, AnyPropertyType, &type, &format, &n,
-                                       &after, &data) == Success && data != nullptr) {
+                                       &after, &data) == Success &&
+                    data != nullptr) {
                     if (std::string(reinterpret_cast<char*>(data), n) == title) {
                         found = children[i];
                     }

@@ -193,15 +193,38 @@ struct KeyCase {
 
 TEST(X11Keymap, VirtualKeys) {
     const KeyCase cases[] = {
-        {XK_a, 'A'},          {XK_z, 'Z'},           {XK_A, 'A'},           {XK_0, '0'},
-        {XK_9, '9'},          {XK_Escape, VK_ESCAPE}, {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN},
-        {XK_space, VK_SPACE}, {XK_Tab, VK_TAB},      {XK_ISO_Left_Tab, VK_TAB}, {XK_BackSpace, VK_BACK},
-        {XK_F1, VK_F1},       {XK_F12, VK_F12},      {XK_KP_0, VK_NUMPAD0}, {XK_KP_9, VK_NUMPAD9},
-        {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
-        {XK_Left, VK_LEFT},   {XK_KP_Up, VK_UP},     {XK_Delete, VK_DELETE}, {XK_Menu, VK_APPS},
-        {XK_semicolon, VK_OEM_1}, {XK_apostrophe, VK_OEM_7}, {XK_minus, VK_OEM_MINUS},
-        {XK_Print, VK_SNAPSHOT}, {XK_Super_L, VK_LWIN},
-        {XK_F13, 0}, {0, 0}, {0x01004E2D /* 中 */, 0},
+        {XK_a, 'A'},
+        {XK_z, 'Z'},
+        {XK_A, 'A'},
+        {XK_0, '0'},
+        {XK_9, '9'},
+        {XK_Escape, VK_ESCAPE},
+        {XK_Return, VK_RETURN},
+        {XK_KP_Enter, VK_RETURN},
+        {XK_space, VK_SPACE},
+        {XK_Tab, VK_TAB},
+        {XK_ISO_Left_Tab, VK_TAB},
+        {XK_BackSpace, VK_BACK},
+        {XK_F1, VK_F1},
+        {XK_F12, VK_F12},
+        {XK_KP_0, VK_NUMPAD0},
+        {XK_KP_9, VK_NUMPAD9},
+        {XK_Shift_L, VK_SHIFT},
+        {XK_Shift_R, VK_SHIFT},
+        {XK_Control_R, VK_CONTROL},
+        {XK_Alt_L, VK_MENU},
+        {XK_Left, VK_LEFT},
+        {XK_KP_Up, VK_UP},
+        {XK_Delete, VK_DELETE},
+        {XK_Menu, VK_APPS},
+        {XK_semicolon, VK_OEM_1},
+        {XK_apostrophe, VK_OEM_7},
+        {XK_minus, VK_OEM_MINUS},
+        {XK_Print, VK_SNAPSHOT},
+        {XK_Super_L, VK_LWIN},
+        {XK_F13, 0},
+        {0, 0},
+        {0x01004E2D /* 中 */, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(winapi::x11::VirtualKeyFromKeySym(c.keysym), c.vk) << std::hex << c.keysym;
@@ -214,9 +237,9 @@ TEST(X11Keymap, KeyTextFromUtf8) {
     EXPECT_EQ(KeyTextFromUtf8("\r"), u"\r");
     EXPECT_EQ(KeyTextFromUtf8("\x7f"), u"");  // Delete types nothing on Windows
     EXPECT_EQ(KeyTextFromUtf8("\xe6\xb8\x85"), u"清");
-    EXPECT_EQ(KeyTextFromUtf8("\xf0\x9f\x98\x80"), u"\U0001F600");  // a surrogate pair
-    EXPECT_EQ(KeyTextFromUtf8("\xe6\xb8"), u"\uFFFD\uFFFD");         // cut short
-    EXPECT_EQ(KeyTextFromUtf8("\xc0\x80"), u"\uFFFD\uFFFD");         // overlong
+    EXPECT_EQ(KeyTextFromUtf8("\xf0\x9f\x98\x80"), u"\U0001F600");      // a surrogate pair
+    EXPECT_EQ(KeyTextFromUtf8("\xe6\xb8"), u"\uFFFD\uFFFD");            // cut short
+    EXPECT_EQ(KeyTextFromUtf8("\xc0\x80"), u"\uFFFD\uFFFD");            // overlong
     EXPECT_EQ(KeyTextFromUtf8("\xed\xa0\x80"), u"\uFFFD\uFFFD\uFFFD");  // a surrogate
     EXPECT_EQ(KeyTextFromUtf8("\xff"), u"\uFFFD");
 }

@@ -3,10 +3,10 @@
 // read properties and wait for driver events.
 #pragma once
 
-#include "x_server.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_event_reader.h"
 #include "x11/x11_window.h"
+#include "x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +113,21 @@ protected:
         unsigned char* data = nullptr;
         std::vector<unsigned char> out;
         if (XGetWindowProperty(m_conn.Dpy(), w, prop, 0, 1 << 20, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success && data != nullptr) {
+                               &after, &data) == Success &&
+            data != nullptr) {
             const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
             out.assign(data, data + count * unit);
             XFree(data);
         }
-        if (typeOut) *typeOut = type;
-        if (formatOut) *formatOut = format;
-        if (countOut) *countOut = count;
+        if (typeOut) {
+            *typeOut = type;
+        }
+        if (formatOut) {
+            *formatOut = format;
+        }
+        if (countOut) {
+            *countOut = count;
+        }
         return out;
     }
 

@@ -60,8 +60,8 @@ public:
             why = "no pipe";
             return false;
         }
-        m_xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                        "tcp", "-noreset"},
+        m_xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                        "-noreset"},
                        fds[1]);
         close(fds[1]);
         if (m_xvfb == 0) {

@@ -53,8 +53,8 @@ TEST_F(X11WindowTest, MainDialogCarriesTitleClassPidAndHints) {
     // Resizable with a maximise box and no minimise box.
     const auto motif = Longs(w.Xid(), "_MOTIF_WM_HINTS");
     ASSERT_EQ(motif.size(), 5u);
-    EXPECT_EQ(motif[0], 3);            // functions and decorations
-    EXPECT_EQ(motif[1], 2 | 4 | 16 | 32);  // resize, move, maximise, close
+    EXPECT_EQ(motif[0], 3);                    // functions and decorations
+    EXPECT_EQ(motif[1], 2 | 4 | 16 | 32);      // resize, move, maximise, close
     EXPECT_EQ(motif[2], 2 | 4 | 8 | 16 | 64);  // border, resize handles, title, menu, maximise
 
     const auto windowType = Longs(w.Xid(), "_NET_WM_WINDOW_TYPE");
@@ -142,7 +142,8 @@ TEST_P(X11PresentTest, PresentedPixelsReadBack) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * 48, 0x00FFFFFFu);
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
-            pixels[static_cast<std::size_t>(y) * stride + x] = (static_cast<std::uint32_t>(x * 4) << 16) | (static_cast<std::uint32_t>(y * 5) << 8) | 0x7Fu;
+            pixels[static_cast<std::size_t>(y) * stride + x] =
+                (static_cast<std::uint32_t>(x * 4) << 16) | (static_cast<std::uint32_t>(y * 5) << 8) | 0x7Fu;
         }
     }
     const RECT all{-10, -10, 1000, 1000};  // clipped to the surface
@@ -246,7 +247,8 @@ TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
     Display* dpy = m_conn.Dpy();
     XSetInputFocus(dpy, main.Xid(), RevertToParent, CurrentTime);
     XSync(dpy, False);
-    ASSERT_TRUE(WaitFor([&](const DriverEvent& e) { return e.type == DriverEventType::FocusIn && e.window == main.Xid(); }));
+    ASSERT_TRUE(
+        WaitFor([&](const DriverEvent& e) { return e.type == DriverEventType::FocusIn && e.window == main.Xid(); }));
 
     popup.Show(true);
     XSync(dpy, False);
@@ -279,13 +281,17 @@ TEST_F(X11WindowTest, ABurstOfResizesGivesTheLatestSizeOnly) {
     MapAndWait(w);
     Display* other = XOpenDisplay(m_display.c_str());
     ASSERT_NE(other, nullptr);
-    for (int i = 0; i < 40; ++i) XResizeWindow(other, w.Xid(), static_cast<unsigned>(300 + i), 200);
+    for (int i = 0; i < 40; ++i) {
+        XResizeWindow(other, w.Xid(), static_cast<unsigned>(300 + i), 200);
+    }
     XSync(other, False);
     XCloseDisplay(other);
     XSync(m_conn.Dpy(), False);
     std::vector<int> widths;
     ASSERT_TRUE(WaitFor([&](const DriverEvent& d) {
-        if (d.type == DriverEventType::Configure) widths.push_back(d.width);
+        if (d.type == DriverEventType::Configure) {
+            widths.push_back(d.width);
+        }
         return d.type == DriverEventType::Configure && d.width == 339;
     })) << "the last size never came";
     EXPECT_LT(widths.size(), 40u) << "every step of the burst came as its own event";

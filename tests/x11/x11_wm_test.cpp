@@ -32,7 +32,8 @@ TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
     };
     const Step steps[] = {
         {{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, DriverMapState::Maximized},
-        {{"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, DriverMapState::Iconic},
+        {{"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+         DriverMapState::Iconic},
         {{}, DriverMapState::Normal},
     };
     for (const auto& step : steps) {
@@ -97,8 +98,18 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
     const Request requests[] = {
         {"maximise", [&] { w.Maximize(); }, "_NET_WM_STATE", {add, maxVert, maxHorz}},
         {"restore", [&] { w.Restore(); }, "_NET_WM_STATE", {0, maxVert, maxHorz}},
-        {"move", [&] { w.BeginMoveResize(DriverMoveResize::Move, POINT{11, 22}, 1); }, "_NET_WM_MOVERESIZE", {11, 22, 8}},
-        {"size", [&] { w.BeginMoveResize(DriverMoveResize::SizeBottomRight, POINT{5, 6}, 1); }, "_NET_WM_MOVERESIZE", {5, 6, 4}},
+        {"move",
+         [&] {
+             w.BeginMoveResize(DriverMoveResize::Move, POINT{11, 22}, 1);
+         },
+         "_NET_WM_MOVERESIZE",
+         {11, 22, 8}},
+        {"size",
+         [&] {
+             w.BeginMoveResize(DriverMoveResize::SizeBottomRight, POINT{5, 6}, 1);
+         },
+         "_NET_WM_MOVERESIZE",
+         {5, 6, 4}},
         {"activate", [&] { w.Activate(); }, "_NET_ACTIVE_WINDOW", {1, 0, 0}},
         {"iconify", [&] { w.Iconify(); }, "WM_CHANGE_STATE", {IconicState, 0, 0}},
     };
@@ -263,11 +274,9 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     Feed({
         Xi(XI_TouchBegin, t, 1, 100.5, 200.25, XITouchEmulatingPointer),
         Xi(XI_ButtonPress, t, 1, 100, 200, XIPointerEmulated),  // the click the touch emulates
-        Xi(XI_TouchBegin, t, 2, 300, 100, 0),
-        Xi(XI_Motion, t, 0, 101, 200, XIPointerEmulated),
-        Xi(XI_TouchBegin, p, 3, 500, 100, 0),
-        Xi(XI_ButtonPress, p, 1, 500, 100, XIPointerEmulated),
-        Xi(XI_ButtonPress, t, 1, 60, 70, 0),  // a real mouse click
+        Xi(XI_TouchBegin, t, 2, 300, 100, 0), Xi(XI_Motion, t, 0, 101, 200, XIPointerEmulated),
+        Xi(XI_TouchBegin, p, 3, 500, 100, 0), Xi(XI_ButtonPress, p, 1, 500, 100, XIPointerEmulated),
+        Xi(XI_ButtonPress, t, 1, 60, 70, 0),                  // a real mouse click
         Xi(XI_ButtonPress, t, 5, 60, 70, XIPointerEmulated),  // a wheel click made from smooth scrolling
     });
     Feed({

@@ -65,7 +65,8 @@ std::string AcquireXServer(std::string& why) {
             continue;
         }
         const std::string display = ":" + number;
-        const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr};
+        const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    "1024x768x24",
+                              "-nolisten", "tcp",           "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

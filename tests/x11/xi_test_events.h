@@ -14,8 +14,7 @@ namespace x11_test {
 // An event of type `evtype` for touch (or button) `detail` at root position (x, y),
 // from slave device `source` of the master pointer (device 2). It names no window; the
 // tests that route events set `event` and the window-relative position themselves.
-inline XIDeviceEvent MakeXiEvent(int evtype, int detail, double x, double y, int flags, int source,
-                                 Time time = 1000) {
+inline XIDeviceEvent MakeXiEvent(int evtype, int detail, double x, double y, int flags, int source, Time time = 1000) {
     XIDeviceEvent e{};
     e.type = GenericEvent;
     e.evtype = evtype;

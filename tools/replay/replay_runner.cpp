@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include "user/driver.h"
 #include "gdi/png_writer.h"
 #include "null/null_driver.h"
+#include "user/driver.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,18 +21,26 @@ namespace nd = winapi::null;
 // The window the window manager commands act on: the one with the focus, else the
 // topmost visible ordinary window.
 winapi::DriverWindow Foreground() {
-    if (nd::FocusWindow() != 0) return nd::FocusWindow();
+    if (nd::FocusWindow() != 0) {
+        return nd::FocusWindow();
+    }
     const auto windows = nd::Windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (it->visible && !it->iconic && !it->params.popup) return it->id;
+        if (it->visible && !it->iconic && !it->params.popup) {
+            return it->id;
+        }
     }
     return 0;
 }
 
 void PressModifiers(unsigned modifiers, bool down) {
     const unsigned none = 0;
-    if (modifiers & winapi::kModShift) nd::Key(VK_SHIFT, down, down ? none : unsigned{winapi::kModShift});
-    if (modifiers & winapi::kModAlt) nd::Key(VK_MENU, down, down ? none : unsigned{winapi::kModAlt});
+    if (modifiers & winapi::kModShift) {
+        nd::Key(VK_SHIFT, down, down ? none : unsigned{winapi::kModShift});
+    }
+    if (modifiers & winapi::kModAlt) {
+        nd::Key(VK_MENU, down, down ? none : unsigned{winapi::kModAlt});
+    }
 }
 
 }  // namespace
@@ -66,7 +74,9 @@ void Runner::CloseRound() {
         std::exit(kExitGaveUp);
     }
     for (const nd::WindowInfo& w : nd::Windows()) {
-        if (w.visible && !w.params.popup) nd::RequestClose(w.id);
+        if (w.visible && !w.params.popup) {
+            nd::RequestClose(w.id);
+        }
     }
     nd::ScheduleWhenIdle(nd::Now() + kGraceMs, [this] { CloseRound(); });
 }
@@ -103,7 +113,9 @@ void RunKey(Runner& runner, const Step& step) {
 
 void RunMoveWindow(Runner&, const Step& step) {
     const winapi::DriverWindow w = Foreground();
-    if (w != 0) nd::WindowManagerMove(w, static_cast<int>(step.numbers.at(0)), static_cast<int>(step.numbers.at(1)));
+    if (w != 0) {
+        nd::WindowManagerMove(w, static_cast<int>(step.numbers.at(0)), static_cast<int>(step.numbers.at(1)));
+    }
 }
 
 void RunResizeWindow(Runner&, const Step& step) {
@@ -120,8 +132,8 @@ void RunSnapshot(Runner& runner, const Step& step) {
         runner.Fail(step, "cannot write " + step.text + ": the screen changed size");
         return;
     }
-    if (auto written = winapi::WritePng(pixels.data(), size.cx, size.cy, static_cast<std::size_t>(size.cx),
-                                        step.text.c_str());
+    if (auto written =
+            winapi::WritePng(pixels.data(), size.cx, size.cy, static_cast<std::size_t>(size.cx), step.text.c_str());
         !written) {
         runner.Fail(step, "cannot write " + step.text + ": " + written.error);
     }
@@ -148,7 +160,9 @@ int RunScriptText(const std::string& text, const std::string& name, const std::f
     const int code = program();
     nd::SetStarvedHandler(nullptr);
     // A step that failed fails the run, whatever the program returned.
-    if (runner.Failed()) return kExitSnapshotFailed;
+    if (runner.Failed()) {
+        return kExitSnapshotFailed;
+    }
     return code;
 }
 

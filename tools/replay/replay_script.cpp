@@ -21,16 +21,22 @@ std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w) {
+        words.push_back(w);
+    }
     return words;
 }
 
 bool ParseNumber(const std::string& word, long& value) {
-    if (word.empty()) return false;
+    if (word.empty()) {
+        return false;
+    }
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != '\0') return false;
+    if (errno != 0 || end == word.c_str() || *end != '\0') {
+        return false;
+    }
     value = v;
     return true;
 }
@@ -61,7 +67,9 @@ std::string Usage(const CommandEntry& entry) {
 std::string CheckArg(ArgKind kind, const std::string& word, int screenWidth, int screenHeight, Step& step) {
     auto range = [&](long lo, long hi) -> std::string {
         long v = 0;
-        if (!ParseNumber(word, v)) return "'" + word + "' is not a whole number";
+        if (!ParseNumber(word, v)) {
+            return "'" + word + "' is not a whole number";
+        }
         if (v < lo || v > hi) {
             return "'" + word + "' is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
         }
@@ -76,7 +84,9 @@ std::string CheckArg(ArgKind kind, const std::string& word, int screenWidth, int
     case ArgKind::Size: return range(1, 32767);
     case ArgKind::KeyName: {
         KeyInfo key;
-        if (!LookupKey(word, key)) return "unknown key '" + word + "'";
+        if (!LookupKey(word, key)) {
+            return "unknown key '" + word + "'";
+        }
         step.text = word;
         return {};
     }
@@ -117,14 +127,22 @@ bool ParseScript(const std::string& text, int screenWidth, int screenHeight, Scr
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
         const std::vector<std::string> words = Split(line);
-        if (words.empty()) continue;
+        if (words.empty()) {
+            continue;
+        }
         const CommandEntry* entry = nullptr;
         for (const CommandEntry& c : Commands()) {
-            if (words[0] == c.name) entry = &c;
+            if (words[0] == c.name) {
+                entry = &c;
+            }
         }
         if (entry == nullptr) {
             error = ParseError{number, "unknown command '" + words[0] + "'"};
@@ -191,10 +209,16 @@ bool LookupKey(const std::string& name, KeyInfo& key) {
         const char16_t* text;
     };
     static const Named named[] = {
-        {"escape", VK_ESCAPE, 0, u"\x1b"}, {"return", VK_RETURN, 0, u"\r"}, {"enter", VK_RETURN, 0, u"\r"},
-        {"space", VK_SPACE, 0, u" "},      {"tab", VK_TAB, 0, u"\t"},       {"backspace", VK_BACK, 0, u"\b"},
+        {"escape", VK_ESCAPE, 0, u"\x1b"},
+        {"return", VK_RETURN, 0, u"\r"},
+        {"enter", VK_RETURN, 0, u"\r"},
+        {"space", VK_SPACE, 0, u" "},
+        {"tab", VK_TAB, 0, u"\t"},
+        {"backspace", VK_BACK, 0, u"\b"},
         {"alt+space", VK_SPACE, winapi::kModAlt, u" "},
-        {"up", VK_UP, 0, u""},             {"down", VK_DOWN, 0, u""},       {"left", VK_LEFT, 0, u""},
+        {"up", VK_UP, 0, u""},
+        {"down", VK_DOWN, 0, u""},
+        {"left", VK_LEFT, 0, u""},
         {"right", VK_RIGHT, 0, u""},
     };
     for (const Named& n : named) {

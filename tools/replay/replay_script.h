@@ -50,8 +50,8 @@ struct CommandEntry {
 struct Step {
     int line = 0;
     const CommandEntry* command = nullptr;
-    std::vector<long> numbers;  // the numeric arguments, in order
-    std::string text;           // the key name or file name, if any
+    std::vector<long> numbers;        // the numeric arguments, in order
+    std::string text;                 // the key name or file name, if any
     std::vector<TOUCHINPUT> touches;  // touch: the report's records
 };
 

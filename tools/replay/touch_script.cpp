@@ -68,7 +68,7 @@ bool ParseFlags(std::string_view word, DWORD& flags) {
         DWORD flag;
     };
     static constexpr Name kNames[] = {
-        {"down", TOUCHEVENTF_DOWN}, {"move", TOUCHEVENTF_MOVE}, {"up", TOUCHEVENTF_UP},
+        {"down", TOUCHEVENTF_DOWN},       {"move", TOUCHEVENTF_MOVE},       {"up", TOUCHEVENTF_UP},
         {"primary", TOUCHEVENTF_PRIMARY}, {"inrange", TOUCHEVENTF_INRANGE},
     };
     flags = 0;

@@ -19,7 +19,6 @@ namespace replay {
 // Parses the arguments after the word "touch". On success fills `records` (x, y, dwID,
 // dwFlags; every other field 0) and returns true; on failure returns false with a
 // message naming the bad argument, and leaves `records` empty.
-[[nodiscard]] bool ParseTouchScriptArgs(std::string_view args, std::vector<TOUCHINPUT>& records,
-                                        std::string& error);
+[[nodiscard]] bool ParseTouchScriptArgs(std::string_view args, std::vector<TOUCHINPUT>& records, std::string& error);
 
 }  // namespace replay

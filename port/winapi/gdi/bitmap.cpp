@@ -34,31 +34,43 @@ bool RopNeedsSource(DWORD rop) {
 
 std::uint32_t ApplyRop(DWORD rop, std::uint32_t src, std::uint32_t dst, std::uint32_t pat) {
     switch (rop) {
-        case SRCCOPY: return src;
-        case SRCPAINT: return src | dst;
-        case SRCAND: return src & dst;
-        case SRCINVERT: return src ^ dst;
-        case SRCERASE: return src & ~dst;
-        case NOTSRCCOPY: return ~src;
-        case NOTSRCERASE: return ~(src | dst);
-        case MERGECOPY: return src & pat;
-        case MERGEPAINT: return ~src | dst;
-        case PATCOPY: return pat;
-        case PATPAINT: return pat | ~src | dst;
-        case PATINVERT: return pat ^ dst;
-        case DSTINVERT: return ~dst;
-        case BLACKNESS: return 0;
-        case WHITENESS: return 0x00FFFFFFu;
-        default: return dst;
+    case SRCCOPY: return src;
+    case SRCPAINT: return src | dst;
+    case SRCAND: return src & dst;
+    case SRCINVERT: return src ^ dst;
+    case SRCERASE: return src & ~dst;
+    case NOTSRCCOPY: return ~src;
+    case NOTSRCERASE: return ~(src | dst);
+    case MERGECOPY: return src & pat;
+    case MERGEPAINT: return ~src | dst;
+    case PATCOPY: return pat;
+    case PATPAINT: return pat | ~src | dst;
+    case PATINVERT: return pat ^ dst;
+    case DSTINVERT: return ~dst;
+    case BLACKNESS: return 0;
+    case WHITENESS: return 0x00FFFFFFu;
+    default: return dst;
     }
 }
 
 bool RopSupported(DWORD rop) {
     switch (rop) {
-        case SRCCOPY: case SRCPAINT: case SRCAND: case SRCINVERT: case SRCERASE: case NOTSRCCOPY:
-        case NOTSRCERASE: case MERGECOPY: case MERGEPAINT: case PATCOPY: case PATPAINT: case PATINVERT:
-        case DSTINVERT: case BLACKNESS: case WHITENESS: return true;
-        default: return false;
+    case SRCCOPY:
+    case SRCPAINT:
+    case SRCAND:
+    case SRCINVERT:
+    case SRCERASE:
+    case NOTSRCCOPY:
+    case NOTSRCERASE:
+    case MERGECOPY:
+    case MERGEPAINT:
+    case PATCOPY:
+    case PATPAINT:
+    case PATINVERT:
+    case DSTINVERT:
+    case BLACKNESS:
+    case WHITENESS: return true;
+    default: return false;
     }
 }
 
@@ -79,7 +91,9 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
         return nullptr;
     }
     // A zero size gives a 1x1 monochrome bitmap, as on Windows.
-    if (cx == 0 || cy == 0) return NewBitmap(1, 1, 1);
+    if (cx == 0 || cy == 0) {
+        return NewBitmap(1, 1, 1);
+    }
     // A memory DC's bitmap sets the format: with its default 1x1 monochrome bitmap the
     // result is monochrome, a classic surprise that Windows shares.
     return NewBitmap(cx, cy, IsMonochrome(*dc) ? 1 : 32);
@@ -90,17 +104,23 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (nWidth == 0 || nHeight == 0) return NewBitmap(1, 1, 1);
+    if (nWidth == 0 || nHeight == 0) {
+        return NewBitmap(1, 1, 1);
+    }
     HBITMAP h = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
     BitmapData* b = Get<BitmapData>(h, Kind::Bitmap);
-    if (!b || !lpBits) return h;
+    if (!b || !lpBits) {
+        return h;
+    }
     const auto* bytes = static_cast<const BYTE*>(lpBits);
     for (int y = 0; y < nHeight; ++y) {
         std::uint32_t* row = Row(*b->surface, y);
         if (nBitCount == 1) {
             // Rows of a device-dependent monochrome bitmap are padded to 16 bits.
             const BYTE* src = bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>((nWidth + 15) / 16 * 2);
-            for (int x = 0; x < nWidth; ++x) row[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 0x00FFFFFFu : 0u;
+            for (int x = 0; x < nWidth; ++x) {
+                row[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 0x00FFFFFFu : 0u;
+            }
         } else {
             std::memcpy(row, bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 4,
                         static_cast<std::size_t>(nWidth) * 4);
@@ -113,7 +133,9 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, CONST BITMAPINFO* pbmi, UINT usage, VOI
                                 DWORD offset) {
     (void)hdc;
     (void)offset;
-    if (ppvBits) *ppvBits = nullptr;
+    if (ppvBits) {
+        *ppvBits = nullptr;
+    }
     if (!pbmi || usage != DIB_RGB_COLORS || hSection) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -133,8 +155,12 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, CONST BITMAPINFO* pbmi, UINT usage, VOI
     }
     HBITMAP bitmap = NewBitmap(h.biWidth, -h.biHeight, 32);
     BitmapData* b = Get<BitmapData>(bitmap, Kind::Bitmap);
-    if (b) b->surface->MarkShared();
-    if (b && ppvBits) *ppvBits = b->surface->Pixels();
+    if (b) {
+        b->surface->MarkShared();
+    }
+    if (b && ppvBits) {
+        *ppvBits = b->surface->Pixels();
+    }
     return bitmap;
 }
 
@@ -148,11 +174,15 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!dc->surface) return TRUE;
+    if (!dc->surface) {
+        return TRUE;
+    }
     RECT rc = ToSurface(*dc, SignedBlock(x, y, w, h));
     COLORREF patColour = 0;
     std::uint32_t pat = 0;
-    if (SelectedBrushColour(*dc, &patColour)) pat = ToPixel(*dc, patColour);
+    if (SelectedBrushColour(*dc, &patColour)) {
+        pat = ToPixel(*dc, patColour);
+    }
     if (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS) {
         FillBox(*dc, rc, ApplyRop(rop, 0, 0, pat));
         return TRUE;
@@ -161,14 +191,18 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     ForEachClippedBox(*dc, rc, [&](const RECT& r) {
         for (int yy = r.top; yy < r.bottom; ++yy) {
             std::uint32_t* row = Row(s, yy);
-            for (int xx = r.left; xx < r.right; ++xx) row[xx] = ApplyRop(rop, 0, row[xx], pat) & 0x00FFFFFFu;
+            for (int xx = r.left; xx < r.right; ++xx) {
+                row[xx] = ApplyRop(rop, 0, row[xx], pat) & 0x00FFFFFFu;
+            }
         }
     });
     return TRUE;
 }
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
-    if (!RopNeedsSource(rop)) return PatBlt(hdc, x, y, cx, cy, rop);
+    if (!RopNeedsSource(rop)) {
+        return PatBlt(hdc, x, y, cx, cy, rop);
+    }
     DcData* dst = GetDc(hdc);
     DcData* src = GetDc(hdcSrc);
     if (!dst || !src) {
@@ -179,7 +213,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (cx <= 0 || cy <= 0 || !dst->surface || !src->surface) return TRUE;
+    if (cx <= 0 || cy <= 0 || !dst->surface || !src->surface) {
+        return TRUE;
+    }
     const POINT d = ToSurface(*dst, x, y);
     const POINT s0 = ToSurface(*src, x1, y1);
     // Clip the source to its surface and move the destination with it.
@@ -190,7 +226,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     srcRect.top = std::max(srcRect.top, srcBounds.top);
     srcRect.right = std::min(srcRect.right, srcBounds.right);
     srcRect.bottom = std::min(srcRect.bottom, srcBounds.bottom);
-    if (srcRect.left >= srcRect.right || srcRect.top >= srcRect.bottom) return TRUE;
+    if (srcRect.left >= srcRect.right || srcRect.top >= srcRect.bottom) {
+        return TRUE;
+    }
     const int dx = d.x - s0.x, dy = d.y - s0.y;
     RECT dstRect{srcRect.left + dx, srcRect.top + dy, srcRect.right + dx, srcRect.bottom + dy};
 
@@ -200,11 +238,17 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     const std::uint32_t dstBk = ToPixel(*dst, dst->state.bkColour);
     COLORREF patColour = 0;
     std::uint32_t pat = 0;
-    if (SelectedBrushColour(*dst, &patColour)) pat = ToPixel(*dst, patColour);
+    if (SelectedBrushColour(*dst, &patColour)) {
+        pat = ToPixel(*dst, patColour);
+    }
     auto convert = [&](std::uint32_t p) -> std::uint32_t {
         p &= 0x00FFFFFFu;
-        if (srcMono && !dstMono) return p ? dstBk : dstText;
-        if (!srcMono && dstMono) return p == srcBk ? 0x00FFFFFFu : 0u;
+        if (srcMono && !dstMono) {
+            return p ? dstBk : dstText;
+        }
+        if (!srcMono && dstMono) {
+            return p == srcBk ? 0x00FFFFFFu : 0u;
+        }
         return p;
     };
 
@@ -226,7 +270,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
                 uniform);
         srcRect.top = std::max<LONG>(srcRect.top, bandTop);
         srcRect.bottom = std::min<LONG>(srcRect.bottom, bandBottom);
-        if (srcRect.top >= srcRect.bottom) return TRUE;
+        if (srcRect.top >= srcRect.bottom) {
+            return TRUE;
+        }
         dstRect.top = srcRect.top + dy;
         dstRect.bottom = srcRect.bottom + dy;
     }
@@ -237,8 +283,8 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     if (sameSurface) {
         snapshot.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(srcRect.bottom - srcRect.top));
         for (int yy = srcRect.top; yy < srcRect.bottom; ++yy) {
-            std::memcpy(&snapshot[static_cast<std::size_t>(yy - srcRect.top) * sw], Row(*src->surface, yy) + srcRect.left,
-                        static_cast<std::size_t>(sw) * 4);
+            std::memcpy(&snapshot[static_cast<std::size_t>(yy - srcRect.top) * sw],
+                        Row(*src->surface, yy) + srcRect.left, static_cast<std::size_t>(sw) * 4);
         }
     }
     Surface& ds = *dst->surface;
@@ -256,7 +302,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
                 std::memcpy(out, in, width * 4);
                 continue;
             }
-            for (std::size_t i = 0; i < width; ++i) out[i] = ApplyRop(rop, convert(in[i]), out[i], pat) & 0x00FFFFFFu;
+            for (std::size_t i = 0; i < width; ++i) {
+                out[i] = ApplyRop(rop, convert(in[i]), out[i], pat) & 0x00FFFFFFu;
+            }
         }
     });
     return TRUE;
@@ -264,7 +312,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop) {
-    if (wDest == wSrc && hDest == hSrc) return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
+    if (wDest == wSrc && hDest == hSrc) {
+        return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
+    }
     DcData* dst = GetDc(hdcDest);
     DcData* src = GetDc(hdcSrc);
     if (!dst || !src) {
@@ -275,7 +325,9 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0 || !dst->surface || !src->surface) return TRUE;
+    if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0 || !dst->surface || !src->surface) {
+        return TRUE;
+    }
     // Nearest-neighbour scaling, enough for the few scaled copies a dialog makes.
     const POINT d = ToSurface(*dst, xDest, yDest);
     const POINT s0 = ToSurface(*src, xSrc, ySrc);
@@ -286,12 +338,16 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
     ForEachClippedBox(*dst, dstRect, [&](const RECT& r) {
         for (int yy = r.top; yy < r.bottom; ++yy) {
             const long long sy = s0.y + static_cast<long long>(yy - d.y) * hSrc / hDest;
-            if (sy < 0 || sy >= sh) continue;
+            if (sy < 0 || sy >= sh) {
+                continue;
+            }
             const std::uint32_t* in = Row(*src->surface, static_cast<int>(sy));
             std::uint32_t* out = Row(ds, yy);
             for (int xx = r.left; xx < r.right; ++xx) {
                 const long long sx = s0.x + static_cast<long long>(xx - d.x) * wSrc / wDest;
-                if (sx >= 0 && sx < sw) out[xx] = in[sx] & 0x00FFFFFFu;
+                if (sx >= 0 && sx < sw) {
+                    out[xx] = in[sx] & 0x00FFFFFFu;
+                }
             }
         }
     });

@@ -45,7 +45,6 @@ constexpr std::array<std::uint32_t, kSysColourCount> kSysColours = {
     0xF0F0F0,  // COLOR_MENUBAR
 };
 
-
 HBRUSH NewBrush(UINT style, COLORREF colour) {
     if (g_failBrushes > 0 && g_brushesBeforeFailing > 0) {
         --g_brushesBeforeFailing;
@@ -117,13 +116,17 @@ HPEN WINAPI CreatePenIndirect(CONST LOGPEN* plpen) {
 }
 
 DWORD WINAPI GetSysColor(int nIndex) {
-    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= kSysColours.size()) return 0;
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= kSysColours.size()) {
+        return 0;
+    }
     return SysColour(nIndex);
 }
 
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {
     static std::array<HBRUSH, kSysColours.size()> brushes{};
-    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= kSysColours.size()) return nullptr;
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= kSysColours.size()) {
+        return nullptr;
+    }
     HBRUSH& slot = brushes[static_cast<std::size_t>(nIndex)];
     if (!slot) {
         BrushData b;

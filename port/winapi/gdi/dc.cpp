@@ -10,12 +10,16 @@ namespace {
 int g_failDcs = 0;
 
 void Retain(HGDIOBJ h) {
-    if (Object* o = Lookup(h, Kind::Free)) ++o->selectCount;
+    if (Object* o = Lookup(h, Kind::Free)) {
+        ++o->selectCount;
+    }
 }
 
 void Release(HGDIOBJ h) {
     if (Object* o = Lookup(h, Kind::Free)) {
-        if (o->selectCount > 0) --o->selectCount;
+        if (o->selectCount > 0) {
+            --o->selectCount;
+        }
     }
 }
 
@@ -37,14 +41,18 @@ void AttachBitmap(DcData& dc, HDC hdc, HGDIOBJ bitmap) {
     if (BitmapData* b = Get<BitmapData>(bitmap, Kind::Bitmap)) {
         dc.surface = b->surface;
         dc.monochrome = b->bitsPerPixel == 1;
-        if (!Lookup(bitmap, Kind::Bitmap)->stock) b->selectedInto = hdc;
+        if (!Lookup(bitmap, Kind::Bitmap)->stock) {
+            b->selectedInto = hdc;
+        }
     }
     InvalidateClip(dc);
 }
 
 void DetachBitmap(HDC hdc, HGDIOBJ bitmap) {
     if (BitmapData* b = Get<BitmapData>(bitmap, Kind::Bitmap)) {
-        if (b->selectedInto == hdc) b->selectedInto = nullptr;
+        if (b->selectedInto == hdc) {
+            b->selectedInto = nullptr;
+        }
     }
 }
 
@@ -53,9 +61,15 @@ HDC NewDc(std::unique_ptr<DcData> data) {
     s.brush = Stock(WHITE_BRUSH);
     s.pen = Stock(BLACK_PEN);
     s.font = Stock(SYSTEM_FONT);
-    if (const BrushData* b = Get<BrushData>(s.brush, Kind::Brush)) s.brushValue = *b;
-    if (const PenData* p = Get<PenData>(s.pen, Kind::Pen)) s.penValue = *p;
-    if (data->memory) s.bitmap = StockBitmap();
+    if (const BrushData* b = Get<BrushData>(s.brush, Kind::Brush)) {
+        s.brushValue = *b;
+    }
+    if (const PenData* p = Get<PenData>(s.pen, Kind::Pen)) {
+        s.penValue = *p;
+    }
+    if (data->memory) {
+        s.bitmap = StockBitmap();
+    }
     RetainState(s);
     DcData* raw = data.get();
     HDC hdc = static_cast<HDC>(Allocate(Kind::Dc, std::move(data)));
@@ -63,7 +77,9 @@ HDC NewDc(std::unique_ptr<DcData> data) {
         ReleaseState(raw->state);
         return nullptr;
     }
-    if (raw->memory) AttachBitmap(*raw, hdc, raw->state.bitmap);
+    if (raw->memory) {
+        AttachBitmap(*raw, hdc, raw->state.bitmap);
+    }
     return hdc;
 }
 
@@ -148,7 +164,9 @@ BOOL WINAPI DeleteDC(HDC hdc) {
     }
     DetachBitmap(hdc, dc->state.bitmap);
     ReleaseState(dc->state);
-    for (const DcState& s : dc->saved) ReleaseState(s);
+    for (const DcState& s : dc->saved) {
+        ReleaseState(s);
+    }
     Free(hdc);
     return TRUE;
 }
@@ -162,33 +180,33 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     }
     HGDIOBJ* slot = nullptr;
     switch (o->kind) {
-        case Kind::Brush: slot = &dc->state.brush; break;
-        case Kind::Pen: slot = &dc->state.pen; break;
-        case Kind::Font: slot = &dc->state.font; break;
-        case Kind::Region: {
-            // Selecting a region sets a copy of it as the clip region.
-            const int result = SelectClipRgn(hdc, static_cast<HRGN>(h));
-            return result == ERROR ? HGDI_ERROR : reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(result));
+    case Kind::Brush: slot = &dc->state.brush; break;
+    case Kind::Pen: slot = &dc->state.pen; break;
+    case Kind::Font: slot = &dc->state.font; break;
+    case Kind::Region: {
+        // Selecting a region sets a copy of it as the clip region.
+        const int result = SelectClipRgn(hdc, static_cast<HRGN>(h));
+        return result == ERROR ? HGDI_ERROR : reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(result));
+    }
+    case Kind::Bitmap: {
+        // Only memory DCs hold bitmaps, and a bitmap sits in one DC at a time.
+        auto& b = *std::get<std::unique_ptr<BitmapData>>(o->payload);
+        if (!dc->memory || !b.surface || (b.selectedInto && b.selectedInto != hdc)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
         }
-        case Kind::Bitmap: {
-            // Only memory DCs hold bitmaps, and a bitmap sits in one DC at a time.
-            auto& b = *std::get<std::unique_ptr<BitmapData>>(o->payload);
-            if (!dc->memory || !b.surface || (b.selectedInto && b.selectedInto != hdc)) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return nullptr;
-            }
-            HGDIOBJ previous = dc->state.bitmap;
-            if (previous == h) return previous;
-            DetachBitmap(hdc, previous);
-            Retain(h);
-            Release(previous);
-            dc->state.bitmap = h;
-            AttachBitmap(*dc, hdc, h);
+        HGDIOBJ previous = dc->state.bitmap;
+        if (previous == h) {
             return previous;
         }
-        default:
-            SetLastError(ERROR_INVALID_HANDLE);
-            return nullptr;
+        DetachBitmap(hdc, previous);
+        Retain(h);
+        Release(previous);
+        dc->state.bitmap = h;
+        AttachBitmap(*dc, hdc, h);
+        return previous;
+    }
+    default: SetLastError(ERROR_INVALID_HANDLE); return nullptr;
     }
     HGDIOBJ previous = *slot;
     if (previous != h) {
@@ -211,11 +229,11 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
         return nullptr;
     }
     switch (type) {
-        case OBJ_PEN: return dc->state.pen;
-        case OBJ_BRUSH: return dc->state.brush;
-        case OBJ_FONT: return dc->state.font;
-        case OBJ_BITMAP: return dc->state.bitmap;
-        default: break;
+    case OBJ_PEN: return dc->state.pen;
+    case OBJ_BRUSH: return dc->state.brush;
+    case OBJ_FONT: return dc->state.font;
+    case OBJ_BITMAP: return dc->state.bitmap;
+    default: break;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -258,7 +276,9 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     // The saved state's references move into the current state.
     ReleaseState(dc->state);
     dc->state = std::move(restored);
-    if (dc->memory) AttachBitmap(*dc, hdc, dc->state.bitmap);
+    if (dc->memory) {
+        AttachBitmap(*dc, hdc, dc->state.bitmap);
+    }
     InvalidateClip(*dc);
     return TRUE;
 }
@@ -273,24 +293,26 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     const int width = dc->surface ? dc->surface->Width() : 0;
     const int height = dc->surface ? dc->surface->Height() : 0;
     switch (index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY: return dpi;
-        case HORZRES: return width;
-        case VERTRES: return height;
-        case HORZSIZE: return width * 254 / (dpi * 10);
-        case VERTSIZE: return height * 254 / (dpi * 10);
-        case BITSPIXEL: return 32;
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
-        case TECHNOLOGY: return DT_RASDISPLAY;
-        case DRIVERVERSION: return 0x4000;
-        default: return 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return dpi;
+    case HORZRES: return width;
+    case VERTRES: return height;
+    case HORZSIZE: return width * 254 / (dpi * 10);
+    case VERTSIZE: return height * 254 / (dpi * 10);
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case DRIVERVERSION: return 0x4000;
+    default: return 0;
     }
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     DcData* dc = GetDc(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc) {
+        return CLR_INVALID;
+    }
     COLORREF old = dc->state.bkColour;
     dc->state.bkColour = color & 0x00FFFFFF;
     return old;
@@ -319,7 +341,9 @@ int WINAPI GetBkMode(HDC hdc) {
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
     DcData* dc = GetDc(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc) {
+        return CLR_INVALID;
+    }
     COLORREF old = dc->state.textColour;
     dc->state.textColour = color & 0x00FFFFFF;
     return old;
@@ -332,7 +356,9 @@ COLORREF WINAPI GetTextColor(HDC hdc) {
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
     DcData* dc = GetDc(hdc);
-    if (!dc) return GDI_ERROR;
+    if (!dc) {
+        return GDI_ERROR;
+    }
     UINT old = dc->state.textAlign;
     dc->state.textAlign = align;
     return old;
@@ -345,7 +371,9 @@ UINT WINAPI GetTextAlign(HDC hdc) {
 
 COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF color) {
     DcData* dc = GetDc(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc) {
+        return CLR_INVALID;
+    }
     COLORREF old = dc->state.dcBrushColour;
     dc->state.dcBrushColour = color & 0x00FFFFFF;
     return old;
@@ -353,7 +381,9 @@ COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF color) {
 
 COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
     DcData* dc = GetDc(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc) {
+        return CLR_INVALID;
+    }
     COLORREF old = dc->state.dcPenColour;
     dc->state.dcPenColour = color & 0x00FFFFFF;
     return old;
@@ -361,7 +391,9 @@ COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
 
 int WINAPI SetROP2(HDC hdc, int rop2) {
     DcData* dc = GetDc(hdc);
-    if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+    if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) {
+        return 0;
+    }
     int old = dc->state.rop2;
     dc->state.rop2 = rop2;
     return old;
@@ -378,7 +410,9 @@ BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (lppt) *lppt = dc->state.viewportOrg;
+    if (lppt) {
+        *lppt = dc->state.viewportOrg;
+    }
     dc->state.viewportOrg = POINT{x, y};
     return TRUE;
 }
@@ -399,7 +433,9 @@ BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (lppt) *lppt = dc->state.viewportOrg;
+    if (lppt) {
+        *lppt = dc->state.viewportOrg;
+    }
     dc->state.viewportOrg.x += x;
     dc->state.viewportOrg.y += y;
     return TRUE;

@@ -9,7 +9,9 @@ std::atomic<int> g_dpi{96};
 }
 
 void SetSystemDpi(int dpi) noexcept {
-    if (dpi >= 24 && dpi <= 1200) g_dpi.store(dpi, std::memory_order_relaxed);
+    if (dpi >= 24 && dpi <= 1200) {
+        g_dpi.store(dpi, std::memory_order_relaxed);
+    }
 }
 
 int SystemDpi() noexcept { return g_dpi.load(std::memory_order_relaxed); }

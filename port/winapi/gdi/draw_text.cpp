@@ -82,16 +82,24 @@ private:
         if ((m_format & DT_WORDBREAK) && m_wrapWidth > 0 && *x > m_wrapWidth && !line.items.empty() && !item.space) {
             // Break after the last space, or before a wide character.
             std::size_t cut = line.items.size();
-            while (cut > 0 && !line.items[cut - 1].space) --cut;
-            if (cut == 0 && m_wide) cut = line.items.size();
+            while (cut > 0 && !line.items[cut - 1].space) {
+                --cut;
+            }
+            if (cut == 0 && m_wide) {
+                cut = line.items.size();
+            }
             if (cut > 0) {
                 Line next;
                 next.items.assign(line.items.begin() + static_cast<std::ptrdiff_t>(cut), line.items.end());
                 line.items.resize(cut);
-                while (!line.items.empty() && line.items.back().space) line.items.pop_back();
+                while (!line.items.empty() && line.items.back().space) {
+                    line.items.pop_back();
+                }
                 line.width = line.items.empty() ? 0 : line.items.back().x + line.items.back().advance;
                 const int shift = next.items.empty() ? item.x : next.items.front().x;
-                for (Item& it : next.items) it.x -= shift;
+                for (Item& it : next.items) {
+                    it.x -= shift;
+                }
                 item.x -= shift;
                 *x -= shift;
                 m_lines.push_back(std::move(next));
@@ -129,7 +137,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     int length = cchText;
     if (length < 0) {
         length = 0;
-        while (lpchText[length]) ++length;
+        while (lpchText[length]) {
+            ++length;
+        }
     }
     FontInstance& font = DcFont(*dc);
     const TEXTMETRICW& tm = font.Metrics();
@@ -138,7 +148,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     if (format & DT_TABSTOP) {
         // The tab size rides in bits 8..15, which then lose their own meanings.
         tabChars = static_cast<int>((format >> 8) & 0xFF);
-        if (tabChars == 0) tabChars = 8;
+        if (tabChars == 0) {
+            tabChars = 8;
+        }
         format &= ~0xFF00u;
         format |= DT_TABSTOP;
     }
@@ -152,19 +164,25 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
         for (int i = 0; i <= length; ++i) {
             if (i == length) {
                 // A break at the very end starts no further line.
-                if (i > begin || begin == 0) layout.AddLine(lpchText, begin, i);
+                if (i > begin || begin == 0) {
+                    layout.AddLine(lpchText, begin, i);
+                }
                 break;
             }
             if (lpchText[i] == u'\n' || lpchText[i] == u'\r') {
                 layout.AddLine(lpchText, begin, i);
-                if (lpchText[i] == u'\r' && i + 1 < length && lpchText[i + 1] == u'\n') ++i;
+                if (lpchText[i] == u'\r' && i + 1 < length && lpchText[i + 1] == u'\n') {
+                    ++i;
+                }
                 begin = i + 1;
             }
         }
     }
     const auto& lines = layout.Lines();
     int maxWidth = 0;
-    for (const Line& line : lines) maxWidth = std::max(maxWidth, line.width);
+    for (const Line& line : lines) {
+        maxWidth = std::max(maxWidth, line.width);
+    }
     const int total = lineHeight * static_cast<int>(lines.size());
 
     int top = rc.top;
@@ -187,7 +205,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
         }
         return total;
     }
-    if (!dc->surface) return total;
+    if (!dc->surface) {
+        return total;
+    }
 
     const RECT limitBox = ToSurface(*dc, rc);
     const RECT* limit = (format & DT_NOCLIP) ? nullptr : &limitBox;
@@ -206,13 +226,19 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
             x0 += (rc.right - rc.left) - line.width;
         }
         // Lines wholly outside what can be seen cost nothing more.
-        if (at.y >= visible.bottom || (limit && at.y >= limit->bottom)) break;
-        if (at.y + lineHeight <= visible.top || (limit && at.y + lineHeight <= limit->top)) continue;
+        if (at.y >= visible.bottom || (limit && at.y >= limit->bottom)) {
+            break;
+        }
+        if (at.y + lineHeight <= visible.top || (limit && at.y + lineHeight <= limit->top)) {
+            continue;
+        }
         const int baseline = at.y + tm.tmAscent;
         if (opaque && line.width > 0) {
             RECT cell{x0, at.y, x0 + line.width, at.y + lineHeight};
-            if (limit) cell = RECT{std::max(cell.left, limit->left), std::max(cell.top, limit->top),
-                                   std::min(cell.right, limit->right), std::min(cell.bottom, limit->bottom)};
+            if (limit) {
+                cell = RECT{std::max(cell.left, limit->left), std::max(cell.top, limit->top),
+                            std::min(cell.right, limit->right), std::min(cell.bottom, limit->bottom)};
+            }
             FillBox(*dc, cell, bk);
         }
         for (const Item& item : line.items) {
@@ -226,6 +252,8 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
             }
         }
     }
-    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return top - rc.top + total;
+    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
+        return top - rc.top + total;
+    }
     return total;
 }

@@ -25,7 +25,9 @@ namespace {
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) {
+            lib = nullptr;
+        }
         return lib;
     }();
     return library;
@@ -37,8 +39,11 @@ bool FontconfigReady() {
 }
 
 std::u16string Lower(std::u16string s) {
-    for (auto& c : s)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    for (auto& c : s) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+    }
     return s;
 }
 
@@ -64,7 +69,9 @@ std::vector<std::string> FamiliesFor(const std::u16string& requested) {
         {u"terminal", {"monospace"}},
     };
     auto it = aliases.find(Lower(requested));
-    if (it != aliases.end()) return it->second;
+    if (it != aliases.end()) {
+        return it->second;
+    }
     return {neutral::ToUtf8(requested), "sans-serif"};
 }
 
@@ -88,19 +95,25 @@ constexpr double kMaxInkEms = 4.0;
 // em. The advances are read unscaled from the file, so the judgement does not depend on
 // the size or on hinting. A face without Latin letters has nothing to judge here.
 bool LatinAdvancesSane(FT_Face face) {
-    if (face->units_per_EM == 0) return true;
+    if (face->units_per_EM == 0) {
+        return true;
+    }
     double sum = 0;
     int letters = 0;
     for (const auto& [first, last] : {std::pair{U'a', U'z'}, std::pair{U'A', U'Z'}}) {
         for (char32_t c = first; c <= last; ++c) {
             const FT_UInt index = FT_Get_Char_Index(face, c);
             FT_Fixed advance = 0;
-            if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) continue;
+            if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) {
+                continue;
+            }
             sum += static_cast<double>(advance);
             ++letters;
         }
     }
-    if (letters == 0) return true;
+    if (letters == 0) {
+        return true;
+    }
     const double average = sum / letters / face->units_per_EM;
     return average >= kMinAverageEms && average <= kMaxAverageEms;
 }
@@ -139,11 +152,15 @@ bool CoversChinese(FcPattern* font) {
 // per font the dialogs create.
 void SayOnceNoChineseFont(const std::u16string& requested, const std::vector<std::string>& families) {
     static bool said = false;
-    if (said) return;
+    if (said) {
+        return;
+    }
     said = true;
     std::string tried;
     for (const std::string& family : families) {
-        if (!tried.empty()) tried += ", ";
+        if (!tried.empty()) {
+            tried += ", ";
+        }
         tried += family;
     }
     std::fprintf(stderr,
@@ -170,13 +187,19 @@ struct FontInstance::Impl {
 
     ~Impl() {
         for (Face& f : faces) {
-            if (f.face) FT_Done_Face(f.face);
-            if (f.charset) FcCharSetDestroy(f.charset);
+            if (f.face) {
+                FT_Done_Face(f.face);
+            }
+            if (f.charset) {
+                FcCharSetDestroy(f.charset);
+            }
         }
     }
 
     FT_Face Load(Face& f) {
-        if (f.tried) return f.face;
+        if (f.tried) {
+            return f.face;
+        }
         f.tried = true;
         if (!Library() || FT_New_Face(Library(), f.file.c_str(), f.index, &f.face) != 0) {
             f.face = nullptr;
@@ -200,7 +223,9 @@ FontInstance::~FontInstance() = default;
 
 std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     std::u16string face;
-    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) face += lf.lfFaceName[i];
+    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) {
+        face += lf.lfFaceName[i];
+    }
     const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
     // A request far beyond any screen size is limited, so a bad LOGFONT cannot make
     // FreeType rasterise acres of pixels.
@@ -209,12 +234,16 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     key += u'|';
     for (LONG v : {height, weight, static_cast<LONG>(lf.lfItalic != 0), static_cast<LONG>(lf.lfUnderline != 0),
                    static_cast<LONG>(lf.lfStrikeOut != 0)}) {
-        for (char c : std::to_string(v)) key += static_cast<char16_t>(c);
+        for (char c : std::to_string(v)) {
+            key += static_cast<char16_t>(c);
+        }
         key += u'|';
     }
     static std::map<std::u16string, std::shared_ptr<FontInstance>> cache;
     auto found = cache.find(key);
-    if (found != cache.end()) return found->second;
+    if (found != cache.end()) {
+        return found->second;
+    }
 
     std::shared_ptr<FontInstance> inst(new FontInstance());
     inst->m_underline = lf.lfUnderline != 0;
@@ -241,12 +270,16 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
             for (int i = 0; i < set->nfont && static_cast<int>(impl.faces.size()) < kMaxFaces; ++i) {
                 FcPattern* font = set->fonts[i];
                 FcChar8* file = nullptr;
-                if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+                if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) {
+                    continue;
+                }
                 Impl::Face f;
                 f.file = reinterpret_cast<const char*>(file);
                 FcPatternGetInteger(font, FC_INDEX, 0, &f.index);
                 FcCharSet* cs = nullptr;
-                if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch && cs) f.charset = FcCharSetCopy(cs);
+                if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch && cs) {
+                    f.charset = FcCharSetCopy(cs);
+                }
                 int fontWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
                 FcPatternGetInteger(font, FC_WEIGHT, 0, &fontWeight);
                 FcPatternGetInteger(font, FC_SLANT, 0, &slant);
@@ -259,7 +292,9 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
         }
         FcPatternDestroy(pattern);
     }
-    if (!chinese) SayOnceNoChineseFont(face, families);
+    if (!chinese) {
+        SayOnceNoChineseFont(face, families);
+    }
 
     // The pixel size: a negative height is the em size, a positive one the cell height
     // (ascent plus descent), zero the system font's 16-pixel cell.
@@ -267,8 +302,12 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     while (!impl.faces.empty()) {
         impl.em26 = 64 * 16;  // provisional, for loading
         primary = impl.Load(impl.faces.front());
-        if (primary) break;
-        if (impl.faces.front().charset) FcCharSetDestroy(impl.faces.front().charset);
+        if (primary) {
+            break;
+        }
+        if (impl.faces.front().charset) {
+            FcCharSetDestroy(impl.faces.front().charset);
+        }
         impl.faces.erase(impl.faces.begin());
     }
     double winAscent = 0.8, winDescent = 0.2, avgWidth = 0.5;  // in ems
@@ -290,7 +329,9 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
         em = (height == 0 ? 16.0 : height) / (winAscent + winDescent);
     }
     impl.em26 = std::max<FT_F26Dot6>(64, static_cast<FT_F26Dot6>(std::lround(em * 64)));
-    if (primary) FT_Set_Char_Size(primary, 0, impl.em26, 72, 72);
+    if (primary) {
+        FT_Set_Char_Size(primary, 0, impl.em26, 72, 72);
+    }
 
     TEXTMETRICW& tm = inst->m_metrics;
     tm.tmAscent = static_cast<LONG>(std::lround(winAscent * em));
@@ -314,24 +355,32 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     if (primary) {
         inst->m_faceName = u"";
         if (primary->family_name) {
-            for (const char* p = primary->family_name; *p; ++p) inst->m_faceName += static_cast<char16_t>(*p);
+            for (const char* p = primary->family_name; *p; ++p) {
+                inst->m_faceName += static_cast<char16_t>(*p);
+            }
         }
         // The underline stays within the line below the baseline, however the file places it.
         const LONG below = std::max<LONG>(1, tm.tmDescent);
-        inst->m_underlineOffset = static_cast<int>(
-            std::clamp<LONG>(std::lround(-primary->underline_position * em / upem), 1, below));
-        inst->m_lineThickness = static_cast<int>(
-            std::clamp<LONG>(std::lround(primary->underline_thickness * em / upem), 1, below));
+        inst->m_underlineOffset =
+            static_cast<int>(std::clamp<LONG>(std::lround(-primary->underline_position * em / upem), 1, below));
+        inst->m_lineThickness =
+            static_cast<int>(std::clamp<LONG>(std::lround(primary->underline_thickness * em / upem), 1, below));
     }
     // The average width of Latin letters, the figure dialog units and tab stops are
     // built on; a CJK font's own xAvgCharWidth counts its full-width ideographs.
     int letters = 0, sum = 0;
-    for (char32_t c = U'a'; c <= U'z'; ++c) sum += inst->Advance(c), ++letters;
-    for (char32_t c = U'A'; c <= U'Z'; ++c) sum += inst->Advance(c), ++letters;
+    for (char32_t c = U'a'; c <= U'z'; ++c) {
+        sum += inst->Advance(c), ++letters;
+    }
+    for (char32_t c = U'A'; c <= U'Z'; ++c) {
+        sum += inst->Advance(c), ++letters;
+    }
     tm.tmAveCharWidth = sum > 0 ? (sum + letters / 2) / letters : std::max(1, static_cast<int>(avgWidth * em));
     tm.tmAveCharWidth = std::clamp<LONG>(tm.tmAveCharWidth, 1, impl.EmPixels());
     int maxWidth = 0;
-    for (char32_t c : {U'W', U'M', U'\u4e2d'}) maxWidth = std::max(maxWidth, inst->Advance(c));
+    for (char32_t c : {U'W', U'M', U'\u4e2d'}) {
+        maxWidth = std::max(maxWidth, inst->Advance(c));
+    }
     tm.tmMaxCharWidth = std::max<LONG>(maxWidth, tm.tmAveCharWidth);
 
     cache.emplace(std::move(key), inst);
@@ -340,32 +389,46 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
 
 const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
     auto it = m_glyphs.find(codepoint);
-    if (it != m_glyphs.end()) return it->second;
+    if (it != m_glyphs.end()) {
+        return it->second;
+    }
     GlyphImage g;
     // Control characters are not drawn: the callers lay out tabs and line breaks.
     if (codepoint >= 0x20 && codepoint != 0x7F) {
         Impl::Face* chosen = nullptr;
         FT_UInt index = 0;
         for (Impl::Face& f : m_impl->faces) {
-            if (f.charset && !FcCharSetHasChar(f.charset, codepoint)) continue;
+            if (f.charset && !FcCharSetHasChar(f.charset, codepoint)) {
+                continue;
+            }
             FT_Face face = m_impl->Load(f);
-            if (!face) continue;
+            if (!face) {
+                continue;
+            }
             index = FT_Get_Char_Index(face, codepoint);
             if (index) {
                 chosen = &f;
                 break;
             }
         }
-        if (!chosen && !m_impl->faces.empty() && m_impl->faces.front().face) chosen = &m_impl->faces.front();
+        if (!chosen && !m_impl->faces.empty() && m_impl->faces.front().face) {
+            chosen = &m_impl->faces.front();
+        }
         if (chosen) {
             FT_Face face = chosen->face;
             FT_Int32 flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
             FT_Error error = FT_Load_Glyph(face, index, flags);
-            if (error) error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+            if (error) {
+                error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+            }
             if (!error) {
                 FT_GlyphSlot slot = face->glyph;
-                if (chosen->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
-                if (chosen->synthBold) FT_GlyphSlot_Embolden(slot);
+                if (chosen->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                    FT_GlyphSlot_Oblique(slot);
+                }
+                if (chosen->synthBold) {
+                    FT_GlyphSlot_Embolden(slot);
+                }
                 const int em = m_impl->EmPixels();
                 if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
                     FT_BBox box{};
@@ -373,7 +436,9 @@ const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
                     const double limit = kMaxInkEms * em * 64;
                     const auto width = static_cast<double>(box.xMax - box.xMin);
                     const auto height = static_cast<double>(box.yMax - box.yMin);
-                    if (width > limit || height > limit) error = FT_Err_Invalid_Outline;
+                    if (width > limit || height > limit) {
+                        error = FT_Err_Invalid_Outline;
+                    }
                 }
                 if (!error && slot->format != FT_GLYPH_FORMAT_BITMAP) {
                     error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
@@ -427,7 +492,9 @@ char32_t NextCodepoint(const WCHAR* text, int length, int* i) noexcept {
         }
         return 0xFFFD;
     }
-    if (c >= 0xDC00 && c <= 0xDFFF) return 0xFFFD;
+    if (c >= 0xDC00 && c <= 0xDFFF) {
+        return 0xFFFD;
+    }
     return c;
 }
 

@@ -17,11 +17,11 @@
 namespace winapi {
 
 struct GlyphImage {
-    int left = 0;     // from the pen position to the first column
-    int top = 0;      // from the baseline up to the first row
+    int left = 0;  // from the pen position to the first column
+    int top = 0;   // from the baseline up to the first row
     int width = 0;
     int height = 0;
-    int advance = 0;  // whole pixels, as GDI advances
+    int advance = 0;                     // whole pixels, as GDI advances
     std::vector<std::uint8_t> coverage;  // width * height, 0..255
 };
 

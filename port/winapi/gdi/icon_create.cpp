@@ -17,23 +17,29 @@ namespace winapi::gdi {
 
 std::uint32_t Premultiply(std::uint32_t argb) noexcept {
     const std::uint32_t a = argb >> 24;
-    if (a == 255) return argb;
-    if (a == 0) return 0;
+    if (a == 255) {
+        return argb;
+    }
+    if (a == 0) {
+        return 0;
+    }
     const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     return (a << 24) | (mul((argb >> 16) & 0xFF) << 16) | (mul((argb >> 8) & 0xFF) << 8) | mul(argb & 0xFF);
 }
 
 std::uint32_t Unpremultiply(std::uint32_t p) noexcept {
     const std::uint32_t a = p >> 24;
-    if (a == 255 || a == 0) return p;
+    if (a == 255 || a == 0) {
+        return p;
+    }
     const auto div = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
     return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
 }
 
 std::vector<std::uint32_t> ScalePremultiplied(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
     std::vector<std::uint32_t> dst(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh), 0);
-    pixman_image_t* in = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, const_cast<std::uint32_t*>(src.data()),
-                                                  sw * 4);
+    pixman_image_t* in =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, const_cast<std::uint32_t*>(src.data()), sw * 4);
     pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, dst.data(), dw * 4);
     if (in && out) {
         pixman_transform_t t;
@@ -44,8 +50,12 @@ std::vector<std::uint32_t> ScalePremultiplied(const std::vector<std::uint32_t>& 
         pixman_image_set_repeat(in, PIXMAN_REPEAT_PAD);
         pixman_image_composite32(PIXMAN_OP_SRC, in, nullptr, out, 0, 0, 0, 0, 0, 0, dw, dh);
     }
-    if (in) pixman_image_unref(in);
-    if (out) pixman_image_unref(out);
+    if (in) {
+        pixman_image_unref(in);
+    }
+    if (out) {
+        pixman_image_unref(out);
+    }
     return dst;
 }
 
@@ -70,18 +80,32 @@ T Read(const BYTE* p) {
 
 // A DIB icon image: header, palette, XOR bitmap, AND mask, rows bottom-up.
 bool DecodeDib(const BYTE* data, std::size_t size, DecodedImage* out) {
-    if (size < sizeof(BITMAPINFOHEADER)) return false;
+    if (size < sizeof(BITMAPINFOHEADER)) {
+        return false;
+    }
     BITMAPINFOHEADER h;
     std::memcpy(&h, data, sizeof h);
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size) return false;
-    if (h.biWidth <= 0 || h.biWidth > 1024 || h.biHeight <= 0 || h.biHeight > 2048) return false;
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32)) return false;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size) {
+        return false;
+    }
+    if (h.biWidth <= 0 || h.biWidth > 1024 || h.biHeight <= 0 || h.biHeight > 2048) {
+        return false;
+    }
+    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32)) {
+        return false;
+    }
     const int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) {
+        return false;
+    }
     const int w = h.biWidth, ht = h.biHeight / 2;
-    if (ht <= 0) return false;
+    if (ht <= 0) {
+        return false;
+    }
     std::size_t colours = h.biClrUsed ? h.biClrUsed : (bpp <= 8 ? (1u << bpp) : 0);
-    if (bpp <= 8 && colours > (1u << bpp)) return false;
+    if (bpp <= 8 && colours > (1u << bpp)) {
+        return false;
+    }
     std::size_t offset = h.biSize + (h.biCompression == BI_BITFIELDS ? 12 : 0);
     const std::size_t paletteAt = offset;
     offset += colours * 4;
@@ -89,10 +113,14 @@ bool DecodeDib(const BYTE* data, std::size_t size, DecodedImage* out) {
     const std::size_t andStride = ((static_cast<std::size_t>(w) + 31) / 32) * 4;
     const std::size_t xorAt = offset;
     const std::size_t andAt = xorAt + xorStride * ht;
-    if (andAt > size) return false;
+    if (andAt > size) {
+        return false;
+    }
     // A 32-bit image may come without its AND mask; every other kind needs it.
     const bool haveMask = andAt + andStride * ht <= size;
-    if (!haveMask && bpp != 32) return false;
+    if (!haveMask && bpp != 32) {
+        return false;
+    }
 
     out->width = w;
     out->height = ht;
@@ -111,14 +139,18 @@ bool DecodeDib(const BYTE* data, std::size_t size, DecodedImage* out) {
                 const int perByte = 8 / bpp;
                 const int shift = (perByte - 1 - x % perByte) * bpp;
                 const std::size_t index = (row[x / perByte] >> shift) & ((1u << bpp) - 1);
-                if (index >= colours) return false;
+                if (index >= colours) {
+                    return false;
+                }
                 const BYTE* q = data + paletteAt + index * 4;
                 argb = 0xFF000000u | (q[2] << 16) | (q[1] << 8) | q[0];
             }
             out->argb[static_cast<std::size_t>(y) * w + x] = argb;
         }
     }
-    if (bpp == 32 && anyAlpha) return true;
+    if (bpp == 32 && anyAlpha) {
+        return true;
+    }
     for (int y = 0; y < ht; ++y) {
         const BYTE* mask = haveMask ? data + andAt + andStride * (ht - 1 - y) : nullptr;
         for (int x = 0; x < w; ++x) {
@@ -163,10 +195,16 @@ HICON WINAPI CreateIconFromResourceEx(BYTE* presbits, DWORD dwResSize, BOOL fIco
         return nullptr;
     }
     std::vector<std::uint32_t> pm(image.argb.size());
-    for (std::size_t i = 0; i < pm.size(); ++i) pm[i] = Premultiply(image.argb[i]);
+    for (std::size_t i = 0; i < pm.size(); ++i) {
+        pm[i] = Premultiply(image.argb[i]);
+    }
     int w = cxDesired, h = cyDesired;
-    if (w == 0) w = (Flags & LR_DEFAULTSIZE) ? DefaultIconSize() : image.width;
-    if (h == 0) h = (Flags & LR_DEFAULTSIZE) ? DefaultIconSize() : image.height;
+    if (w == 0) {
+        w = (Flags & LR_DEFAULTSIZE) ? DefaultIconSize() : image.width;
+    }
+    if (h == 0) {
+        h = (Flags & LR_DEFAULTSIZE) ? DefaultIconSize() : image.height;
+    }
     if (w > 1024 || h > 1024) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -203,12 +241,14 @@ HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
     std::vector<std::uint32_t> pm(static_cast<std::size_t>(w) * h);
     bool anyAlpha = false;
     if (colour && colour->bitsPerPixel == 32) {
-        for (int y = 0; y < h && !anyAlpha; ++y)
-            for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h && !anyAlpha; ++y) {
+            for (int x = 0; x < w; ++x) {
                 if (Row(*colour->surface, y)[x] >> 24) {
                     anyAlpha = true;
                     break;
                 }
+            }
+        }
     }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -216,7 +256,9 @@ HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
             std::uint32_t argb;
             if (colour) {
                 argb = Row(*colour->surface, y)[x];
-                if (!anyAlpha) argb = transparent ? 0u : (argb | 0xFF000000u);
+                if (!anyAlpha) {
+                    argb = transparent ? 0u : (argb | 0xFF000000u);
+                }
             } else {
                 argb = transparent ? 0u : (0xFF000000u | (Row(*mask->surface, y + h)[x] & 0x00FFFFFF));
             }

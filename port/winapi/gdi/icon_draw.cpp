@@ -18,10 +18,16 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
         SetLastError(icon ? ERROR_INVALID_HANDLE : ERROR_INVALID_ICON_HANDLE);
         return FALSE;
     }
-    if (!dc->surface) return TRUE;
+    if (!dc->surface) {
+        return TRUE;
+    }
     int w = cxWidth, h = cyWidth;
-    if (w <= 0) w = (diFlags & DI_DEFAULTSIZE) ? DefaultIconSize() : icon->width;
-    if (h <= 0) h = (diFlags & DI_DEFAULTSIZE) ? DefaultIconSize() : icon->height;
+    if (w <= 0) {
+        w = (diFlags & DI_DEFAULTSIZE) ? DefaultIconSize() : icon->width;
+    }
+    if (h <= 0) {
+        h = (diFlags & DI_DEFAULTSIZE) ? DefaultIconSize() : icon->height;
+    }
     if (w > 4096 || h > 4096) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -31,21 +37,29 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     if (hbrFlickerFreeDraw) {
         // Windows draws into an off-screen copy filled with this brush first.
         COLORREF c;
-        if (BrushColour(*dc, hbrFlickerFreeDraw, &c)) FillBox(*dc, box, ToPixel(*dc, c));
+        if (BrushColour(*dc, hbrFlickerFreeDraw, &c)) {
+            FillBox(*dc, box, ToPixel(*dc, c));
+        }
     }
     const UINT parts = diFlags & DI_NORMAL;
-    if (parts == 0) return TRUE;
+    if (parts == 0) {
+        return TRUE;
+    }
 
     std::vector<std::uint32_t> pixels = icon->premultiplied;
     if (parts == DI_IMAGE) {
         // The image alone, without its mask: opaque.
-        for (auto& p : pixels) p = Unpremultiply(p) | 0xFF000000u;
+        for (auto& p : pixels) {
+            p = Unpremultiply(p) | 0xFF000000u;
+        }
     } else if (parts == DI_MASK) {
         // The mask alone: black where the icon is, white around it.
-        for (auto& p : pixels) p = (p >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+        for (auto& p : pixels) {
+            p = (p >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+        }
     }
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, icon->width, icon->height, pixels.data(),
-                                                   icon->width * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, icon->width, icon->height, pixels.data(), icon->width * 4);
     if (!src) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

@@ -22,7 +22,6 @@ HGDIOBJ MakeHandle(std::uint32_t index, std::uint16_t generation) {
     return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
 }
 
-
 }  // namespace
 
 namespace {
@@ -46,8 +45,12 @@ MIREL_GDI_INLINE Object* TakeSlot(Kind kind, std::uint32_t* index) {
     o.kind = kind;
     // A freed slot is never stock and held by no DC; the stores are left out when they
     // change nothing, since a frame makes a brush per dot.
-    if (o.stock) o.stock = false;
-    if (o.selectCount != 0) o.selectCount = 0;
+    if (o.stock) {
+        o.stock = false;
+    }
+    if (o.selectCount != 0) {
+        o.selectCount = 0;
+    }
     return &o;
 }
 
@@ -57,7 +60,9 @@ template <typename T>
 HGDIOBJ AllocateValue(Kind kind, const T& value) {
     std::uint32_t index = 0;
     Object* o = TakeSlot(kind, &index);
-    if (!o) return nullptr;
+    if (!o) {
+        return nullptr;
+    }
     if (T* held = std::get_if<T>(&o->payload)) {
         *held = value;
     } else {
@@ -71,7 +76,9 @@ HGDIOBJ AllocateValue(Kind kind, const T& value) {
 HGDIOBJ Allocate(Kind kind, Payload payload) {
     std::uint32_t index = 0;
     Object* o = TakeSlot(kind, &index);
-    if (!o) return nullptr;
+    if (!o) {
+        return nullptr;
+    }
     o->payload = std::move(payload);
     return MakeHandle(index, o->generation);
 }
@@ -80,7 +87,9 @@ HGDIOBJ Allocate(Kind kind, const BrushData& brush) { return AllocateValue(kind,
 HGDIOBJ Allocate(Kind kind, const PenData& pen) { return AllocateValue(kind, pen); }
 
 void FreeObject(Object& o, HGDIOBJ h) noexcept {
-    if (o.stock) return;
+    if (o.stock) {
+        return;
+    }
     Table& t = TheTable();
     o.kind = Kind::Free;
     // What owns memory goes now; a pen's or brush's plain value stays for the slot's
@@ -89,7 +98,9 @@ void FreeObject(Object& o, HGDIOBJ h) noexcept {
         o.payload = std::monostate{};
     }
     o.generation = static_cast<std::uint16_t>((o.generation + 1) & kGenerationMask);
-    if (o.generation == 0) o.generation = 1;
+    if (o.generation == 0) {
+        o.generation = 1;
+    }
     // The slot goes back for reuse, first in line.
     const std::uint32_t index = (static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1;
     o.nextFree = t.firstFree;
@@ -97,11 +108,15 @@ void FreeObject(Object& o, HGDIOBJ h) noexcept {
 }
 
 void Free(HGDIOBJ h) noexcept {
-    if (Object* o = Lookup(h, Kind::Free)) FreeObject(*o, h);
+    if (Object* o = Lookup(h, Kind::Free)) {
+        FreeObject(*o, h);
+    }
 }
 
 void MarkStock(HGDIOBJ h) noexcept {
-    if (Object* o = Lookup(h, Kind::Free)) o->stock = true;
+    if (Object* o = Lookup(h, Kind::Free)) {
+        o->stock = true;
+    }
 }
 
 namespace {
@@ -137,7 +152,9 @@ HGDIOBJ StockFont(const char16_t* face, LONG height, LONG weight) {
     data->logFont.lfWeight = weight;
     data->logFont.lfCharSet = DEFAULT_CHARSET;
     std::size_t n = 0;
-    for (; face[n] && n + 1 < LF_FACESIZE; ++n) data->logFont.lfFaceName[n] = face[n];
+    for (; face[n] && n + 1 < LF_FACESIZE; ++n) {
+        data->logFont.lfFaceName[n] = face[n];
+    }
     return MakeStock(Kind::Font, std::move(data));
 }
 
@@ -173,7 +190,9 @@ StockSet& Stocks() {
 
         auto bitmap = std::make_unique<BitmapData>();
         bitmap->surface = Surface::Create(1, 1);
-        if (bitmap->surface) bitmap->surface->Pixels()[0] = 0;
+        if (bitmap->surface) {
+            bitmap->surface->Pixels()[0] = 0;
+        }
         bitmap->bitsPerPixel = 1;
         s.bitmap = static_cast<HBITMAP>(MakeStock(Kind::Bitmap, std::move(bitmap)));
         return s;
@@ -184,7 +203,9 @@ StockSet& Stocks() {
 }  // namespace
 
 HGDIOBJ Stock(int index) noexcept {
-    if (index < 0 || index > DC_PEN) return nullptr;
+    if (index < 0 || index > DC_PEN) {
+        return nullptr;
+    }
     return Stocks().objects[static_cast<std::size_t>(index)];
 }
 
@@ -201,7 +222,9 @@ std::size_t CountLive(bool icons) noexcept {
     std::size_t n = 0;
     for (std::uint32_t i = 0; i < t.size; ++i) {
         const gdi::Object& o = t[i];
-        if (o.kind != gdi::Kind::Free && !o.stock && (o.kind == gdi::Kind::Icon) == icons) ++n;
+        if (o.kind != gdi::Kind::Free && !o.stock && (o.kind == gdi::Kind::Icon) == icons) {
+            ++n;
+        }
     }
     return n;
 }
@@ -217,7 +240,9 @@ using winapi::gdi::Kind;
 
 HGDIOBJ WINAPI GetStockObject(int i) {
     HGDIOBJ h = winapi::gdi::Stock(i);
-    if (!h) SetLastError(ERROR_INVALID_PARAMETER);
+    if (!h) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+    }
     return h;
 }
 
@@ -228,17 +253,17 @@ int WINAPI GetObjectType(HGDIOBJ h) {
         return 0;
     }
     switch (o->kind) {
-        case Kind::Pen: return OBJ_PEN;
-        case Kind::Brush: return OBJ_BRUSH;
-        case Kind::Font: return OBJ_FONT;
-        case Kind::Bitmap: return OBJ_BITMAP;
-        case Kind::Region: return OBJ_REGION;
-        case Kind::Dc: {
-            auto* dc = std::get_if<std::unique_ptr<winapi::gdi::DcData>>(&o->payload);
-            return dc && *dc && (*dc)->memory ? OBJ_MEMDC : OBJ_DC;
-        }
-        case Kind::Icon:
-        case Kind::Free: break;
+    case Kind::Pen: return OBJ_PEN;
+    case Kind::Brush: return OBJ_BRUSH;
+    case Kind::Font: return OBJ_FONT;
+    case Kind::Bitmap: return OBJ_BITMAP;
+    case Kind::Region: return OBJ_REGION;
+    case Kind::Dc: {
+        auto* dc = std::get_if<std::unique_ptr<winapi::gdi::DcData>>(&o->payload);
+        return dc && *dc && (*dc)->memory ? OBJ_MEMDC : OBJ_DC;
+    }
+    case Kind::Icon:
+    case Kind::Free: break;
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
@@ -251,10 +276,14 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
         return FALSE;
     }
     // Stock objects are shared by every DC; deleting one is harmless and does nothing.
-    if (o->stock) return TRUE;
+    if (o->stock) {
+        return TRUE;
+    }
     // An object still selected into a DC is not freed: the DC would draw with freed
     // memory. The caller must select the old object back first.
-    if (o->selectCount > 0) return FALSE;
+    if (o->selectCount > 0) {
+        return FALSE;
+    }
     winapi::gdi::FreeObject(*o, h);
     return TRUE;
 }
@@ -267,7 +296,9 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
         return 0;
     }
     auto copyOut = [&](const void* data, int size) -> int {
-        if (!pv) return size;
+        if (!pv) {
+            return size;
+        }
         if (c < size) {
             // GDI copies what fits for fonts; for the fixed structures a short buffer fails.
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -277,33 +308,33 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
         return size;
     };
     switch (o->kind) {
-        case Kind::Pen: {
-            const auto& p = std::get<PenData>(o->payload);
-            LOGPEN lp{static_cast<UINT>(p.style), POINT{p.width < 0 ? 1 : p.width, 0}, p.colour};
-            return copyOut(&lp, sizeof lp);
+    case Kind::Pen: {
+        const auto& p = std::get<PenData>(o->payload);
+        LOGPEN lp{static_cast<UINT>(p.style), POINT{p.width < 0 ? 1 : p.width, 0}, p.colour};
+        return copyOut(&lp, sizeof lp);
+    }
+    case Kind::Brush: {
+        const auto& b = std::get<BrushData>(o->payload);
+        LOGBRUSH lb{b.style, b.colour, 0};
+        return copyOut(&lb, sizeof lb);
+    }
+    case Kind::Font: {
+        const auto& f = *std::get<std::unique_ptr<FontData>>(o->payload);
+        return copyOut(&f.logFont, sizeof f.logFont);
+    }
+    case Kind::Bitmap: {
+        const auto& b = *std::get<std::unique_ptr<BitmapData>>(o->payload);
+        BITMAP bm{};
+        if (b.surface) {
+            bm.bmWidth = b.surface->Width();
+            bm.bmHeight = b.surface->Height();
         }
-        case Kind::Brush: {
-            const auto& b = std::get<BrushData>(o->payload);
-            LOGBRUSH lb{b.style, b.colour, 0};
-            return copyOut(&lb, sizeof lb);
-        }
-        case Kind::Font: {
-            const auto& f = *std::get<std::unique_ptr<FontData>>(o->payload);
-            return copyOut(&f.logFont, sizeof f.logFont);
-        }
-        case Kind::Bitmap: {
-            const auto& b = *std::get<std::unique_ptr<BitmapData>>(o->payload);
-            BITMAP bm{};
-            if (b.surface) {
-                bm.bmWidth = b.surface->Width();
-                bm.bmHeight = b.surface->Height();
-            }
-            bm.bmPlanes = 1;
-            bm.bmBitsPixel = static_cast<WORD>(b.bitsPerPixel);
-            bm.bmWidthBytes = b.bitsPerPixel == 1 ? ((bm.bmWidth + 15) / 16) * 2 : bm.bmWidth * 4;
-            return copyOut(&bm, sizeof bm);
-        }
-        default: break;
+        bm.bmPlanes = 1;
+        bm.bmBitsPixel = static_cast<WORD>(b.bitsPerPixel);
+        bm.bmWidthBytes = b.bitsPerPixel == 1 ? ((bm.bmWidth + 15) / 16) * 2 : bm.bmWidth * 4;
+        return copyOut(&bm, sizeof bm);
+    }
+    default: break;
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;

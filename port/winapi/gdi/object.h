@@ -103,9 +103,8 @@ struct DcData {
     bool compositeIsBox = true;
 };
 
-using Payload = std::variant<std::monostate, PenData, BrushData, std::unique_ptr<FontData>,
-                             std::unique_ptr<BitmapData>, std::unique_ptr<RegionData>, std::unique_ptr<DcData>,
-                             std::unique_ptr<IconData>>;
+using Payload = std::variant<std::monostate, PenData, BrushData, std::unique_ptr<FontData>, std::unique_ptr<BitmapData>,
+                             std::unique_ptr<RegionData>, std::unique_ptr<DcData>, std::unique_ptr<IconData>>;
 
 struct Object {
     Kind kind = Kind::Free;
@@ -138,7 +137,9 @@ struct Table {
 
     Object& operator[](std::uint32_t index) noexcept { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
     void Grow() {
-        if (size % kBlockSize == 0) blocks[size / kBlockSize] = std::make_unique<Object[]>(kBlockSize);
+        if (size % kBlockSize == 0) {
+            blocks[size / kBlockSize] = std::make_unique<Object[]>(kBlockSize);
+        }
         ++size;
     }
 };
@@ -156,13 +157,22 @@ extern Table g_table;
 #define MIREL_GDI_INLINE [[gnu::always_inline]] inline
 [[nodiscard]] MIREL_GDI_INLINE Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
     const auto value = reinterpret_cast<std::uintptr_t>(h);
-    if (value > 0xFFFFFFFFu) return nullptr;
+    if (value > 0xFFFFFFFFu) {
+        return nullptr;
+    }
     const auto low = static_cast<std::uint32_t>(value) & kIndexMask;
-    if (low == 0 || low > g_table.size) return nullptr;
+    if (low == 0 || low > g_table.size) {
+        return nullptr;
+    }
     Object& o = g_table[low - 1];
-    const auto generation = static_cast<std::uint16_t>((static_cast<std::uint32_t>(value) >> kIndexBits) & kGenerationMask);
-    if (o.kind == Kind::Free || (o.generation & kGenerationMask) != generation) return nullptr;
-    if (kind != Kind::Free && o.kind != kind) return nullptr;
+    const auto generation =
+        static_cast<std::uint16_t>((static_cast<std::uint32_t>(value) >> kIndexBits) & kGenerationMask);
+    if (o.kind == Kind::Free || (o.generation & kGenerationMask) != generation) {
+        return nullptr;
+    }
+    if (kind != Kind::Free && o.kind != kind) {
+        return nullptr;
+    }
     return &o;
 }
 // Frees the slot; the handle becomes stale.
@@ -175,7 +185,9 @@ void MarkStock(HGDIOBJ h) noexcept;
 template <typename T>
 [[nodiscard]] MIREL_GDI_INLINE T* Get(HGDIOBJ h, Kind kind) noexcept {
     Object* o = Lookup(h, kind);
-    if (!o) return nullptr;
+    if (!o) {
+        return nullptr;
+    }
     if constexpr (std::is_same_v<T, PenData> || std::is_same_v<T, BrushData>) {
         return std::get_if<T>(&o->payload);
     } else {
@@ -194,7 +206,9 @@ template <typename T>
 void RebuildCompositeClip(DcData& dc) noexcept;
 // Hands the DC's composite clip back, rebuilding it first if needed.
 MIREL_GDI_INLINE const Rgn& CompositeClip(DcData& dc) noexcept {
-    if (dc.compositeDirty) RebuildCompositeClip(dc);
+    if (dc.compositeDirty) {
+        RebuildCompositeClip(dc);
+    }
     return dc.composite;
 }
 inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
@@ -229,21 +243,27 @@ inline constexpr std::size_t kSysColourCount = 31;
         return true;
     }
     const BrushData* b = Get<BrushData>(brush, Kind::Brush);
-    if (!b || b->style == BS_NULL) return false;
+    if (!b || b->style == BS_NULL) {
+        return false;
+    }
     *colour = b->sysColourIndex == -2 ? dc.state.dcBrushColour : b->colour;
     return true;
 }
 // The colour of the selected pen; false for a null pen.
 [[nodiscard]] MIREL_GDI_INLINE bool PenColour(const DcData& dc, COLORREF* colour) noexcept {
     const PenData& p = dc.state.penValue;
-    if (p.style == PS_NULL) return false;
+    if (p.style == PS_NULL) {
+        return false;
+    }
     *colour = p.width == -2 ? dc.state.dcPenColour : p.colour;
     return true;
 }
 // The colour of the selected brush; false for a null brush.
 [[nodiscard]] MIREL_GDI_INLINE bool SelectedBrushColour(const DcData& dc, COLORREF* colour) noexcept {
     const BrushData& b = dc.state.brushValue;
-    if (b.style == BS_NULL) return false;
+    if (b.style == BS_NULL) {
+        return false;
+    }
     *colour = b.sysColourIndex == -2 ? dc.state.dcBrushColour : b.colour;
     return true;
 }

@@ -11,14 +11,17 @@
 
 namespace winapi {
 
-PngWriteResult WritePng(const std::uint32_t* pixels, int width, int height, std::size_t rowPixels,
-                        const char* path) {
-    if (!path || !*path) return {false, "no file name"};
+PngWriteResult WritePng(const std::uint32_t* pixels, int width, int height, std::size_t rowPixels, const char* path) {
+    if (!path || !*path) {
+        return {false, "no file name"};
+    }
     if (!pixels || width <= 0 || height <= 0 || rowPixels < static_cast<std::size_t>(width)) {
         return {false, "bad image size"};
     }
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "wb"), &std::fclose);
-    if (!file) return {false, "cannot open the file"};
+    if (!file) {
+        return {false, "cannot open the file"};
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
@@ -51,7 +54,9 @@ PngWriteResult WritePng(const std::uint32_t* pixels, int width, int height, std:
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) return {false, "write failed"};
+    if (std::fflush(file.get()) != 0) {
+        return {false, "write failed"};
+    }
     return {true, {}};
 }
 
@@ -71,11 +76,15 @@ PngWriteResult WritePng(const Surface& surface, const char* path, const RECT* re
 
 PngWriteResult WritePng(HGDIOBJ bitmapOrDc, const char* path, const RECT* rect) {
     if (auto* dc = gdi::GetDc(static_cast<HDC>(bitmapOrDc))) {
-        if (!dc->surface) return {false, "the DC has no surface"};
+        if (!dc->surface) {
+            return {false, "the DC has no surface"};
+        }
         return WritePng(*dc->surface, path, rect);
     }
     if (auto* b = gdi::Get<gdi::BitmapData>(bitmapOrDc, gdi::Kind::Bitmap)) {
-        if (!b->surface) return {false, "the bitmap has no pixels"};
+        if (!b->surface) {
+            return {false, "the bitmap has no pixels"};
+        }
         return WritePng(*b->surface, path, rect);
     }
     return {false, "not a bitmap or DC handle"};

@@ -34,8 +34,12 @@ namespace winapi::gdi {
 }
 
 [[nodiscard]] inline RECT Normalised(int left, int top, int right, int bottom) noexcept {
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    if (right < left) {
+        std::swap(left, right);
+    }
+    if (bottom < top) {
+        std::swap(top, bottom);
+    }
     return RECT{left, top, right, bottom};
 }
 
@@ -54,35 +58,49 @@ template <typename Fn>
 void ForEachClippedSpan(DcData& dc, int y, int x0, int x1, Fn&& fn) {
     const Rgn& clip = CompositeClip(dc);
     const RECT& box = dc.compositeBox;
-    if (y < box.top || y >= box.bottom || x1 <= box.left || x0 >= box.right) return;
+    if (y < box.top || y >= box.bottom || x1 <= box.left || x0 >= box.right) {
+        return;
+    }
     if (dc.compositeIsBox) {
         const int a = x0 < box.left ? box.left : x0;
         const int b = x1 > box.right ? box.right : x1;
-        if (a < b) fn(y, a, b);
+        if (a < b) {
+            fn(y, a, b);
+        }
         return;
     }
     int n = 0;
     const pixman_box32_t* boxes = clip.Boxes(&n);
     for (int i = 0; i < n; ++i) {
         const pixman_box32_t& r = boxes[i];
-        if (r.y1 > y) break;  // boxes are sorted in bands from top to bottom
-        if (y >= r.y2) continue;
+        if (r.y1 > y) {
+            break;  // boxes are sorted in bands from top to bottom
+        }
+        if (y >= r.y2) {
+            continue;
+        }
         const int a = x0 < r.x1 ? r.x1 : x0;
         const int b = x1 > r.x2 ? r.x2 : x1;
-        if (a < b) fn(y, a, b);
+        if (a < b) {
+            fn(y, a, b);
+        }
     }
 }
 
 // Calls fn(box) for each clipped piece of a surface rectangle.
 template <typename Fn>
 void ForEachClippedBox(DcData& dc, const RECT& rc, Fn&& fn) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    if (rc.right <= rc.left || rc.bottom <= rc.top) {
+        return;
+    }
     const Rgn& clip = CompositeClip(dc);
     if (dc.compositeIsBox) {
         const RECT& box = dc.compositeBox;
         RECT r{rc.left > box.left ? rc.left : box.left, rc.top > box.top ? rc.top : box.top,
                rc.right < box.right ? rc.right : box.right, rc.bottom < box.bottom ? rc.bottom : box.bottom};
-        if (r.left < r.right && r.top < r.bottom) fn(r);
+        if (r.left < r.right && r.top < r.bottom) {
+            fn(r);
+        }
         return;
     }
     int n = 0;
@@ -91,7 +109,9 @@ void ForEachClippedBox(DcData& dc, const RECT& rc, Fn&& fn) {
         const pixman_box32_t& b = boxes[i];
         RECT r{rc.left > b.x1 ? rc.left : b.x1, rc.top > b.y1 ? rc.top : b.y1, rc.right < b.x2 ? rc.right : b.x2,
                rc.bottom < b.y2 ? rc.bottom : b.y2};
-        if (r.left < r.right && r.top < r.bottom) fn(r);
+        if (r.left < r.right && r.top < r.bottom) {
+            fn(r);
+        }
     }
 }
 

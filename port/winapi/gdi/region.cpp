@@ -51,11 +51,11 @@ int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
     }
     Rgn result(a->rgn);
     switch (iMode) {
-        case RGN_AND: result.Intersect(b->rgn); break;
-        case RGN_OR: result.Union(b->rgn); break;
-        case RGN_XOR: result.Xor(b->rgn); break;
-        case RGN_DIFF: result.Subtract(b->rgn); break;
-        default: break;
+    case RGN_AND: result.Intersect(b->rgn); break;
+    case RGN_OR: result.Union(b->rgn); break;
+    case RGN_XOR: result.Xor(b->rgn); break;
+    case RGN_DIFF: result.Subtract(b->rgn); break;
+    default: break;
     }
     dst->rgn = result;
     return dst->rgn.Complexity();
@@ -63,14 +63,18 @@ int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
 
 int WINAPI OffsetRgn(HRGN hrgn, int x, int y) {
     RegionData* r = RegionOf(hrgn);
-    if (!r) return ERROR;
+    if (!r) {
+        return ERROR;
+    }
     r->rgn.Translate(x, y);
     return r->rgn.Complexity();
 }
 
 int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc) {
     RegionData* r = RegionOf(hrgn);
-    if (!r || !lprc) return ERROR;
+    if (!r || !lprc) {
+        return ERROR;
+    }
     *lprc = r->rgn.Extents();
     return r->rgn.Complexity();
 }
@@ -82,14 +86,18 @@ BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y) {
 
 BOOL WINAPI RectInRegion(HRGN hrgn, CONST RECT* lprect) {
     RegionData* r = RegionOf(hrgn);
-    if (!r || !lprect) return FALSE;
+    if (!r || !lprect) {
+        return FALSE;
+    }
     return r->rgn.Overlaps(Normalised(lprect->left, lprect->top, lprect->right, lprect->bottom)) ? TRUE : FALSE;
 }
 
 BOOL WINAPI EqualRgn(HRGN hrgn1, HRGN hrgn2) {
     RegionData* a = RegionOf(hrgn1);
     RegionData* b = RegionOf(hrgn2);
-    if (!a || !b) return ERROR;
+    if (!a || !b) {
+        return ERROR;
+    }
     return a->rgn.Equals(b->rgn) ? TRUE : FALSE;
 }
 
@@ -143,11 +151,11 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
     }
     Rgn current = dc->state.hasClip ? dc->state.clip : Everything();
     switch (mode) {
-        case RGN_AND: current.Intersect(r->rgn); break;
-        case RGN_OR: current.Union(r->rgn); break;
-        case RGN_XOR: current.Xor(r->rgn); break;
-        case RGN_DIFF: current.Subtract(r->rgn); break;
-        default: current = r->rgn; break;
+    case RGN_AND: current.Intersect(r->rgn); break;
+    case RGN_OR: current.Union(r->rgn); break;
+    case RGN_XOR: current.Xor(r->rgn); break;
+    case RGN_DIFF: current.Subtract(r->rgn); break;
+    default: current = r->rgn; break;
     }
     dc->state.clip = current;
     dc->state.hasClip = true;
@@ -164,7 +172,9 @@ int WINAPI GetClipRgn(HDC hdc, HRGN hrgn) {
         SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }
-    if (!dc->state.hasClip) return 0;
+    if (!dc->state.hasClip) {
+        return 0;
+    }
     r->rgn = dc->state.clip;
     return 1;
 }
@@ -205,7 +215,9 @@ int WINAPI OffsetClipRgn(HDC hdc, int x, int y) {
         SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
-    if (dc->state.hasClip) dc->state.clip.Translate(x, y);
+    if (dc->state.hasClip) {
+        dc->state.clip.Translate(x, y);
+    }
     InvalidateClip(*dc);
     return ClipComplexity(*dc);
 }
@@ -229,14 +241,18 @@ int WINAPI GetClipBox(HDC hdc, LPRECT lprect) {
 
 BOOL WINAPI PtVisible(HDC hdc, int x, int y) {
     DcData* dc = GetDc(hdc);
-    if (!dc) return -1;
+    if (!dc) {
+        return -1;
+    }
     const POINT p = ToSurface(*dc, x, y);
     return CompositeClip(*dc).Contains(p.x, p.y) ? TRUE : FALSE;
 }
 
 BOOL WINAPI RectVisible(HDC hdc, CONST RECT* lprect) {
     DcData* dc = GetDc(hdc);
-    if (!dc || !lprect) return FALSE;
+    if (!dc || !lprect) {
+        return FALSE;
+    }
     const RECT rc = ToSurface(*dc, Normalised(lprect->left, lprect->top, lprect->right, lprect->bottom));
     return CompositeClip(*dc).Overlaps(rc) ? TRUE : FALSE;
 }

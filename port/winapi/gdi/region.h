@@ -17,14 +17,18 @@ public:
     Rgn(int left, int top, int right, int bottom) noexcept { InitRect(RECT{left, top, right, bottom}); }
     explicit Rgn(const pixman_region32_t* other) noexcept {
         pixman_region32_init(&m_r);
-        if (other) pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(other));
+        if (other) {
+            pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(other));
+        }
     }
     Rgn(const Rgn& other) noexcept {
         pixman_region32_init(&m_r);
         pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(&other.m_r));
     }
     Rgn& operator=(const Rgn& other) noexcept {
-        if (this != &other) pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(&other.m_r));
+        if (this != &other) {
+            pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(&other.m_r));
+        }
         return *this;
     }
     ~Rgn() { pixman_region32_fini(&m_r); }
@@ -57,19 +61,25 @@ public:
         const pixman_box32_t* boxes = Boxes(&n);
         std::vector<RECT> out;
         out.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) out.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+        for (int i = 0; i < n; ++i) {
+            out.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+        }
         return out;
     }
     [[nodiscard]] RECT Extents() const noexcept {
         const pixman_box32_t* e = pixman_region32_extents(Raw());
-        if (Empty()) return RECT{0, 0, 0, 0};
+        if (Empty()) {
+            return RECT{0, 0, 0, 0};
+        }
         return RECT{e->x1, e->y1, e->x2, e->y2};
     }
     [[nodiscard]] bool Contains(int x, int y) const noexcept {
         return pixman_region32_contains_point(Raw(), x, y, nullptr) != 0;
     }
     [[nodiscard]] bool Overlaps(const RECT& rc) const noexcept {
-        if (rc.right <= rc.left || rc.bottom <= rc.top) return false;
+        if (rc.right <= rc.left || rc.bottom <= rc.top) {
+            return false;
+        }
         pixman_box32_t box{rc.left, rc.top, rc.right, rc.bottom};
         return pixman_region32_contains_rectangle(Raw(), &box) != PIXMAN_REGION_OUT;
     }

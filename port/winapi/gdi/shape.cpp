@@ -20,11 +20,14 @@ namespace winapi::gdi {
 
 void FillSpan(DcData& dc, int y, int x0, int x1, std::uint32_t pixel) {
     Surface& s = *dc.surface;
-    ForEachClippedSpan(dc, y, x0, x1, [&](int row, int a, int b) { std::fill(Row(s, row) + a, Row(s, row) + b, pixel); });
+    ForEachClippedSpan(dc, y, x0, x1,
+                       [&](int row, int a, int b) { std::fill(Row(s, row) + a, Row(s, row) + b, pixel); });
 }
 
 void FillBox(DcData& dc, const RECT& rc, std::uint32_t pixel) {
-    if (!dc.surface) return;
+    if (!dc.surface) {
+        return;
+    }
     Surface& s = *dc.surface;
     // Clearing the whole surface (a frame's background) is only noted.
     const RECT& box = (CompositeClip(dc), dc.compositeBox);
@@ -34,17 +37,23 @@ void FillBox(DcData& dc, const RECT& rc, std::uint32_t pixel) {
         return;
     }
     ForEachClippedBox(dc, rc, [&](const RECT& r) {
-        for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(s, y) + r.left, static_cast<std::size_t>(r.right - r.left), pixel);
+        for (int y = r.top; y < r.bottom; ++y) {
+            FillPixels(Row(s, y) + r.left, static_cast<std::size_t>(r.right - r.left), pixel);
+        }
     });
 }
 
 void InvertBox(DcData& dc, const RECT& rc) {
-    if (!dc.surface) return;
+    if (!dc.surface) {
+        return;
+    }
     Surface& s = *dc.surface;
     ForEachClippedBox(dc, rc, [&](const RECT& r) {
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* p = Row(s, y);
-            for (int x = r.left; x < r.right; ++x) p[x] = ~p[x] & 0x00FFFFFFu;
+            for (int x = r.left; x < r.right; ++x) {
+                p[x] = ~p[x] & 0x00FFFFFFu;
+            }
         }
     });
 }
@@ -86,9 +95,11 @@ void TraceFigure(int w, int h, int first, std::vector<Span>& out) {
     while (left <= right && row <= highest) {
         if (row > recorded) {
             recorded = row;
-            for (int r : {row, h - 1 - row})
-                if (r >= first && r <= last && r >= 0 && r < h)
+            for (int r : {row, h - 1 - row}) {
+                if (r >= first && r <= last && r >= 0 && r < h) {
                     out[static_cast<std::size_t>(r - first)] = Span{left, right + 1};
+                }
+            }
         }
         const Int e2 = 2 * err;
         if (e2 <= dy) {
@@ -116,7 +127,9 @@ Span GeometricRow(int w, int h, int j) {
     const double rx = w / 2.0, ry = h / 2.0;
     const double dy = (j - cy) / ry;
     const double t = 1.0 - dy * dy;
-    if (t < 0) return Span{};
+    if (t < 0) {
+        return Span{};
+    }
     const double half = rx * std::sqrt(t) + 1e-9;
     const int x0 = std::max(0, static_cast<int>(std::ceil(cx - half)));
     const int x1 = std::min(w, static_cast<int>(std::floor(cx + half)) + 1);
@@ -127,10 +140,14 @@ Span GeometricRow(int w, int h, int j) {
 // figure does not reach get empty spans.
 void FigureSpans(int w, int h, int first, std::vector<Span>& out) {
     std::fill(out.begin(), out.end(), Span{});
-    if (w <= 0 || h <= 0 || out.empty()) return;
+    if (w <= 0 || h <= 0 || out.empty()) {
+        return;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const int r = first + static_cast<int>(i);
-        if (r < 0 || r >= h) continue;
+        if (r < 0 || r >= h) {
+            continue;
+        }
         if (w <= 2 || h <= 2) {
             out[i] = Span{0, w};  // too thin for a curve: GDI fills the whole box
         } else if (w > kMaxTracedSide || h > kMaxTracedSide) {
@@ -138,7 +155,9 @@ void FigureSpans(int w, int h, int first, std::vector<Span>& out) {
         }
     }
     // 64-bit error terms hold every traced box: their largest terms stay below 2^54.
-    if (w > 2 && h > 2 && w <= kMaxTracedSide && h <= kMaxTracedSide) TraceFigure<long long>(w, h, first, out);
+    if (w > 2 && h > 2 && w <= kMaxTracedSide && h <= kMaxTracedSide) {
+        TraceFigure<long long>(w, h, first, out);
+    }
 }
 
 // Row j of a w x h figure with its neighbours' spans: the pen covers every pixel of the
@@ -147,10 +166,14 @@ EllipseRow MakeRow(const Span& up, const Span& here, const Span& down) {
     EllipseRow r;
     r.x0 = here.x0;
     r.x1 = here.x1;
-    if (r.x0 >= r.x1) return r;
+    if (r.x0 >= r.x1) {
+        return r;
+    }
     r.in0 = std::max({r.x0 + 1, up.x0, down.x0});
     r.in1 = std::min({r.x1 - 1, up.x1, down.x1});
-    if (up.x0 >= up.x1 || down.x0 >= down.x1 || r.in1 <= r.in0) r.in0 = r.in1 = r.x1;
+    if (up.x0 >= up.x1 || down.x0 >= down.x1 || r.in1 <= r.in0) {
+        r.in0 = r.in1 = r.x1;
+    }
     return r;
 }
 
@@ -177,10 +200,14 @@ const EllipseMask* g_lastMask = nullptr;
 const EllipseMask* CachedMask(int w, int h) {
     constexpr int kMaxCachedSide = 512;
     constexpr std::size_t kMaxEntries = 256;
-    if (w > kMaxCachedSide || h > kMaxCachedSide) return nullptr;
+    if (w > kMaxCachedSide || h > kMaxCachedSide) {
+        return nullptr;
+    }
     static std::unordered_map<std::uint32_t, EllipseMask> cache;
     const EllipseMask*& last = g_lastMask;
-    if (last && last->w == w && last->h == h) return last;
+    if (last && last->w == w && last->h == h) {
+        return last;
+    }
     const std::uint32_t key = (static_cast<std::uint32_t>(w) << 16) | static_cast<std::uint32_t>(h);
     auto it = cache.find(key);
     if (it == cache.end()) {
@@ -218,7 +245,9 @@ MIREL_GDI_INLINE void FillRun(std::uint32_t* dst, int n, std::uint32_t pixel) {
         return;
     }
 #endif
-    for (int i = 0; i < n; ++i) dst[i] = pixel;
+    for (int i = 0; i < n; ++i) {
+        dst[i] = pixel;
+    }
 }
 
 // Row r of a figure clipped to [a, b) (box coordinates) on surface row `row`, the box's
@@ -254,35 +283,45 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
             const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
             std::uint32_t* const row = pixels + static_cast<std::size_t>(top + j) * stride + left;
             FillRun(row + r.x0, r.x1 - r.x0, outline);
-            if (hasPen && r.in1 > r.in0) FillRun(row + r.in0, r.in1 - r.in0, brush);
+            if (hasPen && r.in1 > r.in0) {
+                FillRun(row + r.in0, r.in1 - r.in0, brush);
+            }
         }
         return;
     }
     for (int j = j0; j < j1; ++j) {
         const EllipseRow& r = mask.rows[static_cast<std::size_t>(j)];
         const int a = std::max(r.x0, clipLeft), b = std::min(r.x1, clipRight);
-        if (a >= b) continue;
+        if (a >= b) {
+            continue;
+        }
         StampRow(pixels + static_cast<std::size_t>(top + j) * stride, left, r, a, b, hasPen, pen, brush);
     }
 }
 
 MIREL_GDI_INLINE bool PenPixel(DcData& dc, std::uint32_t* pixel) {
     COLORREF c;
-    if (!PenColour(dc, &c)) return false;
+    if (!PenColour(dc, &c)) {
+        return false;
+    }
     *pixel = ToPixel(dc, c);
     return true;
 }
 
 MIREL_GDI_INLINE bool SelectedBrushPixel(DcData& dc, std::uint32_t* pixel) {
     COLORREF c;
-    if (!SelectedBrushColour(dc, &c)) return false;
+    if (!SelectedBrushColour(dc, &c)) {
+        return false;
+    }
     *pixel = ToPixel(dc, c);
     return true;
 }
 
 MIREL_GDI_INLINE bool BrushPixel(DcData& dc, HBRUSH brush, std::uint32_t* pixel) {
     COLORREF c;
-    if (!BrushColour(dc, brush, &c)) return false;
+    if (!BrushColour(dc, brush, &c)) {
+        return false;
+    }
     *pixel = ToPixel(dc, c);
     return true;
 }
@@ -315,7 +354,9 @@ void DrawLine(DcData& dc, POINT a, POINT b, std::uint32_t pixel) {
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     const bool xMajor = dx >= dy;
     const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    if (major == 0) return;
+    if (major == 0) {
+        return;
+    }
     // The steps i (0 <= i < major) whose major coordinate start + step * i is in the box.
     const long long start = xMajor ? a.x : a.y;
     const int step = xMajor ? sx : sy;
@@ -342,7 +383,9 @@ using namespace winapi::gdi;
 
 int WINAPI FillRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr) {
     DcData* dc = DrawableDc(hDC);
-    if (!dc || !lprc) return 0;
+    if (!dc || !lprc) {
+        return 0;
+    }
     std::uint32_t pixel;
     if (!BrushPixel(*dc, hbr, &pixel)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -358,19 +401,26 @@ int WINAPI FillRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr) {
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc) {
+        return FALSE;
+    }
     RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
     std::uint32_t pen = 0, brush = 0;
     const bool hasPen = PenPixel(*dc, &pen);
     const bool hasBrush = SelectedBrushPixel(*dc, &brush);
     if (!hasPen) {
-        if (hasBrush) FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
+        if (hasBrush) {
+            FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
+        }
         return TRUE;
     }
     // With a pen, GDI draws nothing for a box of a single pixel.
-    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1 || (rc.right - rc.left == 1 && rc.bottom - rc.top == 1))
+    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1 || (rc.right - rc.left == 1 && rc.bottom - rc.top == 1)) {
         return TRUE;
-    if (hasBrush) FillBox(*dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, brush);
+    }
+    if (hasBrush) {
+        FillBox(*dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, brush);
+    }
     FillBox(*dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, pen);
     FillBox(*dc, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, pen);
     FillBox(*dc, RECT{rc.left, rc.top + 1, rc.left + 1, rc.bottom - 1}, pen);
@@ -384,23 +434,33 @@ namespace {
 // Every case of Ellipse; see there for the one it takes first.
 [[gnu::noinline]] BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc) return FALSE;
-    if (!dc->surface) return TRUE;
+    if (!dc) {
+        return FALSE;
+    }
+    if (!dc->surface) {
+        return TRUE;
+    }
     RECT rc = ToSurface(*dc, Normalised(left, top, right, bottom));
     std::uint32_t pen = 0, brush = 0;
     const bool hasPen = PenPixel(*dc, &pen);
     const bool hasBrush = SelectedBrushPixel(*dc, &brush);
     const long long wl = static_cast<long long>(rc.right) - rc.left;
     const long long hl = static_cast<long long>(rc.bottom) - rc.top;
-    if (wl <= 0 || hl <= 0 || (!hasPen && !hasBrush)) return TRUE;
+    if (wl <= 0 || hl <= 0 || (!hasPen && !hasBrush)) {
+        return TRUE;
+    }
     // Boxes beyond 2^27 are outside what GDI accepts anyway.
-    if (wl > (1 << 27) || hl > (1 << 27)) return TRUE;
+    if (wl > (1 << 27) || hl > (1 << 27)) {
+        return TRUE;
+    }
     // Boxes too thin for a curve: with a pen GDI paints the whole box in the pen's
     // colour (a single pixel not at all); without one it fills the box less its right
     // column and bottom row with the brush, as it does for rectangles.
     if (wl <= 2 || hl <= 2) {
         if (hasPen) {
-            if (wl > 1 || hl > 1) FillBox(*dc, rc, pen);
+            if (wl > 1 || hl > 1) {
+                FillBox(*dc, rc, pen);
+            }
         } else {
             FillBox(*dc, RECT{rc.left, rc.top, rc.right - 1, rc.bottom - 1}, brush);
         }
@@ -412,7 +472,9 @@ namespace {
     const RECT& box = dc->compositeBox;
     const int j0 = std::max(0, box.top - rc.top);
     const int j1 = std::min(h, box.bottom - rc.top);
-    if (j0 >= j1 || rc.right <= box.left || rc.left >= box.right) return TRUE;
+    if (j0 >= j1 || rc.right <= box.left || rc.left >= box.right) {
+        return TRUE;
+    }
 
     const EllipseMask* mask = CachedMask(w, h);
     // An inside without brush (a null brush) must be left alone, so only filled dots
@@ -424,10 +486,15 @@ namespace {
         return TRUE;
     }
     std::vector<EllipseRow> uncached;
-    if (!mask) EllipseRows(w, h, j0, j1, uncached);
+    if (!mask) {
+        EllipseRows(w, h, j0, j1, uncached);
+    }
     for (int j = j0; j < j1; ++j) {
-        const EllipseRow& r = mask ? mask->rows[static_cast<std::size_t>(j)] : uncached[static_cast<std::size_t>(j - j0)];
-        if (r.x0 >= r.x1) continue;
+        const EllipseRow& r =
+            mask ? mask->rows[static_cast<std::size_t>(j)] : uncached[static_cast<std::size_t>(j - j0)];
+        if (r.x0 >= r.x1) {
+            continue;
+        }
         const int y = rc.top + j;
         if (!hasPen) {
             FillSpan(*dc, y, rc.left + r.x0, rc.left + r.x1, brush);
@@ -438,7 +505,9 @@ namespace {
             continue;
         }
         FillSpan(*dc, y, rc.left + r.x0, rc.left + r.in0, pen);
-        if (hasBrush) FillSpan(*dc, y, rc.left + r.in0, rc.left + r.in1, brush);
+        if (hasBrush) {
+            FillSpan(*dc, y, rc.left + r.in0, rc.left + r.in1, brush);
+        }
         FillSpan(*dc, y, rc.left + r.in1, rc.left + r.x1, pen);
     }
     return TRUE;
@@ -455,13 +524,15 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DcData* dc = GetDc(hdc);
     const EllipseMask* mask = g_lastMask;
     if (dc && dc->surface && mask && !dc->compositeDirty && dc->compositeIsBox &&
-        dc->state.brushValue.style != BS_NULL &&
-        static_cast<long long>(right) - left == mask->w && static_cast<long long>(bottom) - top == mask->h) {
+        dc->state.brushValue.style != BS_NULL && static_cast<long long>(right) - left == mask->w &&
+        static_cast<long long>(bottom) - top == mask->h) {
         const RECT& box = dc->compositeBox;
         const long long x = static_cast<long long>(left) + dc->state.viewportOrg.x + dc->origin.x;
         const long long y = static_cast<long long>(top) + dc->state.viewportOrg.y + dc->origin.y;
         const long long j0 = std::max(0LL, box.top - y), j1 = std::min<long long>(mask->h, box.bottom - y);
-        if (j0 >= j1 || x + mask->w <= box.left || x >= box.right) return TRUE;
+        if (j0 >= j1 || x + mask->w <= box.left || x >= box.right) {
+            return TRUE;
+        }
         std::uint32_t pen = 0, brush = 0;
         const bool hasPen = PenPixel(*dc, &pen);
         (void)SelectedBrushPixel(*dc, &brush);
@@ -474,15 +545,21 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->state.penPos;
+    if (!dc) {
+        return FALSE;
+    }
+    if (lppt) {
+        *lppt = dc->state.penPos;
+    }
     dc->state.penPos = POINT{x, y};
     return TRUE;
 }
 
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc) {
+        return FALSE;
+    }
     std::uint32_t pen;
     if (dc->surface && PenPixel(*dc, &pen)) {
         DrawLine(*dc, ToSurface(*dc, dc->state.penPos.x, dc->state.penPos.y), ToSurface(*dc, x, y), pen);
@@ -493,13 +570,17 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
 
 BOOL WINAPI Polyline(HDC hdc, CONST POINT* apt, int cpt) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc) return FALSE;
+    if (!dc) {
+        return FALSE;
+    }
     if (!apt || cpt < 2) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::uint32_t pen;
-    if (!dc->surface || !PenPixel(*dc, &pen)) return TRUE;
+    if (!dc->surface || !PenPixel(*dc, &pen)) {
+        return TRUE;
+    }
     for (int i = 1; i < cpt; ++i) {
         DrawLine(*dc, ToSurface(*dc, apt[i - 1].x, apt[i - 1].y), ToSurface(*dc, apt[i].x, apt[i].y), pen);
     }
@@ -508,18 +589,26 @@ BOOL WINAPI Polyline(HDC hdc, CONST POINT* apt, int cpt) {
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc || !dc->surface) return CLR_INVALID;
+    if (!dc || !dc->surface) {
+        return CLR_INVALID;
+    }
     const POINT p = ToSurface(*dc, x, y);
     const std::uint32_t pixel = ToPixel(*dc, color);
-    if (!CompositeClip(*dc).Contains(p.x, p.y)) return CLR_INVALID;
+    if (!CompositeClip(*dc).Contains(p.x, p.y)) {
+        return CLR_INVALID;
+    }
     Row(*dc->surface, p.y)[p.x] = pixel;
     return FromPixel(pixel);
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     DcData* dc = DrawableDc(hdc);
-    if (!dc || !dc->surface) return CLR_INVALID;
+    if (!dc || !dc->surface) {
+        return CLR_INVALID;
+    }
     const POINT p = ToSurface(*dc, x, y);
-    if (!CompositeClip(*dc).Contains(p.x, p.y)) return CLR_INVALID;
+    if (!CompositeClip(*dc).Contains(p.x, p.y)) {
+        return CLR_INVALID;
+    }
     return FromPixel(Row(*dc->surface, p.y)[p.x]);
 }

@@ -60,7 +60,9 @@ Block NewBlock(std::size_t count) noexcept {
     Block b;
     // Room for rounding up to a page and then the offset within one.
     b.base = std::malloc(count * sizeof(std::uint32_t) + 2 * kPage);
-    if (!b.base) return Block{};
+    if (!b.base) {
+        return Block{};
+    }
     const auto address = reinterpret_cast<std::uintptr_t>(b.base);
     const std::uintptr_t page = (address + kPage - 1) & ~static_cast<std::uintptr_t>(kPage - 1);
     b.pixels = reinterpret_cast<std::uint32_t*>(page + g_nextOffset);
@@ -90,7 +92,9 @@ Block TakeBlock(std::size_t count) noexcept {
 
 // Keeps a large block for the next surface, giving back the smallest kept one if need be.
 void GiveBlock(const Block& block) noexcept {
-    if (!block.base) return;
+    if (!block.base) {
+        return;
+    }
     if (block.capacity < kMinKeptPixels) {
         std::free(block.base);
         return;
@@ -101,7 +105,9 @@ void GiveBlock(const Block& block) noexcept {
             slot = &b;
             break;
         }
-        if (b.capacity < slot->capacity) slot = &b;
+        if (b.capacity < slot->capacity) {
+            slot = &b;
+        }
     }
     std::free(slot->base);
     *slot = block;
@@ -114,15 +120,23 @@ pixman_image_t* WrapPixels(std::uint32_t* pixels, int width, int height) {
 }  // namespace
 
 std::shared_ptr<Surface> Surface::Create(int width, int height) {
-    if (!SizeIsValid(width, height)) return nullptr;
+    if (!SizeIsValid(width, height)) {
+        return nullptr;
+    }
     std::shared_ptr<Surface> surface(new (std::nothrow) Surface());
-    if (!surface) return nullptr;
+    if (!surface) {
+        return nullptr;
+    }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     surface->m_block = TakeBlock(count);
-    if (!surface->m_block.base) return nullptr;
+    if (!surface->m_block.base) {
+        return nullptr;
+    }
     surface->m_pixels = surface->m_block.pixels;
     surface->m_image = WrapPixels(surface->m_pixels, width, height);
-    if (!surface->m_image) return nullptr;
+    if (!surface->m_image) {
+        return nullptr;
+    }
     surface->m_width = width;
     surface->m_height = height;
     // Black, as noted: most bitmaps are cleared to another colour before anything is
@@ -133,7 +147,9 @@ std::shared_ptr<Surface> Surface::Create(int width, int height) {
 }
 
 Surface::~Surface() {
-    if (m_image) pixman_image_unref(m_image);
+    if (m_image) {
+        pixman_image_unref(m_image);
+    }
     GiveBlock(m_block);
 }
 
@@ -152,8 +168,12 @@ void FillPixels(std::uint32_t* from, std::size_t count, std::uint32_t pixel) noe
         _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i + 8), v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i + 12), v);
     }
-    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i), v);
-    for (; i < count; ++i) from[i] = pixel;
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + i), v);
+    }
+    for (; i < count; ++i) {
+        from[i] = pixel;
+    }
 #else
     std::fill(from, from + count, pixel);
 #endif
@@ -190,12 +210,18 @@ void Surface::FillAll(std::uint32_t pixel) noexcept {
     m_uniformPixel = pixel;
     m_uniform = true;
     m_bandTop = m_bandBottom = 0;
-    if (m_shared) WriteUniform();
+    if (m_shared) {
+        WriteUniform();
+    }
 }
 
 bool Surface::Resize(int width, int height, std::uint32_t fill) {
-    if (!SizeIsValid(width, height)) return false;
-    if (width == m_width && height == m_height) return true;
+    if (!SizeIsValid(width, height)) {
+        return false;
+    }
+    if (width == m_width && height == m_height) {
+        return true;
+    }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // One colour all over stays one colour where it is kept; only the new part differs.
     std::uint32_t uniform = 0;
@@ -204,11 +230,15 @@ bool Surface::Resize(int width, int height, std::uint32_t fill) {
     const int keepH = std::min(height, m_height);
     const bool inPlace = count <= m_block.capacity && !m_shared;
     const Block block = inPlace ? m_block : TakeBlock(count);
-    if (!block.base) return false;
+    if (!block.base) {
+        return false;
+    }
     std::uint32_t* const pixels = block.pixels;
     pixman_image_t* image = WrapPixels(pixels, width, height);
     if (!image) {
-        if (!inPlace) GiveBlock(block);
+        if (!inPlace) {
+            GiveBlock(block);
+        }
         return false;
     }
     if (wasUniform && uniform == fill) {
@@ -216,8 +246,12 @@ bool Surface::Resize(int width, int height, std::uint32_t fill) {
         m_uniformPixel = fill;
     } else {
         const std::uint32_t* old = Pixels();
-        const auto oldRow = [&](int y) { return old + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); };
-        const auto newRow = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); };
+        const auto oldRow = [&](int y) {
+            return old + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+        };
+        const auto newRow = [&](int y) {
+            return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        };
         // In place, rows move down when the surface gets wider and up when it gets
         // narrower, so they are walked in the order that reads each before it is
         // overwritten.
@@ -226,14 +260,22 @@ bool Surface::Resize(int width, int height, std::uint32_t fill) {
             FillPixels(newRow(y) + keepW, static_cast<std::size_t>(width - keepW), fill);
         };
         if (width > m_width) {
-            for (int y = keepH - 1; y >= 0; --y) moveRow(y);
+            for (int y = keepH - 1; y >= 0; --y) {
+                moveRow(y);
+            }
         } else {
-            for (int y = 0; y < keepH; ++y) moveRow(y);
+            for (int y = 0; y < keepH; ++y) {
+                moveRow(y);
+            }
         }
-        for (int y = keepH; y < height; ++y) FillPixels(newRow(y), static_cast<std::size_t>(width), fill);
+        for (int y = keepH; y < height; ++y) {
+            FillPixels(newRow(y), static_cast<std::size_t>(width), fill);
+        }
     }
     pixman_image_unref(m_image);
-    if (!inPlace) GiveBlock(m_block);
+    if (!inPlace) {
+        GiveBlock(m_block);
+    }
     m_image = image;
     m_block = block;
     m_pixels = pixels;

@@ -35,22 +35,30 @@ public:
     // The pixels, written out first where the surface is still one colour that was
     // only noted (see FillAll).
     [[nodiscard]] std::uint32_t* Pixels() noexcept {
-        if (m_uniform) WriteUniform();
+        if (m_uniform) {
+            WriteUniform();
+        }
         return m_pixels;
     }
     [[nodiscard]] const std::uint32_t* Pixels() const noexcept {
-        if (m_uniform) WriteUniform();
+        if (m_uniform) {
+            WriteUniform();
+        }
         return m_pixels;
     }
     // Row y (0 <= y < Height()), written out first if need be: only the rows drawn on
     // are, so a cleared frame with a few lines of text costs those lines.
     [[nodiscard]] std::uint32_t* RowPixels(int y) noexcept {
-        if (m_uniform && (y < m_bandTop || y >= m_bandBottom)) WriteRows(y);
+        if (m_uniform && (y < m_bandTop || y >= m_bandBottom)) {
+            WriteRows(y);
+        }
         return m_pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
     }
     [[nodiscard]] int StrideBytes() const noexcept { return m_width * 4; }
     [[nodiscard]] pixman_image_t* Image() const noexcept {
-        if (m_uniform) WriteUniform();
+        if (m_uniform) {
+            WriteUniform();
+        }
         return m_image;
     }
 
@@ -61,13 +69,17 @@ public:
     void FillAll(std::uint32_t pixel) noexcept;
     // The colour of every pixel, when the surface is known to be one colour.
     [[nodiscard]] bool UniformPixel(std::uint32_t* pixel) const noexcept {
-        if (m_uniform && m_bandTop >= m_bandBottom) *pixel = m_uniformPixel;
+        if (m_uniform && m_bandTop >= m_bandBottom) {
+            *pixel = m_uniformPixel;
+        }
         return m_uniform && m_bandTop >= m_bandBottom;
     }
     // The colour of every row outside [*top, *bottom), when the surface is known to be
     // one colour there (the rows inside have been drawn on, or the band is empty).
     [[nodiscard]] bool UniformOutside(int* top, int* bottom, std::uint32_t* pixel) const noexcept {
-        if (!m_uniform) return false;
+        if (!m_uniform) {
+            return false;
+        }
         *top = m_bandTop;
         *bottom = m_bandBottom;
         *pixel = m_uniformPixel;
@@ -122,8 +134,7 @@ void FillPixels(std::uint32_t* from, std::size_t count, std::uint32_t pixel) noe
 // A DC that draws on `surface` with its logical (0,0) at `origin` (surface pixels),
 // never touching pixels outside `visible` (surface coordinates; null means the whole
 // surface). The region is copied. Used for GetDC/BeginPaint on windows.
-[[nodiscard]] HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin,
-                                  const pixman_region32_t* visible);
+[[nodiscard]] HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const pixman_region32_t* visible);
 // Releases a DC made by CreateSurfaceDC, restoring nothing into the surface.
 BOOL DestroySurfaceDC(HDC dc);
 

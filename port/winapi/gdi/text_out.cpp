@@ -8,14 +8,20 @@ namespace winapi::gdi {
 
 FontInstance& DcFont(DcData& dc) {
     FontData* f = Get<FontData>(dc.state.font, Kind::Font);
-    if (!f) f = Get<FontData>(Stock(SYSTEM_FONT), Kind::Font);
-    if (!f->instance) f->instance = FontInstance::For(f->logFont);
+    if (!f) {
+        f = Get<FontData>(Stock(SYSTEM_FONT), Kind::Font);
+    }
+    if (!f->instance) {
+        f->instance = FontInstance::For(f->logFont);
+    }
     return *f->instance;
 }
 
 int MeasureRun(FontInstance& font, const WCHAR* text, int length) {
     int width = 0;
-    for (int i = 0; i < length;) width += font.Advance(NextCodepoint(text, length, &i));
+    for (int i = 0; i < length;) {
+        width += font.Advance(NextCodepoint(text, length, &i));
+    }
     return width;
 }
 
@@ -27,10 +33,16 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 void BlendGlyph(DcData& dc, const GlyphImage& g, int gx, int gy, const RECT* limit, std::uint32_t ink) {
-    if (g.width == 0 || g.height == 0) return;
+    if (g.width == 0 || g.height == 0) {
+        return;
+    }
     RECT area{gx, gy, gx + g.width, gy + g.height};
-    if (limit) area = Intersect(area, *limit);
-    if (area.left >= area.right || area.top >= area.bottom) return;
+    if (limit) {
+        area = Intersect(area, *limit);
+    }
+    if (area.left >= area.right || area.top >= area.bottom) {
+        return;
+    }
     const bool mono = IsMonochrome(dc);
     const std::uint32_t ir = (ink >> 16) & 0xFF, ig = (ink >> 8) & 0xFF, ib = ink & 0xFF;
     Surface& s = *dc.surface;
@@ -40,9 +52,13 @@ void BlendGlyph(DcData& dc, const GlyphImage& g, int gx, int gy, const RECT* lim
             std::uint32_t* out = Row(s, y);
             for (int x = r.left; x < r.right; ++x) {
                 const std::uint32_t a = cov[x - gx];
-                if (a == 0) continue;
+                if (a == 0) {
+                    continue;
+                }
                 if (a == 255 || mono) {
-                    if (a >= 128) out[x] = ink;
+                    if (a >= 128) {
+                        out[x] = ink;
+                    }
                     continue;
                 }
                 const std::uint32_t p = out[x];
@@ -60,7 +76,9 @@ void BlendGlyph(DcData& dc, const GlyphImage& g, int gx, int gy, const RECT* lim
 
 void DrawRun(DcData& dc, FontInstance& font, int x, int baseline, const WCHAR* text, int length, const INT* dx,
              const RECT* limit, COLORREF colour) {
-    if (!dc.surface) return;
+    if (!dc.surface) {
+        return;
+    }
     const std::uint32_t ink = ToPixel(dc, colour);
     int pen = x;
     int unit = 0;
@@ -71,7 +89,9 @@ void DrawRun(DcData& dc, FontInstance& font, int x, int baseline, const WCHAR* t
         BlendGlyph(dc, g, pen + g.left, baseline - g.top, limit, ink);
         // lpDx holds one advance per code unit; a surrogate pair uses both entries.
         if (dx) {
-            for (int k = start; k < i; ++k) pen += dx[unit++];
+            for (int k = start; k < i; ++k) {
+                pen += dx[unit++];
+            }
         } else {
             pen += g.advance;
         }
@@ -80,7 +100,9 @@ void DrawRun(DcData& dc, FontInstance& font, int x, int baseline, const WCHAR* t
 
 void DrawBar(DcData& dc, int x0, int x1, int y, int thickness, const RECT* limit, COLORREF colour) {
     RECT bar{x0, y, x1, y + thickness};
-    if (limit) bar = Intersect(bar, *limit);
+    if (limit) {
+        bar = Intersect(bar, *limit);
+    }
     FillBox(dc, bar, ToPixel(dc, colour));
 }
 
@@ -102,8 +124,8 @@ HFONT WINAPI CreateFontIndirectW(CONST LOGFONTW* lplf) {
 }
 
 HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
-                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
+                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                         DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
     LOGFONTW lf{};
     lf.lfHeight = cHeight;
     lf.lfWidth = cWidth;
@@ -119,7 +141,9 @@ HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientat
     lf.lfQuality = static_cast<BYTE>(iQuality);
     lf.lfPitchAndFamily = static_cast<BYTE>(iPitchAndFamily);
     if (pszFaceName) {
-        for (int i = 0; i < LF_FACESIZE - 1 && pszFaceName[i]; ++i) lf.lfFaceName[i] = pszFaceName[i];
+        for (int i = 0; i < LF_FACESIZE - 1 && pszFaceName[i]; ++i) {
+            lf.lfFaceName[i] = pszFaceName[i];
+        }
     }
     return CreateFontIndirectW(&lf);
 }
@@ -141,10 +165,16 @@ int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
         return 0;
     }
     const std::u16string& name = DcFont(*dc).FaceName();
-    if (!lpName) return static_cast<int>(name.size()) + 1;
-    if (c <= 0) return 0;
+    if (!lpName) {
+        return static_cast<int>(name.size()) + 1;
+    }
+    if (c <= 0) {
+        return 0;
+    }
     const int n = std::min(c - 1, static_cast<int>(name.size()));
-    for (int i = 0; i < n; ++i) lpName[i] = name[static_cast<std::size_t>(i)];
+    for (int i = 0; i < n; ++i) {
+        lpName[i] = name[static_cast<std::size_t>(i)];
+    }
     lpName[n] = 0;
     return n + 1;
 }
@@ -172,25 +202,37 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, CONST RECT* lprect,
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!dc->surface) return TRUE;
+    if (!dc->surface) {
+        return TRUE;
+    }
     const int length = static_cast<int>(c);
     RECT limit{};
     const bool haveRect = lprect != nullptr;
-    if (haveRect) limit = ToSurface(*dc, Normalised(lprect->left, lprect->top, lprect->right, lprect->bottom));
-    if (haveRect && (options & ETO_OPAQUE)) FillBox(*dc, limit, ToPixel(*dc, dc->state.bkColour));
-    if (length == 0) return TRUE;
+    if (haveRect) {
+        limit = ToSurface(*dc, Normalised(lprect->left, lprect->top, lprect->right, lprect->bottom));
+    }
+    if (haveRect && (options & ETO_OPAQUE)) {
+        FillBox(*dc, limit, ToPixel(*dc, dc->state.bkColour));
+    }
+    if (length == 0) {
+        return TRUE;
+    }
 
     FontInstance& font = DcFont(*dc);
     const TEXTMETRICW& tm = font.Metrics();
     int width = 0;
     if (lpDx) {
-        for (int i = 0; i < length; ++i) width += lpDx[i];
+        for (int i = 0; i < length; ++i) {
+            width += lpDx[i];
+        }
     } else {
         width = MeasureRun(font, lpString, length);
     }
     const UINT align = dc->state.textAlign;
     POINT start{x, y};
-    if (align & TA_UPDATECP) start = dc->state.penPos;
+    if (align & TA_UPDATECP) {
+        start = dc->state.penPos;
+    }
     POINT origin = ToSurface(*dc, start.x, start.y);
     if ((align & TA_CENTER) == TA_CENTER) {
         origin.x -= width / 2;
@@ -206,8 +248,10 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, CONST RECT* lprect,
     const RECT* clip = haveRect && (options & ETO_CLIPPED) ? &limit : nullptr;
     if (dc->state.bkMode == OPAQUE) {
         RECT cell{origin.x, top, origin.x + width, top + tm.tmHeight};
-        if (clip) cell = RECT{std::max(cell.left, clip->left), std::max(cell.top, clip->top),
-                              std::min(cell.right, clip->right), std::min(cell.bottom, clip->bottom)};
+        if (clip) {
+            cell = RECT{std::max(cell.left, clip->left), std::max(cell.top, clip->top),
+                        std::min(cell.right, clip->right), std::min(cell.bottom, clip->bottom)};
+        }
         FillBox(*dc, cell, ToPixel(*dc, dc->state.bkColour));
     }
     const int baseline = top + tm.tmAscent;
@@ -220,7 +264,9 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, CONST RECT* lprect,
         DrawBar(*dc, origin.x, origin.x + width, baseline - tm.tmAscent / 3, font.LineThickness(), clip,
                 dc->state.textColour);
     }
-    if (align & TA_UPDATECP) dc->state.penPos.x = start.x + width;
+    if (align & TA_UPDATECP) {
+        dc->state.penPos.x = start.x + width;
+    }
     return TRUE;
 }
 

@@ -44,6 +44,6 @@
 //   xdg-open found but not executable           -> SE_ERR_ACCESSDENIED (ERROR_ACCESS_DENIED)
 //   out of memory or processes                  -> SE_ERR_OOM (ERROR_NOT_ENOUGH_MEMORY)
 //   four earlier xdg-open still running         -> SE_ERR_DDEBUSY (ERROR_BUSY)
-HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
-                               LPCWSTR directory, INT showCmd);
+HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                               INT showCmd);
 #define ShellExecute ShellExecuteW

@@ -26,7 +26,9 @@ bool IsProgramModule(HMODULE hModule) noexcept { return hModule == nullptr || hM
 }  // namespace winapi
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
-    if (lpModuleName == nullptr) return winapi::ProgramModule();
+    if (lpModuleName == nullptr) {
+        return winapi::ProgramModule();
+    }
     // No libraries are loaded as modules here.
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

@@ -10,6 +10,4 @@ HRESULT WINAPI RegisterApplicationRestart(PCWSTR, DWORD flags) {
     return S_OK;
 }
 
-HRESULT WINAPI UnregisterApplicationRestart(void) {
-    return S_OK;
-}
+HRESULT WINAPI UnregisterApplicationRestart(void) { return S_OK; }

@@ -57,9 +57,13 @@ WCHAR LowerAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>
 
 // Compares `s` with the lower-case ASCII `prefix`, ignoring ASCII case.
 bool StartsWithNoCase(std::u16string_view s, std::u16string_view prefix) {
-    if (s.size() < prefix.size()) return false;
+    if (s.size() < prefix.size()) {
+        return false;
+    }
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(s[i]) != prefix[i]) return false;
+        if (LowerAscii(s[i]) != prefix[i]) {
+            return false;
+        }
     }
     return true;
 }
@@ -70,10 +74,11 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 // whole of a possibly huge string.
 std::size_t BoundedLength(LPCWSTR s, std::size_t limit) {
     std::size_t n = 0;
-    while (n <= limit && s[n] != 0) ++n;
+    while (n <= limit && s[n] != 0) {
+        ++n;
+    }
     return n;
 }
-
 
 // UTF-8 form of the address, or false if it holds control characters or unpaired
 // surrogates.
@@ -83,13 +88,17 @@ bool ToCleanUtf8(std::u16string_view s, std::string& out) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return false;
+            if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) {
+                return false;
+            }
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             return false;
         }
-        if (IsControl(c)) return false;
+        if (IsControl(c)) {
+            return false;
+        }
         AppendUtf8(out, c);
     }
     return true;
@@ -110,7 +119,9 @@ void ReapFinishedStragglers() {
     std::erase_if(g_unreaped, [](pid_t pid) {
         const pid_t r = waitpid(pid, nullptr, WNOHANG);
         const bool gone = r == pid || (r < 0 && errno == ECHILD);
-        if (gone) g_pending.fetch_sub(1);
+        if (gone) {
+            g_pending.fetch_sub(1);
+        }
         return gone;
     });
 }
@@ -144,46 +155,58 @@ struct SpawnSetup {
     bool haveAttr = false;
 
     int Init() {
-        if (int e = posix_spawn_file_actions_init(&actions)) return e;
+        if (int e = posix_spawn_file_actions_init(&actions)) {
+            return e;
+        }
         haveActions = true;
-        if (int e = posix_spawnattr_init(&attr)) return e;
+        if (int e = posix_spawnattr_init(&attr)) {
+            return e;
+        }
         haveAttr = true;
-        if (int e = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) return e;
+        if (int e = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) {
+            return e;
+        }
         // Descriptors without close-on-exec (ours or a library's) stay with us.
-        if (int e = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1)) return e;
+        if (int e = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1)) {
+            return e;
+        }
         sigset_t none;
         sigemptyset(&none);
         sigset_t all;
         sigfillset(&all);
         sigdelset(&all, SIGKILL);
         sigdelset(&all, SIGSTOP);
-        if (int e = posix_spawnattr_setsigmask(&attr, &none)) return e;
-        if (int e = posix_spawnattr_setsigdefault(&attr, &all)) return e;
-        if (int e = posix_spawnattr_setpgroup(&attr, 0)) return e;
-        return posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                   POSIX_SPAWN_SETPGROUP);
+        if (int e = posix_spawnattr_setsigmask(&attr, &none)) {
+            return e;
+        }
+        if (int e = posix_spawnattr_setsigdefault(&attr, &all)) {
+            return e;
+        }
+        if (int e = posix_spawnattr_setpgroup(&attr, 0)) {
+            return e;
+        }
+        return posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     }
     ~SpawnSetup() {
-        if (haveAttr) posix_spawnattr_destroy(&attr);
-        if (haveActions) posix_spawn_file_actions_destroy(&actions);
+        if (haveAttr) {
+            posix_spawnattr_destroy(&attr);
+        }
+        if (haveActions) {
+            posix_spawn_file_actions_destroy(&actions);
+        }
     }
 };
 
 HINSTANCE SpawnError(int error) {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
-        return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+    case ENOTDIR: return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
     case EACCES:
-    case EPERM:
-        return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
+    case EPERM: return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
     case ENOMEM:
-    case EAGAIN:
-        return Fail(SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY);
-    case ENOEXEC:
-        return Fail(ERROR_BAD_FORMAT, ERROR_BAD_FORMAT);
-    default:
-        return Fail(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+    case EAGAIN: return Fail(SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY);
+    case ENOEXEC: return Fail(ERROR_BAD_FORMAT, ERROR_BAD_FORMAT);
+    default: return Fail(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
     }
 }
 
@@ -200,16 +223,26 @@ int SpawnXdgOpen(SpawnSetup& setup, char* const argv[], pid_t& pid) {
     std::size_t start = 0;
     while (start <= folders.size()) {
         std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
         const std::string folder = folders.substr(start, end - start);
         start = end + 1;
-        if (folder.empty() || folder[0] != '/') continue;
+        if (folder.empty() || folder[0] != '/') {
+            continue;
+        }
         const std::string program = folder + "/xdg-open";
         const int e = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv, environ);
-        if (e == 0) return 0;
-        if (e == ENOENT || e == ENOTDIR) continue;
+        if (e == 0) {
+            return 0;
+        }
+        if (e == ENOENT || e == ENOTDIR) {
+            continue;
+        }
         result = e;
-        if (e != EACCES && e != EPERM) break;
+        if (e != EACCES && e != EPERM) {
+            break;
+        }
     }
     return result;
 }
@@ -225,8 +258,7 @@ void SetShellSearchPath(std::string folders) {
 
 }  // namespace winapi
 
-HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR,
-                               INT) {
+HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR, INT) {
     ReapFinishedStragglers();
 
     if (!IsEmpty(operation)) {
@@ -235,7 +267,9 @@ HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR pa
             return Fail(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
         }
     }
-    if (IsEmpty(file)) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+    if (IsEmpty(file)) {
+        return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+    }
 
     const std::size_t length = BoundedLength(file, kMaxUrlLength);
     const std::u16string_view url(file, length);
@@ -249,27 +283,36 @@ HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR pa
     }
     // A browser cannot be given arguments for a page; an address without a host, an
     // overlong one or one with control characters is not passed on.
-    if (!IsEmpty(parameters) || length > kMaxUrlLength) return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
-    if (length == schemeLength || url[schemeLength] == u'/' || url[schemeLength] == u'?' ||
-        url[schemeLength] == u'#') {
+    if (!IsEmpty(parameters) || length > kMaxUrlLength) {
+        return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
+    }
+    if (length == schemeLength || url[schemeLength] == u'/' || url[schemeLength] == u'?' || url[schemeLength] == u'#') {
         return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
     }
     std::string utf8;
     try {
-        if (!ToCleanUtf8(url, utf8)) return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
+        if (!ToCleanUtf8(url, utf8)) {
+            return Fail(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED);
+        }
     } catch (const std::bad_alloc&) {
         return Fail(SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY);
     }
 
-    if (g_pending.load() >= winapi::kShellMaxPending) return Fail(SE_ERR_DDEBUSY, ERROR_BUSY);
+    if (g_pending.load() >= winapi::kShellMaxPending) {
+        return Fail(SE_ERR_DDEBUSY, ERROR_BUSY);
+    }
 
     SpawnSetup setup;
-    if (int e = setup.Init()) return SpawnError(e);
+    if (int e = setup.Init()) {
+        return SpawnError(e);
+    }
     char program[] = "xdg-open";
     char* argv[] = {program, utf8.data(), nullptr};
     pid_t pid = -1;
     try {
-        if (int e = SpawnXdgOpen(setup, argv, pid)) return SpawnError(e);
+        if (int e = SpawnXdgOpen(setup, argv, pid)) {
+            return SpawnError(e);
+        }
     } catch (const std::bad_alloc&) {
         return Fail(SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY);
     }

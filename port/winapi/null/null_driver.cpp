@@ -21,7 +21,9 @@ State& S() {
 
 WindowInfo* Find(DriverWindow id) {
     for (WindowInfo& w : S().windows) {
-        if (w.id == id) return &w;
+        if (w.id == id) {
+            return &w;
+        }
     }
     return nullptr;
 }
@@ -36,14 +38,18 @@ void RunDueActions() {
     while (!s.actions.empty() && s.actions.front().at <= s.now) {
         Action a = std::move(s.actions.front());
         s.actions.erase(s.actions.begin());
-        if (a.run) a.run();
+        if (a.run) {
+            a.run();
+        }
     }
 }
 
 void Raise(DriverWindow id) {
     auto& ws = S().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; });
-    if (it == ws.end()) return;
+    if (it == ws.end()) {
+        return;
+    }
     WindowInfo w = std::move(*it);
     ws.erase(it);
     // Popups stay above ordinary windows.
@@ -100,7 +106,9 @@ DriverWindow DrvCreateWindow(const DriverWindowParams& params) {
 void DrvDestroyWindow(DriverWindow id) {
     auto& ws = S().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; }), ws.end());
-    if (S().focus == id) S().focus = 0;
+    if (S().focus == id) {
+        S().focus = 0;
+    }
     auto& r = S().restore;
     r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
     // Events for a window that is gone are dropped, as the X server would stop sending.
@@ -114,47 +122,66 @@ void DrvDestroyWindow(DriverWindow id) {
     lifts.type = DriverEventType::Touch;
     lifts.window = id;
     for (State::TouchContact& c : S().touches) {
-        if (c.window != id) continue;
+        if (c.window != id) {
+            continue;
+        }
         c.window = 0;
         lifts.touches.push_back(MadeUpLift(c.last));
         lifts.touches.back().dwTime = static_cast<DWORD>(S().now);
     }
-    if (!lifts.touches.empty()) Push(std::move(lifts));
+    if (!lifts.touches.empty()) {
+        Push(std::move(lifts));
+    }
 }
 
 void DrvSetTitle(DriverWindow id, const char* utf8) {
-    if (WindowInfo* w = Find(id)) w->title = utf8 != nullptr ? utf8 : "";
+    if (WindowInfo* w = Find(id)) {
+        w->title = utf8 != nullptr ? utf8 : "";
+    }
 }
 
 void DrvSetIcon(DriverWindow id, const DriverIconImage* images, std::size_t count) {
-    if (WindowInfo* w = Find(id)) w->icons.assign(images, images + count);
+    if (WindowInfo* w = Find(id)) {
+        w->icons.assign(images, images + count);
+    }
 }
 
 void DrvShow(DriverWindow id, bool visible) {
     WindowInfo* w = Find(id);
-    if (w == nullptr || w->visible == visible) return;
+    if (w == nullptr || w->visible == visible) {
+        return;
+    }
     w->visible = visible;
     if (visible) {
         Raise(id);
-        PushMapState(id, w->iconic ? DriverMapState::Iconic
-                                   : w->maximized ? DriverMapState::Maximized : DriverMapState::Normal);
+        PushMapState(id, w->iconic      ? DriverMapState::Iconic
+                         : w->maximized ? DriverMapState::Maximized
+                                        : DriverMapState::Normal);
     } else {
-        if (S().focus == id) S().focus = 0;
+        if (S().focus == id) {
+            S().focus = 0;
+        }
         PushMapState(id, DriverMapState::Hidden);
     }
 }
 
 void DrvIconify(DriverWindow id) {
     WindowInfo* w = Find(id);
-    if (w == nullptr || w->iconic) return;
+    if (w == nullptr || w->iconic) {
+        return;
+    }
     w->iconic = true;
-    if (S().focus == id) S().focus = 0;
+    if (S().focus == id) {
+        S().focus = 0;
+    }
     PushMapState(id, DriverMapState::Iconic);
 }
 
 void DrvMaximize(DriverWindow id) {
     WindowInfo* w = Find(id);
-    if (w == nullptr || w->maximized) return;
+    if (w == nullptr || w->maximized) {
+        return;
+    }
     S().restore.push_back(State::Saved{id, w->x, w->y, w->width, w->height});
     w->maximized = true;
     w->iconic = false;
@@ -168,13 +195,17 @@ void DrvMaximize(DriverWindow id) {
 
 void DrvRestore(DriverWindow id) {
     WindowInfo* w = Find(id);
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        return;
+    }
     if (w->iconic) {
         w->iconic = false;
         PushMapState(id, w->maximized ? DriverMapState::Maximized : DriverMapState::Normal);
         return;
     }
-    if (!w->maximized) return;
+    if (!w->maximized) {
+        return;
+    }
     w->maximized = false;
     auto& r = S().restore;
     auto it = std::find_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; });
@@ -191,14 +222,18 @@ void DrvRestore(DriverWindow id) {
 
 void DrvActivate(DriverWindow id) {
     WindowInfo* w = Find(id);
-    if (w == nullptr || w->params.popup) return;
+    if (w == nullptr || w->params.popup) {
+        return;
+    }
     S().focus = id;
     Raise(id);
 }
 
 void DrvMoveResize(DriverWindow id, int x, int y, int width, int height) {
     WindowInfo* w = Find(id);
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        return;
+    }
     w->x = x;
     w->y = y;
     w->width = std::max(1, width);
@@ -207,20 +242,28 @@ void DrvMoveResize(DriverWindow id, int x, int y, int width, int height) {
 }
 
 void DrvBeginMoveResize(DriverWindow id, DriverMoveResize, POINT, int) {
-    if (WindowInfo* w = Find(id)) ++w->moveResizeRequests;
+    if (WindowInfo* w = Find(id)) {
+        ++w->moveResizeRequests;
+    }
 }
 
 void DrvSetCursor(DriverWindow id, DriverCursor cursor) {
-    if (WindowInfo* w = Find(id)) w->cursor = cursor;
+    if (WindowInfo* w = Find(id)) {
+        w->cursor = cursor;
+    }
 }
 
 void DrvSetGrab(DriverWindow id, bool grab) {
-    if (WindowInfo* w = Find(id)) w->grabbed = grab;
+    if (WindowInfo* w = Find(id)) {
+        w->grabbed = grab;
+    }
 }
 
 void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std::size_t count) {
     WindowInfo* w = Find(id);
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        return;
+    }
     ++S().presents;
     const int sw = surface.Width();
     const int sh = surface.Height();
@@ -229,7 +272,8 @@ void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std:
         std::vector<std::uint32_t> fresh(static_cast<std::size_t>(sw) * sh, 0x00FFFFFF);
         for (int y = 0; y < std::min(sh, w->pixelHeight); ++y) {
             for (int x = 0; x < std::min(sw, w->pixelWidth); ++x) {
-                fresh[static_cast<std::size_t>(y) * sw + x] = w->pixels[static_cast<std::size_t>(y) * w->pixelWidth + x];
+                fresh[static_cast<std::size_t>(y) * sw + x] =
+                    w->pixels[static_cast<std::size_t>(y) * w->pixelWidth + x];
             }
         }
         w->pixels = std::move(fresh);
@@ -257,7 +301,9 @@ bool RunIdleActions() {
     while (!s.idleActions.empty() && s.idleActions.front().at <= s.now && s.ready.empty()) {
         Action a = std::move(s.idleActions.front());
         s.idleActions.erase(s.idleActions.begin());
-        if (a.run) a.run();
+        if (a.run) {
+            a.run();
+        }
         RunDueActions();
         ran = true;
     }
@@ -267,11 +313,17 @@ bool RunIdleActions() {
 bool DrvWaitEvents(DWORD timeoutMs) {
     State& s = S();
     RunDueActions();
-    if (!s.ready.empty()) return true;
+    if (!s.ready.empty()) {
+        return true;
+    }
     // User only waits when it has nothing to do: the moment for idle actions.
     RunIdleActions();
-    if (!s.ready.empty()) return true;
-    if (timeoutMs == 0) return false;
+    if (!s.ready.empty()) {
+        return true;
+    }
+    if (timeoutMs == 0) {
+        return false;
+    }
     if (s.actions.empty() && s.idleActions.empty() && timeoutMs == INFINITE) {
         if (s.starved) {
             s.starved();
@@ -283,8 +335,12 @@ bool DrvWaitEvents(DWORD timeoutMs) {
         return !s.ready.empty();
     }
     std::uint64_t until = timeoutMs == INFINITE ? UINT64_MAX : s.now + timeoutMs;
-    if (!s.actions.empty()) until = std::min(until, s.actions.front().at);
-    if (!s.idleActions.empty()) until = std::min(until, s.idleActions.front().at);
+    if (!s.actions.empty()) {
+        until = std::min(until, s.actions.front().at);
+    }
+    if (!s.idleActions.empty()) {
+        until = std::min(until, s.idleActions.front().at);
+    }
     s.now = std::max(s.now, until);
     RunDueActions();
     return !s.ready.empty();
@@ -292,7 +348,9 @@ bool DrvWaitEvents(DWORD timeoutMs) {
 
 bool DrvNextEvent(DriverEvent& event) {
     RunDueActions();
-    if (S().ready.empty()) return false;
+    if (S().ready.empty()) {
+        return false;
+    }
     event = std::move(S().ready.front());
     S().ready.pop_front();
     return true;
@@ -351,10 +409,9 @@ void Schedule(std::uint64_t atMs, std::function<void()> action) {
 void ScheduleWhenIdle(std::uint64_t atMs, std::function<void()> action) {
     State& s = S();
     Action a{std::max(atMs, s.now), s.nextOrder++, std::move(action)};
-    auto pos = std::upper_bound(s.idleActions.begin(), s.idleActions.end(), a,
-                                [](const Action& x, const Action& y) {
-                                    return x.at < y.at || (x.at == y.at && x.order < y.order);
-                                });
+    auto pos = std::upper_bound(s.idleActions.begin(), s.idleActions.end(), a, [](const Action& x, const Action& y) {
+        return x.at < y.at || (x.at == y.at && x.order < y.order);
+    });
     s.idleActions.insert(pos, std::move(a));
 }
 

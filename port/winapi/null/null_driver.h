@@ -74,7 +74,7 @@ void PostEvent(DriverEvent event);
 // ---- Inspection --------------------------------------------------------------------------
 struct WindowInfo {
     DriverWindow id = 0;
-    DriverWindowParams params;  // as created
+    DriverWindowParams params;                // as created
     int x = 0, y = 0, width = 0, height = 0;  // current client area, root pixels
     bool visible = false;
     bool iconic = false;

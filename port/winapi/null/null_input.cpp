@@ -22,7 +22,9 @@ bool Shows(const WindowInfo& w) { return w.visible && !w.iconic; }
 DriverWindow WindowAt(int x, int y) {
     const auto& ws = S().windows;
     for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
-        if (Shows(*it) && x >= it->x && y >= it->y && x < it->x + it->width && y < it->y + it->height) return it->id;
+        if (Shows(*it) && x >= it->x && y >= it->y && x < it->x + it->width && y < it->y + it->height) {
+            return it->id;
+        }
     }
     return 0;
 }
@@ -30,7 +32,9 @@ DriverWindow WindowAt(int x, int y) {
 void PointerMove(int x, int y) {
     DriverWindow id = S().buttons != 0 && Find(S().pressWindow) != nullptr ? S().pressWindow : WindowAt(x, y);
     WindowInfo* w = Find(id);
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        return;
+    }
     DriverEvent ev;
     ev.type = DriverEventType::Motion;
     ev.window = id;
@@ -42,10 +46,14 @@ void PointerMove(int x, int y) {
 
 void PointerButton(int x, int y, int button, bool down) {
     DriverWindow id = !down && Find(S().pressWindow) != nullptr ? S().pressWindow : WindowAt(x, y);
-    if (down) PointerMove(x, y);
+    if (down) {
+        PointerMove(x, y);
+    }
     WindowInfo* w = Find(id);
     if (w == nullptr) {
-        if (!down) S().buttons &= ~ButtonBit(button);
+        if (!down) {
+            S().buttons &= ~ButtonBit(button);
+        }
         return;
     }
     DriverEvent ev;
@@ -61,7 +69,9 @@ void PointerButton(int x, int y, int button, bool down) {
         S().pressWindow = id;
     } else {
         S().buttons &= ~ButtonBit(button);
-        if (S().buttons == 0) S().pressWindow = 0;
+        if (S().buttons == 0) {
+            S().pressWindow = 0;
+        }
     }
 }
 
@@ -71,12 +81,16 @@ void Key(UINT vk, bool down, unsigned modifiers, std::u16string text) {
     ev.window = S().focus;
     ev.vk = vk;
     ev.modifiers = modifiers | S().buttons;
-    if (down) ev.text = std::move(text);
+    if (down) {
+        ev.text = std::move(text);
+    }
     Push(std::move(ev));
 }
 
 void RequestClose(DriverWindow window) {
-    if (Find(window) == nullptr) return;
+    if (Find(window) == nullptr) {
+        return;
+    }
     DriverEvent ev;
     ev.type = DriverEventType::Close;
     ev.window = window;
@@ -85,7 +99,9 @@ void RequestClose(DriverWindow window) {
 
 void WindowManagerMove(DriverWindow window, int x, int y) {
     WindowInfo* w = Find(window);
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        return;
+    }
     w->x = x;
     w->y = y;
     DriverEvent ev;
@@ -100,7 +116,9 @@ void WindowManagerMove(DriverWindow window, int x, int y) {
 
 void WindowManagerResize(DriverWindow window, int width, int height) {
     WindowInfo* w = Find(window);
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        return;
+    }
     w->width = std::max(1, width);
     w->height = std::max(1, height);
     DriverEvent ev;
@@ -114,7 +132,9 @@ void WindowManagerResize(DriverWindow window, int width, int height) {
 }
 
 void Touch(DriverWindow window, std::vector<TOUCHINPUT> records) {
-    if (Find(window) == nullptr) return;
+    if (Find(window) == nullptr) {
+        return;
+    }
     DriverEvent ev;
     ev.type = DriverEventType::Touch;
     ev.window = window;
@@ -132,27 +152,38 @@ void TouchFrame(std::vector<TOUCHINPUT> records) {
         auto it = std::find_if(contacts.begin(), contacts.end(), [&](const State::TouchContact& c) {
             return c.last.dwID == r.dwID && c.last.hSource == r.hSource;
         });
-        if (it != contacts.end() && it->window == 0 && (r.dwFlags & TOUCHEVENTF_DOWN) && !(r.dwFlags & TOUCHEVENTF_UP)) {
+        if (it != contacts.end() && it->window == 0 && (r.dwFlags & TOUCHEVENTF_DOWN) &&
+            !(r.dwFlags & TOUCHEVENTF_UP)) {
             // A new touch with the ID of one whose window went away.
             contacts.erase(it);
             it = contacts.end();
         }
         if (it == contacts.end()) {
-            if (r.dwFlags & TOUCHEVENTF_UP) continue;
+            if (r.dwFlags & TOUCHEVENTF_UP) {
+                continue;
+            }
             const DriverWindow w = WindowAt(r.x / 100, r.y / 100);
-            if (w == 0) continue;
+            if (w == 0) {
+                continue;
+            }
             contacts.push_back(State::TouchContact{w, r});
             it = contacts.end() - 1;
         }
         it->last = r;
         if (it->window != 0) {
-            if (frame.touches.empty()) frame.window = it->window;
+            if (frame.touches.empty()) {
+                frame.window = it->window;
+            }
             frame.touches.push_back(r);
             frame.touchWindows.push_back(it->window);
         }
-        if (r.dwFlags & TOUCHEVENTF_UP) contacts.erase(it);
+        if (r.dwFlags & TOUCHEVENTF_UP) {
+            contacts.erase(it);
+        }
     }
-    if (!frame.touches.empty()) Push(std::move(frame));
+    if (!frame.touches.empty()) {
+        Push(std::move(frame));
+    }
 }
 
 TOUCHINPUT MadeUpLift(const TOUCHINPUT& last) {
@@ -163,7 +194,9 @@ TOUCHINPUT MadeUpLift(const TOUCHINPUT& last) {
 
 void TouchDeviceGone() {
     std::vector<TOUCHINPUT> ups;
-    for (const State::TouchContact& c : S().touches) ups.push_back(MadeUpLift(c.last));
+    for (const State::TouchContact& c : S().touches) {
+        ups.push_back(MadeUpLift(c.last));
+    }
     TouchFrame(std::move(ups));
 }
 
@@ -186,7 +219,9 @@ std::vector<std::uint32_t> Snapshot() {
     const int sh = S().screenHeight;
     std::vector<std::uint32_t> screen(static_cast<std::size_t>(sw) * sh, kDesktopPixel);
     for (const WindowInfo& w : S().windows) {
-        if (!Shows(w)) continue;
+        if (!Shows(w)) {
+            continue;
+        }
         for (int y = std::max(0, w.y); y < std::min(sh, w.y + w.height); ++y) {
             for (int x = std::max(0, w.x); x < std::min(sw, w.x + w.width); ++x) {
                 // A window that has not presented yet is white, like a fresh X window

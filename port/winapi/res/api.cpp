@@ -19,7 +19,9 @@ const ResourceEntry* EntryOf(HMODULE hModule, HRSRC hResInfo) {
     }
     const auto& entries = winapi::res::ModuleEntries();
     for (const auto& e : entries) {
-        if (reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&e)) == hResInfo) return &e;
+        if (reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&e)) == hResInfo) {
+            return &e;
+        }
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -46,7 +48,9 @@ HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WO
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
     const ResourceEntry* e = EntryOf(hModule, hResInfo);
-    if (e == nullptr) return nullptr;
+    if (e == nullptr) {
+        return nullptr;
+    }
     return const_cast<std::byte*>(e->data.data());
 }
 

@@ -199,8 +199,7 @@ DialogTemplateResult ParseDialogTemplate(const void* data, std::size_t size) {
     WORD itemCount = 0;
     if (second == 0xFFFF) {
         if (first != 1) {
-            result.error = "extended dialog template of unknown version " + std::to_string(first) +
-                           " at byte 0";
+            result.error = "extended dialog template of unknown version " + std::to_string(first) + " at byte 0";
             return result;
         }
         dlg.extended = true;
@@ -219,8 +218,7 @@ DialogTemplateResult ParseDialogTemplate(const void* data, std::size_t size) {
         DialogItemTemplate item;
         ReadItem(in, dlg.extended, item);
         if (in.Failed()) {
-            result.error = "control " + std::to_string(i + 1) + " of " + std::to_string(itemCount) +
-                           ": " + in.Error();
+            result.error = "control " + std::to_string(i + 1) + " of " + std::to_string(itemCount) + ": " + in.Error();
             return result;
         }
         dlg.items.push_back(std::move(item));

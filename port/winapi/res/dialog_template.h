@@ -61,9 +61,9 @@ struct DialogTemplate {
     // Present when the style carries DS_SETFONT (DS_SHELLFONT includes it).
     bool hasFont = false;
     WORD pointSize = 0;
-    WORD weight = 0;     // extended form only; 0 in the classic form
-    BYTE italic = 0;     // extended form only
-    BYTE charset = 0;    // extended form only; DEFAULT_CHARSET is 1
+    WORD weight = 0;   // extended form only; 0 in the classic form
+    BYTE italic = 0;   // extended form only
+    BYTE charset = 0;  // extended form only; DEFAULT_CHARSET is 1
     std::u16string typeface;
     std::vector<DialogItemTemplate> items;
     // Bytes from the start of the template to the end of the last item read.

@@ -16,8 +16,8 @@
 namespace winapi::res {
 
 // The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::Bytes;
 using neutral::ByteReader;
+using neutral::Bytes;
 using neutral::Fail;
 using neutral::Parsed;
 

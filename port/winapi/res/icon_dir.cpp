@@ -8,9 +8,15 @@
 namespace winapi::res {
 
 int IconGroupEntry::Depth() const {
-    if (bitCount != 0) return bitCount;
-    if (colourCount == 2) return 1;
-    if (colourCount == 16) return 4;
+    if (bitCount != 0) {
+        return bitCount;
+    }
+    if (colourCount == 2) {
+        return 1;
+    }
+    if (colourCount == 16) {
+        return 4;
+    }
     return 8;
 }
 
@@ -19,12 +25,21 @@ Parsed<std::vector<IconGroupEntry>> ParseIconGroup(Bytes group, bool icon) {
     auto reserved = in.u16();
     auto type = in.u16();
     auto count = in.u16();
-    if (!count) return Fail(0, "truncated icon group header");
-    if (*reserved != 0) return Fail(0, "icon group header: reserved field not 0");
-    if (*type != (icon ? 1 : 2)) return Fail(2, icon ? "not an icon group (type is not 1)" : "not a cursor group (type is not 2)");
-    if (*count == 0) return Fail(4, "icon group has no images");
+    if (!count) {
+        return Fail(0, "truncated icon group header");
+    }
+    if (*reserved != 0) {
+        return Fail(0, "icon group header: reserved field not 0");
+    }
+    if (*type != (icon ? 1 : 2)) {
+        return Fail(2, icon ? "not an icon group (type is not 1)" : "not a cursor group (type is not 2)");
+    }
+    if (*count == 0) {
+        return Fail(4, "icon group has no images");
+    }
     if (in.remaining() / kIconDirEntry < *count) {
-        return Fail(4, "icon group claims " + std::to_string(*count) + " images but holds " + std::to_string(in.remaining() / kIconDirEntry));
+        return Fail(4, "icon group claims " + std::to_string(*count) + " images but holds " +
+                           std::to_string(in.remaining() / kIconDirEntry));
     }
     std::vector<IconGroupEntry> out;
     out.reserve(*count);
@@ -60,8 +75,12 @@ std::optional<std::size_t> ChooseIconImage(const std::vector<IconGroupEntry>& en
     auto depthRank = [depth](int d) {
         // Lower is better: the exact depth, then deeper ones below it (deepest
         // first), then those above it (shallowest first).
-        if (d == depth) return 0;
-        if (d < depth) return 1 + (depth - d);
+        if (d == depth) {
+            return 0;
+        }
+        if (d < depth) {
+            return 1 + (depth - d);
+        }
         return 1000 + d;
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {

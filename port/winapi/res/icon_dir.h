@@ -15,8 +15,8 @@
 namespace winapi::res {
 
 // The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::Bytes;
 using neutral::ByteReader;
+using neutral::Bytes;
 using neutral::Fail;
 using neutral::Parsed;
 
@@ -25,8 +25,8 @@ inline constexpr std::size_t kIconDirHeader = 6;
 inline constexpr std::size_t kIconDirEntry = 14;
 
 struct IconGroupEntry {
-    int width = 0;    // pixels; a stored 0 means 256
-    int height = 0;   // pixels (for cursors the stored value counts the mask too)
+    int width = 0;   // pixels; a stored 0 means 256
+    int height = 0;  // pixels (for cursors the stored value counts the mask too)
     int colourCount = 0;
     WORD planes = 0;
     WORD bitCount = 0;

@@ -22,7 +22,9 @@ ModuleResources& Module() {
 
 bool TypeKnown(const std::vector<res::ResourceEntry>& entries, LPCWSTR type) {
     for (const auto& e : entries) {
-        if (e.type.Matches(type)) return true;
+        if (e.type.Matches(type)) {
+            return true;
+        }
     }
     return false;
 }
@@ -30,11 +32,17 @@ bool TypeKnown(const std::vector<res::ResourceEntry>& entries, LPCWSTR type) {
 }  // namespace
 
 neutral::Status RegisterModuleResources(const void* data, std::size_t size) {
-    if (data == nullptr && size != 0) return res::Fail(0, "no resource data");
+    if (data == nullptr && size != 0) {
+        return res::Fail(0, "no resource data");
+    }
     std::vector<std::byte> bytes(size);
-    if (size != 0) std::memcpy(bytes.data(), data, size);
+    if (size != 0) {
+        std::memcpy(bytes.data(), data, size);
+    }
     auto parsed = res::ParseResFile(bytes);
-    if (!parsed) return parsed.error();
+    if (!parsed) {
+        return parsed.error();
+    }
     // The entries point into `bytes`; moving the vector keeps its buffer.
     auto& module = Module();
     module.bytes = std::move(bytes);
@@ -89,8 +97,12 @@ const ResourceEntry* Find(LPCWSTR type, LPCWSTR name, WORD language) {
     const ResourceEntry* best = nullptr;
     int bestRank = count;
     for (const auto& e : entries) {
-        if (!e.type.Matches(type) || !e.name.Matches(name)) continue;
-        if (any == nullptr) any = &e;
+        if (!e.type.Matches(type) || !e.name.Matches(name)) {
+            continue;
+        }
+        if (any == nullptr) {
+            any = &e;
+        }
         for (int i = 0; i < bestRank; ++i) {
             if (e.language == wanted[i]) {
                 best = &e;
@@ -99,12 +111,16 @@ const ResourceEntry* Find(LPCWSTR type, LPCWSTR name, WORD language) {
             }
         }
     }
-    if (best != nullptr) return best;
+    if (best != nullptr) {
+        return best;
+    }
     if (any == nullptr) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    if (neutral) return any;  // a request without a language takes whatever there is
+    if (neutral) {
+        return any;  // a request without a language takes whatever there is
+    }
     SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
     return nullptr;
 }

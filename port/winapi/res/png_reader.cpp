@@ -13,10 +13,14 @@ bool IsPng(const std::uint8_t* data, std::size_t size) noexcept {
 }
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
-    if (!IsPng(data, size) || !out) return false;
+    if (!IsPng(data, size) || !out) {
+        return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        return false;
+    }
     constexpr png_uint_32 kMaxSide = 4096;
     if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
         png_image_free(&image);

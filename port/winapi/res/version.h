@@ -17,8 +17,8 @@
 namespace winapi::res {
 
 // The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::Bytes;
 using neutral::ByteReader;
+using neutral::Bytes;
 using neutral::Fail;
 using neutral::Parsed;
 
@@ -47,6 +47,7 @@ Parsed<VersionNode> ParseVersionInfo(Bytes data);
 Parsed<FixedFileInfo> ReadFixedFileInfo(const VersionNode& root);
 
 // StringFileInfo\<table>\<key>, if present.
-std::optional<std::u16string> FindVersionString(const VersionNode& root, std::u16string_view table, std::u16string_view key);
+std::optional<std::u16string> FindVersionString(const VersionNode& root, std::u16string_view table,
+                                                std::u16string_view key);
 
 }  // namespace winapi::res

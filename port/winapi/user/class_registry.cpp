@@ -34,28 +34,40 @@ char16_t Fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16
 bool SameName(const std::u16string& a, LPCWSTR b) {
     std::size_t i = 0;
     for (; b[i] != 0; ++i) {
-        if (i >= a.size() || Fold(a[i]) != Fold(b[i])) return false;
+        if (i >= a.size() || Fold(a[i]) != Fold(b[i])) {
+            return false;
+        }
     }
     return i == a.size();
 }
 
 // "#32770" names the atom 32770, as in Win32.
 bool AtomFromName(LPCWSTR name, ATOM& atom) {
-    if (name[0] != u'#' || name[1] == 0) return false;
+    if (name[0] != u'#' || name[1] == 0) {
+        return false;
+    }
     unsigned long v = 0;
     for (LPCWSTR p = name + 1; *p != 0; ++p) {
-        if (*p < u'0' || *p > u'9') return false;
+        if (*p < u'0' || *p > u'9') {
+            return false;
+        }
         v = v * 10 + static_cast<unsigned long>(*p - u'0');
-        if (v > 0xFFFF) return false;
+        if (v > 0xFFFF) {
+            return false;
+        }
     }
     atom = static_cast<ATOM>(v);
     return true;
 }
 
 bool Matches(const WindowClass& cls, LPCWSTR name) {
-    if (IS_INTRESOURCE(name)) return cls.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    if (IS_INTRESOURCE(name)) {
+        return cls.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    }
     ATOM atom = 0;
-    if (cls.name.empty() && AtomFromName(name, atom)) return cls.atom == atom;
+    if (cls.name.empty() && AtomFromName(name, atom)) {
+        return cls.atom == atom;
+    }
     return SameName(cls.name, name);
 }
 
@@ -92,7 +104,9 @@ ATOM Register(const WNDCLASSEXW& wc) {
     cls->iconSmall = wc.hIconSm;
     cls->cursor = wc.hCursor;
     cls->background = wc.hbrBackground;
-    if (wc.lpszMenuName != nullptr && !IS_INTRESOURCE(wc.lpszMenuName)) cls->menuName = FromWide(wc.lpszMenuName);
+    if (wc.lpszMenuName != nullptr && !IS_INTRESOURCE(wc.lpszMenuName)) {
+        cls->menuName = FromWide(wc.lpszMenuName);
+    }
     cls->extra.assign(static_cast<std::size_t>(wc.cbClsExtra), 0);
     Classes().push_back(cls);
     return cls->atom;
@@ -101,29 +115,43 @@ ATOM Register(const WNDCLASSEXW& wc) {
 }  // namespace
 
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance) {
-    if (name == nullptr) return nullptr;
+    if (name == nullptr) {
+        return nullptr;
+    }
     std::shared_ptr<WindowClass> any;
     for (const auto& c : Classes()) {
-        if (!Matches(*c, name)) continue;
-        if (c->instance == instance) return c;
-        if (!any) any = c;
+        if (!Matches(*c, name)) {
+            continue;
+        }
+        if (c->instance == instance) {
+            return c;
+        }
+        if (!any) {
+            any = c;
+        }
     }
     return any;
 }
 
 ATOM RegisterSystemClass(const WNDCLASSEXW& wc) {
     for (const auto& c : Classes()) {
-        if (c->system && Matches(*c, wc.lpszClassName)) return c->atom;
+        if (c->system && Matches(*c, wc.lpszClassName)) {
+            return c->atom;
+        }
     }
     WNDCLASSEXW copy = wc;
     copy.style |= CS_GLOBALCLASS;
     const ATOM atom = Register(copy);
-    if (atom != 0) Classes().back()->system = true;
+    if (atom != 0) {
+        Classes().back()->system = true;
+    }
     return atom;
 }
 
 void ReleaseClassWindow(WindowClass& cls) {
-    if (cls.windows > 0) --cls.windows;
+    if (cls.windows > 0) {
+        --cls.windows;
+    }
 }
 
 }  // namespace winapi
@@ -161,8 +189,12 @@ ATOM WINAPI RegisterClassW(CONST WNDCLASSW* lpWndClass) {
 BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
     auto& classes = Classes();
     for (auto it = classes.begin(); it != classes.end(); ++it) {
-        if (!Matches(**it, lpClassName) || (*it)->system) continue;
-        if ((*it)->instance != hInstance && ((*it)->style & CS_GLOBALCLASS) == 0 && hInstance != nullptr) continue;
+        if (!Matches(**it, lpClassName) || (*it)->system) {
+            continue;
+        }
+        if ((*it)->instance != hInstance && ((*it)->style & CS_GLOBALCLASS) == 0 && hInstance != nullptr) {
+            continue;
+        }
         if ((*it)->windows > 0) {
             SetLastError(ERROR_CLASS_HAS_WINDOWS);
             return FALSE;
@@ -207,7 +239,9 @@ BOOL WINAPI GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, LPWNDCLASSW 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     BOOL ok = GetClassInfoExW(hInstance, lpClassName, &wc);
-    if (!ok) return FALSE;
+    if (!ok) {
+        return FALSE;
+    }
     lpWndClass->style = wc.style;
     lpWndClass->lpfnWndProc = wc.lpfnWndProc;
     lpWndClass->cbClsExtra = wc.cbClsExtra;
@@ -223,7 +257,9 @@ BOOL WINAPI GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, LPWNDCLASSW 
 
 int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     if (lpClassName == nullptr || nMaxCount <= 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
@@ -242,7 +278,9 @@ int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
 
 ULONG_PTR WINAPI GetClassLongPtrW(HWND hWnd, int nIndex) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     WindowClass& c = *w->cls;
     switch (nIndex) {
     case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c.background);
@@ -268,7 +306,9 @@ ULONG_PTR WINAPI GetClassLongPtrW(HWND hWnd, int nIndex) {
 
 ULONG_PTR WINAPI SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     WindowClass& c = *w->cls;
     const ULONG_PTR old = GetClassLongPtrW(hWnd, nIndex);
     switch (nIndex) {

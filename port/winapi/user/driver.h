@@ -46,10 +46,10 @@ struct DriverWindowParams {
     // client area's when none does.
     int x = 0;
     int y = 0;
-    int width = 1;           // client area, pixels, at least 1
+    int width = 1;  // client area, pixels, at least 1
     int height = 1;
-    std::string title;       // UTF-8
-    bool resizable = false;  // WS_THICKFRAME: the user may resize it
+    std::string title;         // UTF-8
+    bool resizable = false;    // WS_THICKFRAME: the user may resize it
     bool hasMaximize = false;  // WS_MAXIMIZEBOX
     bool hasMinimize = false;  // WS_MINIMIZEBOX
     bool hasCaption = true;    // WS_CAPTION: the window manager should decorate it
@@ -74,8 +74,14 @@ enum class DriverCursor { Arrow, Hand, IBeam, Wait, SizeAll, SizeNWSE, SizeNESW,
 // or a caption/border hit test), for _NET_WM_MOVERESIZE.
 enum class DriverMoveResize {
     Move,
-    SizeTopLeft, SizeTop, SizeTopRight, SizeRight,
-    SizeBottomRight, SizeBottom, SizeBottomLeft, SizeLeft,
+    SizeTopLeft,
+    SizeTop,
+    SizeTopRight,
+    SizeRight,
+    SizeBottomRight,
+    SizeBottom,
+    SizeBottomLeft,
+    SizeLeft,
     Keyboard,  // move or size by keyboard, as the window manager offers it
 };
 
@@ -159,15 +165,21 @@ struct DriverEvent {
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < event.touches.size(); ++i) {
-        if (event.touchWindows[i] == gone) continue;
+        if (event.touchWindows[i] == gone) {
+            continue;
+        }
         event.touches[kept] = event.touches[i];
         event.touchWindows[kept] = event.touchWindows[i];
         ++kept;
     }
     event.touches.resize(kept);
     event.touchWindows.resize(kept);
-    if (kept == 0) return true;
-    if (event.window == gone) event.window = event.touchWindows.front();
+    if (kept == 0) {
+        return true;
+    }
+    if (event.window == gone) {
+        event.window = event.touchWindows.front();
+    }
     return false;
 }
 

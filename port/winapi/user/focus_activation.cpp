@@ -24,7 +24,9 @@ Window* Live(HWND h) { return h != nullptr ? FindWindowObject(h, false) : nullpt
 
 bool InTree(const Window* root, const Window* w) {
     for (; w != nullptr; w = w->parent) {
-        if (w == root) return true;
+        if (w == root) {
+            return true;
+        }
     }
     return false;
 }
@@ -46,32 +48,42 @@ Window* NextToActivate(const Window* leaving) {
 }
 
 void ActivateOther(Window* leaving) {
-    if (Window* next = NextToActivate(leaving)) ActivateTopLevel(next, false, WA_ACTIVE);
+    if (Window* next = NextToActivate(leaving)) {
+        ActivateTopLevel(next, false, WA_ACTIVE);
+    }
 }
 
 void KillFocusIn(Window* top) {
     Window* focus = Live(F().focus);
     if (focus != nullptr && InTree(top, focus)) {
         SendToWindow(focus, WM_KILLFOCUS, 0, 0);
-        if (F().focus == focus->handle) F().focus = nullptr;
+        if (F().focus == focus->handle) {
+            F().focus = nullptr;
+        }
     }
 }
 
 }  // namespace
 
 void ActivateTopLevel(Window* top, bool fromDriver, WORD how) {
-    if (top == nullptr || top->destroying || top->parent != nullptr) return;
+    if (top == nullptr || top->destroying || top->parent != nullptr) {
+        return;
+    }
     WindowRef keep = RefWindow(top->handle);
     if (top->style & WS_DISABLED) {
         // A disabled window (the owner of a modal dialog) passes activation to its
         // enabled popup, as clicking it does on Windows.
         HWND popup = GetWindow(top->handle, GW_ENABLEDPOPUP);
-        if (Window* p = Live(popup); p != nullptr && p != top) ActivateTopLevel(p, false, how);
+        if (Window* p = Live(popup); p != nullptr && p != top) {
+            ActivateTopLevel(p, false, how);
+        }
         return;
     }
     const Driver* d = CurrentDriver();
     if (F().active == top->handle) {
-        if (!fromDriver && d != nullptr && top->top && top->top->driverWindow != 0) d->activate(top->top->driverWindow);
+        if (!fromDriver && d != nullptr && top->top && top->top->driverWindow != 0) {
+            d->activate(top->top->driverWindow);
+        }
         return;
     }
     Window* old = Live(F().active);
@@ -83,7 +95,9 @@ void ActivateTopLevel(Window* top, bool fromDriver, WORD how) {
     } else {
         SendToWindow(top, WM_ACTIVATEAPP, TRUE, 0);
     }
-    if (top->destroying) return;
+    if (top->destroying) {
+        return;
+    }
     F().active = top->handle;
     // Windows raises the window it activates.
     auto& tops = TopLevelWindows();
@@ -103,12 +117,16 @@ void ActivateTopLevel(Window* top, bool fromDriver, WORD how) {
 }
 
 void DeactivateTopLevel(Window* top, bool fromDriver) {
-    if (top == nullptr || F().active != top->handle) return;
+    if (top == nullptr || F().active != top->handle) {
+        return;
+    }
     WindowRef keep = RefWindow(top->handle);
     SendToWindow(top, WM_NCACTIVATE, FALSE, 0);
     SendToWindow(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, (top->style & WS_MINIMIZE) ? 1 : 0), 0);
     KillFocusIn(top);
-    if (F().active == top->handle) F().active = nullptr;
+    if (F().active == top->handle) {
+        F().active = nullptr;
+    }
     if (fromDriver) {
         SendToWindow(top, WM_ACTIVATEAPP, FALSE, 0);
     } else {
@@ -117,19 +135,27 @@ void DeactivateTopLevel(Window* top, bool fromDriver) {
 }
 
 void HideTopLevelForFocus(Window* top) {
-    if (Window* cap = Live(F().capture); cap != nullptr && InTree(top, cap)) ReleaseCapture();
+    if (Window* cap = Live(F().capture); cap != nullptr && InTree(top, cap)) {
+        ReleaseCapture();
+    }
     // When no other window can take the activation (an ended modal dialog whose owner is
     // still disabled), the hidden window keeps it, as on Windows: the framework enables
     // the owner next and hands the activation over with SetActiveWindow, and the owner's
     // dialog manager gives the focus back to its control. Dropping it here would leave
     // no window active, and keys would reach nobody.
-    if (F().active == top->handle && NextToActivate(top) != nullptr) DeactivateTopLevel(top, false);
+    if (F().active == top->handle && NextToActivate(top) != nullptr) {
+        DeactivateTopLevel(top, false);
+    }
 }
 
 void ForgetWindowForFocus(Window* w) {
-    if (Window* cap = Live(F().capture); cap != nullptr && InTree(w, cap)) ReleaseCapture();
+    if (Window* cap = Live(F().capture); cap != nullptr && InTree(w, cap)) {
+        ReleaseCapture();
+    }
     if (w->parent == nullptr) {
-        if (F().active == w->handle) DeactivateTopLevel(w, false);
+        if (F().active == w->handle) {
+            DeactivateTopLevel(w, false);
+        }
         return;
     }
     Window* focus = Live(F().focus);
@@ -153,18 +179,26 @@ HWND WINAPI SetFocus(HWND hWnd) {
         return old;
     }
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return nullptr;
+    if (w == nullptr) {
+        return nullptr;
+    }
     WindowRef keep = RefWindow(hWnd);
     Window* top = TopLevelOf(w);
     if (F().active != top->handle) {
         ActivateTopLevel(top, false, WA_ACTIVE);
-        if (w->destroyed || F().active != top->handle) return nullptr;
+        if (w->destroyed || F().active != top->handle) {
+            return nullptr;
+        }
         old = Live(F().focus) != nullptr ? F().focus : nullptr;
     }
-    if (F().focus == hWnd) return hWnd;
+    if (F().focus == hWnd) {
+        return hWnd;
+    }
     if (Window* o = Live(old)) {
         SendToWindow(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
-        if (w->destroyed) return old;
+        if (w->destroyed) {
+            return old;
+        }
     }
     F().focus = hWnd;
     SendToWindow(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -176,7 +210,9 @@ HWND WINAPI GetFocus(void) { return Live(F().focus) != nullptr ? F().focus : nul
 HWND WINAPI SetActiveWindow(HWND hWnd) {
     HWND old = GetActiveWindow();
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return nullptr;
+    if (w == nullptr) {
+        return nullptr;
+    }
     ActivateTopLevel(TopLevelOf(w), false, WA_ACTIVE);
     return old;
 }
@@ -185,7 +221,9 @@ HWND WINAPI GetActiveWindow(void) { return Live(F().active) != nullptr ? F().act
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     ActivateTopLevel(TopLevelOf(w), false, WA_ACTIVE);
     return TRUE;
 }
@@ -194,7 +232,9 @@ HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
 
 HWND WINAPI SetCapture(HWND hWnd) {
     HWND old = GetCapture();
-    if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) return nullptr;
+    if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) {
+        return nullptr;
+    }
     F().capture = hWnd;
     if (Window* o = Live(old); o != nullptr && old != hWnd) {
         SendToWindow(o, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
@@ -205,7 +245,9 @@ HWND WINAPI SetCapture(HWND hWnd) {
 BOOL WINAPI ReleaseCapture(void) {
     HWND old = GetCapture();
     F().capture = nullptr;
-    if (Window* o = Live(old)) SendToWindow(o, WM_CAPTURECHANGED, 0, 0);
+    if (Window* o = Live(old)) {
+        SendToWindow(o, WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 

@@ -37,14 +37,19 @@ std::u16string Key(LPCWSTR name, bool icon) {
         key.append(n.begin(), n.end());
     } else {
         key.push_back(u'$');
-        for (LPCWSTR p = name; *p; ++p) key.push_back(*p >= u'a' && *p <= u'z' ? static_cast<char16_t>(*p - 32) : *p);
+        for (LPCWSTR p = name; *p; ++p) {
+            key.push_back(*p >= u'a' && *p <= u'z' ? static_cast<char16_t>(*p - 32) : *p);
+        }
     }
     return key;
 }
 
 HICON CreateFromGroup(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
-    const ResourceEntry* group = winapi::res::Find(icon ? RT_GROUP_ICON : RT_GROUP_CURSOR, name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
-    if (group == nullptr) return nullptr;
+    const ResourceEntry* group =
+        winapi::res::Find(icon ? RT_GROUP_ICON : RT_GROUP_CURSOR, name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    if (group == nullptr) {
+        return nullptr;
+    }
     auto entries = winapi::res::ParseIconGroup(group->data, icon);
     if (!entries) {
         SetLastError(ERROR_INVALID_DATA);
@@ -61,8 +66,11 @@ HICON CreateFromGroup(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
     }
     const auto& pick = entries.value()[*chosen];
     // The image in the group's own language, else any.
-    const ResourceEntry* image = winapi::res::Find(icon ? RT_ICON : RT_CURSOR, MAKEINTRESOURCEW(pick.id), group->language);
-    if (image == nullptr) image = winapi::res::Find(icon ? RT_ICON : RT_CURSOR, MAKEINTRESOURCEW(pick.id), 0);
+    const ResourceEntry* image =
+        winapi::res::Find(icon ? RT_ICON : RT_CURSOR, MAKEINTRESOURCEW(pick.id), group->language);
+    if (image == nullptr) {
+        image = winapi::res::Find(icon ? RT_ICON : RT_CURSOR, MAKEINTRESOURCEW(pick.id), 0);
+    }
     if (image == nullptr) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -70,8 +78,8 @@ HICON CreateFromGroup(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
     const int outX = actualSize ? pick.width : wantX;
     const int outY = actualSize ? pick.height : wantY;
     return CreateIconFromResourceEx(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(image->data.data())),
-                                    static_cast<DWORD>(image->data.size()), icon ? TRUE : FALSE, kIconFormatVersion, outX, outY,
-                                    flags & LR_MONOCHROME);
+                                    static_cast<DWORD>(image->data.size()), icon ? TRUE : FALSE, kIconFormatVersion,
+                                    outX, outY, flags & LR_MONOCHROME);
 }
 
 HICON LoadShared(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
@@ -82,9 +90,13 @@ HICON LoadShared(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
         shared.generation = winapi::res::ModuleGeneration();
     }
     auto key = std::make_tuple(Key(name, icon), cx, cy, flags & (LR_MONOCHROME | LR_DEFAULTSIZE));
-    if (auto it = shared.icons.find(key); it != shared.icons.end()) return it->second;
+    if (auto it = shared.icons.find(key); it != shared.icons.end()) {
+        return it->second;
+    }
     HICON h = CreateFromGroup(name, icon, cx, cy, flags);
-    if (h != nullptr) shared.icons.emplace(std::move(key), h);
+    if (h != nullptr) {
+        shared.icons.emplace(std::move(key), h);
+    }
     return h;
 }
 
@@ -92,9 +104,13 @@ HICON LoadShared(LPCWSTR name, bool icon, int cx, int cy, UINT flags) {
 // IDI_APPLICATION and IDI_WINLOGO (the program's first icon group, as a window
 // without an icon of its own shows), the others do not exist.
 LPCWSTR SystemIconName(LPCWSTR name) {
-    if (name != IDI_APPLICATION && name != IDI_WINLOGO) return nullptr;
+    if (name != IDI_APPLICATION && name != IDI_WINLOGO) {
+        return nullptr;
+    }
     for (const auto& e : winapi::res::ModuleEntries()) {
-        if (e.type.isOrdinal && e.type.ordinal == 14 && e.name.isOrdinal) return MAKEINTRESOURCEW(e.name.ordinal);
+        if (e.type.isOrdinal && e.type.ordinal == 14 && e.name.isOrdinal) {
+            return MAKEINTRESOURCEW(e.name.ordinal);
+        }
     }
     return nullptr;
 }
@@ -141,6 +157,8 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (fuLoad & LR_SHARED) return LoadShared(name, icon, cx, cy, fuLoad);
+    if (fuLoad & LR_SHARED) {
+        return LoadShared(name, icon, cx, cy, fuLoad);
+    }
     return CreateFromGroup(name, icon, cx, cy, fuLoad);
 }

@@ -36,10 +36,14 @@ InputState& S() {
 }
 
 void SetKey(UINT vk, bool down) {
-    if (vk >= 256) return;
+    if (vk >= 256) {
+        return;
+    }
     BYTE& k = S().keys[vk];
     if (down) {
-        if (!(k & 0x80)) k ^= 0x01;  // the toggle flips on each press
+        if (!(k & 0x80)) {
+            k ^= 0x01;  // the toggle flips on each press
+        }
         k |= 0x80;
     } else {
         k &= static_cast<BYTE>(~0x80);
@@ -59,11 +63,21 @@ bool KeyDown(UINT vk) { return (S().keys[vk & 0xFF] & 0x80) != 0; }
 
 WPARAM MouseKeys() {
     WPARAM mk = 0;
-    if (KeyDown(VK_LBUTTON)) mk |= MK_LBUTTON;
-    if (KeyDown(VK_RBUTTON)) mk |= MK_RBUTTON;
-    if (KeyDown(VK_MBUTTON)) mk |= MK_MBUTTON;
-    if (KeyDown(VK_SHIFT)) mk |= MK_SHIFT;
-    if (KeyDown(VK_CONTROL)) mk |= MK_CONTROL;
+    if (KeyDown(VK_LBUTTON)) {
+        mk |= MK_LBUTTON;
+    }
+    if (KeyDown(VK_RBUTTON)) {
+        mk |= MK_RBUTTON;
+    }
+    if (KeyDown(VK_MBUTTON)) {
+        mk |= MK_MBUTTON;
+    }
+    if (KeyDown(VK_SHIFT)) {
+        mk |= MK_SHIFT;
+    }
+    if (KeyDown(VK_CONTROL)) {
+        mk |= MK_CONTROL;
+    }
     return mk;
 }
 
@@ -83,17 +97,29 @@ void OnKey(const DriverEvent& ev, bool down) {
     SyncModifiers(ev.modifiers);
     SetKey(vk, down);
     HWND target = GetFocus();
-    if (target == nullptr) target = GetActiveWindow();
+    if (target == nullptr) {
+        target = GetActiveWindow();
+    }
     Window* w = FindWindowObject(target, false);
-    if (w == nullptr) return;
-    if (TopLevelOf(w)->style & WS_DISABLED) return;
+    if (w == nullptr) {
+        return;
+    }
+    if (TopLevelOf(w)->style & WS_DISABLED) {
+        return;
+    }
     const bool alt = (ev.modifiers & kModAlt) != 0 || (vk == VK_MENU && down);
     const bool ctrl = (ev.modifiers & kModControl) != 0;
     const bool sys = (alt && !ctrl) || vk == VK_F10;
     LPARAM lParam = 1 | (static_cast<LPARAM>(ev.scanCode & 0xFF) << 16);
-    if (alt) lParam |= static_cast<LPARAM>(1) << 29;
-    if (!down || ev.repeat) lParam |= static_cast<LPARAM>(1) << 30;
-    if (!down) lParam |= static_cast<LPARAM>(1) << 31;
+    if (alt) {
+        lParam |= static_cast<LPARAM>(1) << 29;
+    }
+    if (!down || ev.repeat) {
+        lParam |= static_cast<LPARAM>(1) << 30;
+    }
+    if (!down) {
+        lParam |= static_cast<LPARAM>(1) << 31;
+    }
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     QueueInputMessage(Make(target, message, vk, lParam, ev.time), down ? ev.text : std::u16string());
 }
@@ -106,24 +132,38 @@ void OnKey(const DriverEvent& ev, bool down) {
 // so the children are walked from a copy that keeps each of them alive.
 WindowRef HitTestWindow(Window* top, POINT pos, POINT root) {
     WindowRef w = RefWindow(top->handle);
-    if (!w) return nullptr;
+    if (!w) {
+        return nullptr;
+    }
     POINT p = pos;
     for (;;) {
         std::vector<WindowRef> children;
         children.reserve(w->children.size());
-        for (Window* c : w->children) children.push_back(RefWindow(c->handle));
+        for (Window* c : w->children) {
+            children.push_back(RefWindow(c->handle));
+        }
         WindowRef next;
         for (const WindowRef& c : children) {
-            if (!c || c->destroyed) continue;
-            if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-            if (!PtInRect(&c->rect, p)) continue;
-            const LRESULT hit = SendToWindow(c.get(), WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(root.x),
-                                                                                   static_cast<SHORT>(root.y)));
-            if (c->destroyed || hit == HTTRANSPARENT) continue;
+            if (!c || c->destroyed) {
+                continue;
+            }
+            if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) {
+                continue;
+            }
+            if (!PtInRect(&c->rect, p)) {
+                continue;
+            }
+            const LRESULT hit = SendToWindow(c.get(), WM_NCHITTEST, 0,
+                                             MAKELPARAM(static_cast<SHORT>(root.x), static_cast<SHORT>(root.y)));
+            if (c->destroyed || hit == HTTRANSPARENT) {
+                continue;
+            }
             next = c;
             break;
         }
-        if (!next) return w;
+        if (!next) {
+            return w;
+        }
         p.x -= next->rect.left;
         p.y -= next->rect.top;
         w = std::move(next);
@@ -146,38 +186,52 @@ UINT ButtonMessage(int button, bool down) {
 // and the primary touch contact both come this way.
 void DeliverMouse(const DriverEvent& ev, Window* target, POINT client) {
     WindowRef keep = RefWindow(target->handle);
-    if (!keep) return;
+    if (!keep) {
+        return;
+    }
     const LPARAM where = MAKELPARAM(static_cast<SHORT>(client.x), static_cast<SHORT>(client.y));
     if (ev.type == DriverEventType::Motion) {
         if (GetCapture() == nullptr) {
             SendToWindow(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle),
                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         }
-        if (target->destroyed) return;
+        if (target->destroyed) {
+            return;
+        }
         QueueInputMessage(Make(target->handle, WM_MOUSEMOVE, MouseKeys(), where, ev.time));
         return;
     }
     if (ev.type == DriverEventType::Wheel) {
         HWND focus = GetFocus() != nullptr ? GetFocus() : target->handle;
-        QueueInputMessage(Make(focus, WM_MOUSEWHEEL,
-                               MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(ev.wheelDelta))),
-                               MAKELPARAM(static_cast<SHORT>(ev.root.x), static_cast<SHORT>(ev.root.y)), ev.time));
+        QueueInputMessage(
+            Make(focus, WM_MOUSEWHEEL,
+                 MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(ev.wheelDelta))),
+                 MAKELPARAM(static_cast<SHORT>(ev.root.x), static_cast<SHORT>(ev.root.y)), ev.time));
         return;
     }
     const bool down = ev.type == DriverEventType::ButtonDown;
     UINT message = ButtonMessage(ev.button, down);
-    if (message == 0) return;
+    if (message == 0) {
+        return;
+    }
     if (down) {
         Window* targetTop = TopLevelOf(target);
-        if (GetActiveWindow() != targetTop->handle && !(targetTop->exStyle & WS_EX_NOACTIVATE) && GetCapture() == nullptr) {
+        if (GetActiveWindow() != targetTop->handle && !(targetTop->exStyle & WS_EX_NOACTIVATE) &&
+            GetCapture() == nullptr) {
             const LRESULT ma = SendToWindow(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(targetTop->handle),
                                             MAKELPARAM(HTCLIENT, message));
-            if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) ActivateTopLevel(targetTop, false, WA_CLICKACTIVE);
-            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || target->destroyed) return;
+            if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) {
+                ActivateTopLevel(targetTop, false, WA_CLICKACTIVE);
+            }
+            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || target->destroyed) {
+                return;
+            }
         }
         if (GetCapture() == nullptr) {
             SendToWindow(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle), MAKELPARAM(HTCLIENT, message));
-            if (target->destroyed) return;
+            if (target->destroyed) {
+                return;
+            }
         }
         // A second press soon after and close to the first is a double click for
         // classes that ask for them.
@@ -220,9 +274,13 @@ void OnPointer(const DriverEvent& ev, Window* top) {
         DeliverMouse(ev, capture, ClientPointOf(capture, ev.root));
         return;
     }
-    if (top == nullptr || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE)) return;
+    if (top == nullptr || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE)) {
+        return;
+    }
     const WindowRef target = HitTestWindow(top, ev.pos, ev.root);
-    if (!target || target->destroyed) return;
+    if (!target || target->destroyed) {
+        return;
+    }
     const POINT o = ClientOriginOnSurface(target.get());
     DeliverMouse(ev, target.get(), POINT{ev.pos.x - o.x, ev.pos.y - o.y});
 }
@@ -232,13 +290,19 @@ void Handle(DriverEvent& ev) {
     WindowRef keep = top != nullptr ? RefWindow(top->handle) : nullptr;
     switch (ev.type) {
     case DriverEventType::Expose:
-        if (top != nullptr) AddDirty(top, Rgn(ev.rect));
+        if (top != nullptr) {
+            AddDirty(top, Rgn(ev.rect));
+        }
         break;
     case DriverEventType::Configure:
-        if (top != nullptr) ApplyDriverConfigure(top, ev.x, ev.y, ev.width, ev.height);
+        if (top != nullptr) {
+            ApplyDriverConfigure(top, ev.x, ev.y, ev.width, ev.height);
+        }
         break;
     case DriverEventType::MapState:
-        if (top != nullptr) ApplyDriverMapState(top, ev.mapState);
+        if (top != nullptr) {
+            ApplyDriverMapState(top, ev.mapState);
+        }
         break;
     case DriverEventType::Close:
         // A disabled window (the owner of a modal dialog) cannot be closed.
@@ -257,13 +321,19 @@ void Handle(DriverEvent& ev) {
         S().pointerWindow = ev.window;
         break;
     case DriverEventType::Leave:
-        if (S().pointerWindow == ev.window) S().pointerWindow = 0;
+        if (S().pointerWindow == ev.window) {
+            S().pointerWindow = 0;
+        }
         break;
     case DriverEventType::FocusIn:
-        if (top != nullptr) ActivateTopLevel(top, true, WA_ACTIVE);
+        if (top != nullptr) {
+            ActivateTopLevel(top, true, WA_ACTIVE);
+        }
         break;
     case DriverEventType::FocusOut:
-        if (top != nullptr) DeactivateTopLevel(top, true);
+        if (top != nullptr) {
+            DeactivateTopLevel(top, true);
+        }
         break;
     case DriverEventType::Touch: {
         // Routing decides per contact; a lift reaches its window even when the window
@@ -271,7 +341,9 @@ void Handle(DriverEvent& ev) {
         std::vector<Window*> tops(ev.touches.size(), top);
         if (ev.touchWindows.size() == ev.touches.size()) {
             for (std::size_t i = 0; i < tops.size(); ++i) {
-                if (ev.touchWindows[i] != ev.window) tops[i] = FindTopLevelByDriverWindow(ev.touchWindows[i]);
+                if (ev.touchWindows[i] != ev.window) {
+                    tops[i] = FindTopLevelByDriverWindow(ev.touchWindows[i]);
+                }
             }
         }
         RouteTouchFrame(std::move(ev.touches), tops);
@@ -290,7 +362,9 @@ constexpr int kMaxEventsPerPump = 32;
 
 bool PumpDriverEvents() {
     const Driver* d = CurrentDriver();
-    if (d == nullptr) return false;
+    if (d == nullptr) {
+        return false;
+    }
     // Touch records held back while a window had too many handles open go out first,
     // now that it may have closed some.
     bool any = FlushHeldTouchBatches();
@@ -300,7 +374,9 @@ bool PumpDriverEvents() {
     static bool yieldOnce = false;
     if (yieldOnce) {
         yieldOnce = false;
-        if (FindWindowToPaint(nullptr) != nullptr || NextTimerDelay() == 0) return any;
+        if (FindWindowToPaint(nullptr) != nullptr || NextTimerDelay() == 0) {
+            return any;
+        }
     }
     int handled = 0;
     DriverEvent ev;
@@ -326,13 +402,19 @@ void PointerFromTouch(DriverEventType type, POINT root, DWORD time, Window* land
     // Like the real mouse, the emulated one goes to the capture window if there is one;
     // otherwise the contact stays with the window it landed in, wherever it moves.
     Window* target = FindWindowObject(GetCapture(), false);
-    if (target == nullptr) target = landing;
-    if (target == nullptr || target->destroyed) return;
+    if (target == nullptr) {
+        target = landing;
+    }
+    if (target == nullptr || target->destroyed) {
+        return;
+    }
     DeliverMouse(ev, target, ClientPointOf(target, root));
 }
 
 void ForgetWindowForInput(Window* w) {
-    if (S().lastClickWindow == w->handle) S().lastClickWindow = nullptr;
+    if (S().lastClickWindow == w->handle) {
+        S().lastClickWindow = nullptr;
+    }
     ForgetWindowForTouch(w->handle);
     ReleaseTouchHandlesFor(w->handle);
 }
@@ -352,7 +434,9 @@ using namespace winapi;
 SHORT WINAPI GetKeyState(int nVirtKey) {
     const BYTE k = S().syncKeys[static_cast<unsigned>(nVirtKey) & 0xFF];
     SHORT r = (k & 0x80) ? static_cast<SHORT>(0xFF80) : 0;
-    if (k & 0x01) r |= 1;
+    if (k & 0x01) {
+        r |= 1;
+    }
     return r;
 }
 
@@ -361,7 +445,9 @@ SHORT WINAPI GetAsyncKeyState(int vKey) {
 }
 
 BOOL WINAPI GetCursorPos(LPPOINT lpPoint) {
-    if (lpPoint == nullptr) return FALSE;
+    if (lpPoint == nullptr) {
+        return FALSE;
+    }
     *lpPoint = S().cursor;
     return TRUE;
 }

@@ -15,9 +15,7 @@ namespace winapi {
 }
 
 // a + b, clamped.
-[[nodiscard]] constexpr int AddClamped(int a, int b) noexcept {
-    return ClampToInt(static_cast<std::int64_t>(a) + b);
-}
+[[nodiscard]] constexpr int AddClamped(int a, int b) noexcept { return ClampToInt(static_cast<std::int64_t>(a) + b); }
 
 // to - from (a width from its edges), clamped.
 [[nodiscard]] constexpr int SpanClamped(int from, int to) noexcept {

@@ -46,15 +46,25 @@ Queue& Q() {
 }
 
 bool MatchesWindow(HWND filter, HWND target) {
-    if (filter == nullptr) return true;
-    if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) return target == nullptr;
-    if (target == filter) return true;
+    if (filter == nullptr) {
+        return true;
+    }
+    if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+        return target == nullptr;
+    }
+    if (target == filter) {
+        return true;
+    }
     return target != nullptr && IsChild(filter, target);
 }
 
 bool MatchesRange(UINT message, UINT min, UINT max) {
-    if (min == 0 && max == 0) return true;
-    if (min <= max) return message >= min && message <= max;
+    if (min == 0 && max == 0) {
+        return true;
+    }
+    if (min <= max) {
+        return message >= min && message <= max;
+    }
     return message >= min || message <= max;
 }
 
@@ -71,14 +81,18 @@ MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TakeFrom(std::deque<QueuedMessage>& list, HWND hwnd, UINT min, UINT max, bool remove, MSG& out) {
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (!MatchesWindow(hwnd, it->msg.hwnd) || !MatchesRange(it->msg.message, min, max)) continue;
+        if (!MatchesWindow(hwnd, it->msg.hwnd) || !MatchesRange(it->msg.message, min, max)) {
+            continue;
+        }
         out = it->msg;
         if (remove) {
             if (out.message == WM_KEYDOWN || out.message == WM_SYSKEYDOWN) {
                 Q().lastKey = out;
                 Q().lastKeyText = it->keyText;
             }
-            if (it->keys) SetSyncKeys(*it->keys);
+            if (it->keys) {
+                SetSyncKeys(*it->keys);
+            }
             list.erase(it);
         }
         return true;
@@ -95,20 +109,30 @@ bool PeekImpl(MSG& out, HWND hwnd, UINT min, UINT max, UINT flags) {
         return false;
     }
     for (int round = 0; round < 2; ++round) {
-        if (TakeFrom(q.posted, hwnd, min, max, remove, out)) return true;
-        if (q.quit && (hwnd == nullptr || hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))) {
-            out = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
-            if (remove) q.quit = false;
+        if (TakeFrom(q.posted, hwnd, min, max, remove, out)) {
             return true;
         }
-        if (TakeFrom(q.input, hwnd, min, max, remove, out)) return true;
+        if (q.quit && (hwnd == nullptr || hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))) {
+            out = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+            if (remove) {
+                q.quit = false;
+            }
+            return true;
+        }
+        if (TakeFrom(q.input, hwnd, min, max, remove, out)) {
+            return true;
+        }
         // Nothing queued: see whether the driver has something, then look again.
-        if (round == 0 && !PumpDriverEvents()) break;
+        if (round == 0 && !PumpDriverEvents()) {
+            break;
+        }
     }
     if (MatchesRange(WM_PAINT, min, max)) {
         if (Window* w = FindWindowToPaint(hwnd)) {
             out = MakeMsg(w->handle, WM_PAINT, 0, 0);
-            if (remove && w->update.Empty()) w->internalPaint = false;
+            if (remove && w->update.Empty()) {
+                w->internalPaint = false;
+            }
             return true;
         }
     }
@@ -135,7 +159,9 @@ bool WaitForWork() {
         return true;
     }
     // Without a driver nothing can arrive but timers.
-    if (timeout == INFINITE) return false;
+    if (timeout == INFINITE) {
+        return false;
+    }
     Sleep(timeout);
     return true;
 }
@@ -143,19 +169,25 @@ bool WaitForWork() {
 }  // namespace
 
 LRESULT SendToWindow(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (w == nullptr || w->destroyed) return 0;
+    if (w == nullptr || w->destroyed) {
+        return 0;
+    }
     WindowRef keep = RefWindow(w->handle);
-    if (!keep) return 0;
+    if (!keep) {
+        return 0;
+    }
     WNDPROC proc = w->proc;
-    if (proc == nullptr) return DefWindowProcW(w->handle, msg, wParam, lParam);
+    if (proc == nullptr) {
+        return DefWindowProcW(w->handle, msg, wParam, lParam);
+    }
     return proc(w->handle, msg, wParam, lParam);
 }
 
 void PurgeMessages(HWND hwnd) {
     auto drop = [hwnd](std::deque<QueuedMessage>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
+            list.end());
     };
     drop(Q().posted);
     drop(Q().input);
@@ -173,7 +205,9 @@ void QueueInputMessage(const MSG& msg, std::u16string keyText) {
 }
 
 bool QueueTouchMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    if (FindWindowObject(hwnd, false) == nullptr) return false;
+    if (FindWindowObject(hwnd, false) == nullptr) {
+        return false;
+    }
     QueueInputMessage(MakeMsg(hwnd, WM_TOUCH, wParam, lParam));
     return true;
 }
@@ -195,12 +229,18 @@ using namespace winapi;
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (hWnd == HWND_BROADCAST) {
         std::vector<HWND> tops;
-        for (Window* t : TopLevelWindows()) tops.push_back(t->handle);
-        for (HWND h : tops) SendToWindow(FindWindowObject(h, false), Msg, wParam, lParam);
+        for (Window* t : TopLevelWindows()) {
+            tops.push_back(t->handle);
+        }
+        for (HWND h : tops) {
+            SendToWindow(FindWindowObject(h, false), Msg, wParam, lParam);
+        }
         return 0;
     }
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     return SendToWindow(w, Msg, wParam, lParam);
 }
 
@@ -212,10 +252,14 @@ LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM w
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (hWnd == HWND_BROADCAST) {
         bool all = true;
-        for (Window* t : TopLevelWindows()) all = PostInternal(t->handle, Msg, wParam, lParam) && all;
+        for (Window* t : TopLevelWindows()) {
+            all = PostInternal(t->handle, Msg, wParam, lParam) && all;
+        }
         return all ? TRUE : FALSE;
     }
-    if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) return FALSE;
+    if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) {
+        return FALSE;
+    }
     return PostInternal(hWnd, Msg, wParam, lParam) ? TRUE : FALSE;
 }
 
@@ -238,9 +282,13 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         return FALSE;
     }
     MSG m{};
-    if (!PeekImpl(m, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg)) return FALSE;
+    if (!PeekImpl(m, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg)) {
+        return FALSE;
+    }
     *lpMsg = m;
-    if (wRemoveMsg & PM_REMOVE) Remember(m);
+    if (wRemoveMsg & PM_REMOVE) {
+        Remember(m);
+    }
     return TRUE;
 }
 
@@ -271,7 +319,9 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 BOOL WINAPI WaitMessage(void) {
     MSG m{};
-    if (PeekImpl(m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+    if (PeekImpl(m, nullptr, 0, 0, PM_NOREMOVE)) {
+        return TRUE;
+    }
     return WaitForWork() ? TRUE : FALSE;
 }
 
@@ -281,7 +331,9 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
         (void)m;
         status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     }
-    if (Q().quit) status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    if (Q().quit) {
+        status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    }
     for (const auto& m : Q().input) {
         if (m.msg.message == WM_MOUSEMOVE) {
             status |= QS_MOUSEMOVE;
@@ -295,8 +347,12 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
             status |= QS_POSTMESSAGE;
         }
     }
-    if (FindWindowToPaint(nullptr) != nullptr) status |= QS_PAINT;
-    if (NextTimerDelay() == 0) status |= QS_TIMER;
+    if (FindWindowToPaint(nullptr) != nullptr) {
+        status |= QS_PAINT;
+    }
+    if (NextTimerDelay() == 0) {
+        status |= QS_TIMER;
+    }
     status &= flags;
     return (status << 16) | status;
 }
@@ -310,14 +366,20 @@ DWORD WINAPI GetMessagePos(void) {
 }
 
 BOOL WINAPI TranslateMessage(CONST MSG* lpMsg) {
-    if (lpMsg == nullptr) return FALSE;
+    if (lpMsg == nullptr) {
+        return FALSE;
+    }
     const UINT m = lpMsg->message;
-    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN && m != WM_KEYUP && m != WM_SYSKEYUP) return FALSE;
-    if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
+    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN && m != WM_KEYUP && m != WM_SYSKEYUP) {
+        return FALSE;
+    }
+    if (m == WM_KEYUP || m == WM_SYSKEYUP) {
+        return TRUE;
+    }
     std::u16string text;
     const MSG& last = Q().lastKey;
-    if (last.hwnd == lpMsg->hwnd && last.message == m && last.wParam == lpMsg->wParam &&
-        last.lParam == lpMsg->lParam && last.time == lpMsg->time) {
+    if (last.hwnd == lpMsg->hwnd && last.message == m && last.wParam == lpMsg->wParam && last.lParam == lpMsg->lParam &&
+        last.time == lpMsg->time) {
         text = Q().lastKeyText;
     } else {
         // A key message that did not come from the driver (posted by the program):
@@ -340,7 +402,9 @@ BOOL WINAPI TranslateMessage(CONST MSG* lpMsg) {
     const UINT charMsg = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     for (char16_t c : text) {
         // With the queue full the rest of the text is lost, as any post past the quota is.
-        if (!PostInternal(lpMsg->hwnd, charMsg, c, lpMsg->lParam)) break;
+        if (!PostInternal(lpMsg->hwnd, charMsg, c, lpMsg->lParam)) {
+            break;
+        }
     }
     return TRUE;
 }
@@ -359,9 +423,13 @@ LRESULT WINAPI DispatchMessageW(CONST MSG* lpMsg) {
             return 0;
         }
     }
-    if (lpMsg->hwnd == nullptr) return 0;
+    if (lpMsg->hwnd == nullptr) {
+        return 0;
+    }
     Window* w = FindWindowObject(lpMsg->hwnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     return SendToWindow(w, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
@@ -373,7 +441,9 @@ UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString) {
     }
     std::u16string key(lpString);
     for (char16_t& c : key) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
     }
     auto it = std::find(names.begin(), names.end(), key);
     if (it == names.end()) {

@@ -34,37 +34,54 @@ RECT OnSurface(const Window* w, RECT rc) {
 }
 
 void SubtractSiblingsAbove(Rgn& region, const Window* w) {
-    if (w->parent == nullptr) return;
+    if (w->parent == nullptr) {
+        return;
+    }
     for (const Window* s : w->parent->children) {
-        if (s == w) break;
-        if (s->style & WS_VISIBLE) region.SubtractRect(OnSurface(s->parent, s->rect));
+        if (s == w) {
+            break;
+        }
+        if (s->style & WS_VISIBLE) {
+            region.SubtractRect(OnSurface(s->parent, s->rect));
+        }
     }
 }
 
 HDC MakeDc(Window* w, const Rgn& visible) {
     Window* top = TopLevelOf(w);
     EnsureSurface(top);
-    if (!top->top || !top->top->surface) return nullptr;
+    if (!top->top || !top->top->surface) {
+        return nullptr;
+    }
     HDC dc = CreateSurfaceDC(top->top->surface, ClientOriginOnSurface(w), visible.Raw());
-    if (dc != nullptr) Dcs()[dc] = DcRecord{w->handle, visible};
+    if (dc != nullptr) {
+        Dcs()[dc] = DcRecord{w->handle, visible};
+    }
     return dc;
 }
-
 
 HDC ScreenDc() {
     // A DC for the whole screen is only ever used for its attributes (DPI, compatible
     // DCs); drawing on it goes to a one-pixel surface that nobody shows.
     static std::shared_ptr<Surface> screen = Surface::Create(1, 1);
-    if (!screen) return nullptr;
+    if (!screen) {
+        return nullptr;
+    }
     HDC dc = CreateSurfaceDC(screen, POINT{0, 0}, nullptr);
-    if (dc != nullptr) Dcs()[dc] = DcRecord{nullptr, Rgn()};
+    if (dc != nullptr) {
+        Dcs()[dc] = DcRecord{nullptr, Rgn()};
+    }
     return dc;
 }
 
 int Release(HDC hdc) {
     auto it = Dcs().find(hdc);
-    if (it == Dcs().end()) return 0;
-    if (Window* w = FindWindowObject(it->second.hwnd, false)) AddDirty(TopLevelOf(w), it->second.area);
+    if (it == Dcs().end()) {
+        return 0;
+    }
+    if (Window* w = FindWindowObject(it->second.hwnd, false)) {
+        AddDirty(TopLevelOf(w), it->second.area);
+    }
     Dcs().erase(it);
     DestroySurfaceDC(hdc);
     return 1;
@@ -73,23 +90,33 @@ int Release(HDC hdc) {
 }  // namespace
 
 Rgn VisibleSurfaceRegion(const Window* w, bool clipChildren, bool clipSiblings) {
-    if (!IsReallyVisible(w)) return Rgn();
+    if (!IsReallyVisible(w)) {
+        return Rgn();
+    }
     Rgn region(OnSurface(w, w->ClientRect()));
-    if (clipSiblings) SubtractSiblingsAbove(region, w);
+    if (clipSiblings) {
+        SubtractSiblingsAbove(region, w);
+    }
     for (const Window* a = w->parent; a != nullptr; a = a->parent) {
         region.IntersectRect(OnSurface(a, a->ClientRect()));
-        if (a->style & WS_CLIPSIBLINGS) SubtractSiblingsAbove(region, a);
+        if (a->style & WS_CLIPSIBLINGS) {
+            SubtractSiblingsAbove(region, a);
+        }
     }
     if (clipChildren) {
         for (const Window* c : w->children) {
-            if (c->style & WS_VISIBLE) region.SubtractRect(OnSurface(w, c->rect));
+            if (c->style & WS_VISIBLE) {
+                region.SubtractRect(OnSurface(w, c->rect));
+            }
         }
     }
     return region;
 }
 
 void EnsureSurface(Window* top) {
-    if (!top->top) return;
+    if (!top->top) {
+        return;
+    }
     // A window larger than the limit keeps its size but draws only into the limit's part.
     const SIZE limit = MaxTopLevelSize();
     const int width = std::clamp(top->Width(), 1, limit.cx);
@@ -107,21 +134,27 @@ void EnsureSurface(Window* top) {
 }
 
 void AddDirty(Window* top, const Rgn& area) {
-    if (top == nullptr || !top->top) return;
+    if (top == nullptr || !top->top) {
+        return;
+    }
     top->top->dirty.Union(area);
 }
 
 void FlushPresents() {
     const Driver* d = CurrentDriver();
     for (Window* t : TopLevelWindows()) {
-        if (!t->top || t->top->dirty.Empty()) continue;
+        if (!t->top || t->top->dirty.Empty()) {
+            continue;
+        }
         if (d == nullptr || t->top->driverWindow == 0 || !t->top->surface || !(t->style & WS_VISIBLE)) {
             continue;  // kept until the window can be shown
         }
         t->top->dirty.IntersectRect(RECT{0, 0, t->top->surface->Width(), t->top->surface->Height()});
         const std::vector<RECT> rects = t->top->dirty.Rects();
         t->top->dirty.Clear();
-        if (!rects.empty()) d->present(t->top->driverWindow, *t->top->surface, rects.data(), rects.size());
+        if (!rects.empty()) {
+            d->present(t->top->driverWindow, *t->top->surface, rects.data(), rects.size());
+        }
     }
 }
 
@@ -129,7 +162,9 @@ void ForgetWindowForPaint(Window* w) {
     // DCs the program never released are released now, so no surface outlives its use.
     std::vector<HDC> stale;
     for (const auto& [dc, rec] : Dcs()) {
-        if (rec.hwnd == w->handle) stale.push_back(dc);
+        if (rec.hwnd == w->handle) {
+            stale.push_back(dc);
+        }
     }
     for (HDC dc : stale) {
         Dcs().erase(dc);
@@ -138,19 +173,27 @@ void ForgetWindowForPaint(Window* w) {
 }
 
 void EraseNow(Window* w) {
-    if (!w->erasePending) return;
+    if (!w->erasePending) {
+        return;
+    }
     w->erasePending = false;
-    if (w->update.Empty()) return;
+    if (w->update.Empty()) {
+        return;
+    }
     Rgn visible = VisibleSurfaceRegion(w, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
     Rgn update(w->update);
     const POINT o = ClientOriginOnSurface(w);
     update.Translate(o.x, o.y);
     visible.Intersect(update);
     HDC dc = MakeDc(w, visible);
-    if (dc == nullptr) return;
+    if (dc == nullptr) {
+        return;
+    }
     const bool erased = SendToWindow(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
     Release(dc);
-    if (!w->destroyed) w->eraseUnhandled = !erased;
+    if (!w->destroyed) {
+        w->eraseUnhandled = !erased;
+    }
 }
 
 }  // namespace winapi
@@ -158,9 +201,13 @@ void EraseNow(Window* w) {
 using namespace winapi;
 
 HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
-    if (hWnd == nullptr || hWnd == GetDesktopWindow()) return ScreenDc();
+    if (hWnd == nullptr || hWnd == GetDesktopWindow()) {
+        return ScreenDc();
+    }
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return nullptr;
+    if (w == nullptr) {
+        return nullptr;
+    }
     const bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
     const bool clipSiblings = (flags & DCX_CLIPSIBLINGS) || (w->style & WS_CLIPSIBLINGS);
     Rgn visible = VisibleSurfaceRegion(w, clipChildren, clipSiblings);
@@ -203,7 +250,9 @@ HWND WINAPI WindowFromDC(HDC hDC) {
 
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpPaint == nullptr) return nullptr;
+    if (w == nullptr || lpPaint == nullptr) {
+        return nullptr;
+    }
     WindowRef keep = RefWindow(hWnd);
     *lpPaint = PAINTSTRUCT{};
     Rgn update(w->update);
@@ -222,7 +271,9 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     clip.Translate(o.x, o.y);
     visible.Intersect(clip);
     HDC dc = MakeDc(w, visible);
-    if (dc == nullptr) return nullptr;
+    if (dc == nullptr) {
+        return nullptr;
+    }
     lpPaint->hdc = dc;
     lpPaint->rcPaint = update.Extents();
     lpPaint->fErase = unhandled ? TRUE : FALSE;
@@ -235,8 +286,12 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 }
 
 BOOL WINAPI EndPaint(HWND hWnd, CONST PAINTSTRUCT* lpPaint) {
-    if (lpPaint == nullptr) return FALSE;
-    if (Window* w = FindWindowObject(hWnd, false)) w->inPaint = false;
+    if (lpPaint == nullptr) {
+        return FALSE;
+    }
+    if (Window* w = FindWindowObject(hWnd, false)) {
+        w->inPaint = false;
+    }
     Release(lpPaint->hdc);
     return TRUE;
 }

@@ -23,7 +23,9 @@ HCURSOR g_cursor = nullptr;
 
 DriverCursor ShapeOf(HCURSOR cursor) {
     const auto v = reinterpret_cast<ULONG_PTR>(cursor);
-    if (v < kCursorBase) return DriverCursor::Arrow;
+    if (v < kCursorBase) {
+        return DriverCursor::Arrow;
+    }
     switch (v - kCursorBase) {
     case 32513: return DriverCursor::IBeam;
     case 32514:
@@ -45,7 +47,9 @@ using namespace winapi;
 
 int WINAPI GetSystemMetrics(int nIndex) {
     SIZE screen{1920, 1080};
-    if (const Driver* d = CurrentDriver()) screen = d->screenSize();
+    if (const Driver* d = CurrentDriver()) {
+        screen = d->screenSize();
+    }
     switch (nIndex) {
     case SM_CXSCREEN:
     case SM_CXVIRTUALSCREEN:
@@ -118,9 +122,19 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
     if (hInstance == nullptr && IS_INTRESOURCE(lpCursorName)) {
         const auto id = reinterpret_cast<ULONG_PTR>(lpCursorName);
         switch (id) {
-        case 32512: case 32513: case 32514: case 32515: case 32516: case 32642: case 32643:
-        case 32644: case 32645: case 32646: case 32648: case 32649: case 32650:
-            return reinterpret_cast<HCURSOR>(kCursorBase + id);
+        case 32512:
+        case 32513:
+        case 32514:
+        case 32515:
+        case 32516:
+        case 32642:
+        case 32643:
+        case 32644:
+        case 32645:
+        case 32646:
+        case 32648:
+        case 32649:
+        case 32650: return reinterpret_cast<HCURSOR>(kCursorBase + id);
         default: break;
         }
     }
@@ -133,7 +147,9 @@ HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
     g_cursor = hCursor;
     const Driver* d = CurrentDriver();
     const DriverWindow dw = PointerDriverWindow();
-    if (d != nullptr && dw != 0 && old != hCursor) d->setCursor(dw, ShapeOf(hCursor));
+    if (d != nullptr && dw != 0 && old != hCursor) {
+        d->setCursor(dw, ShapeOf(hCursor));
+    }
     return old;
 }
 
@@ -148,7 +164,9 @@ int WINAPI ShowCursor(BOOL bShow) {
 BOOL WINAPI MessageBeep(UINT) { return TRUE; }
 
 UINT WINAPI GetDpiForWindow(HWND hwnd) {
-    if (FindWindowObject(hwnd) == nullptr) return 0;
+    if (FindWindowObject(hwnd) == nullptr) {
+        return 0;
+    }
     return static_cast<UINT>(SystemDpi() > 0 ? SystemDpi() : 96);
 }
 

@@ -28,14 +28,22 @@ std::vector<Timer>& Timers() {
 UINT_PTR g_nextThreadTimer = 0x7F01;
 
 bool MatchesFilter(HWND filter, HWND hwnd) {
-    if (filter == nullptr) return true;
-    if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) return hwnd == nullptr;
+    if (filter == nullptr) {
+        return true;
+    }
+    if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+        return hwnd == nullptr;
+    }
     return hwnd == filter || (hwnd != nullptr && IsChild(filter, hwnd));
 }
 
 UINT ClampPeriod(UINT elapse) {
-    if (elapse < USER_TIMER_MINIMUM) return USER_TIMER_MINIMUM;
-    if (elapse > USER_TIMER_MAXIMUM) return USER_TIMER_MAXIMUM;
+    if (elapse < USER_TIMER_MINIMUM) {
+        return USER_TIMER_MINIMUM;
+    }
+    if (elapse > USER_TIMER_MAXIMUM) {
+        return USER_TIMER_MAXIMUM;
+    }
     return elapse;
 }
 
@@ -48,11 +56,17 @@ void KillWindowTimers(HWND hwnd) {
 
 DWORD NextTimerDelay() {
     const auto& t = Timers();
-    if (t.empty()) return INFINITE;
+    if (t.empty()) {
+        return INFINITE;
+    }
     std::uint64_t due = std::numeric_limits<std::uint64_t>::max();
-    for (const Timer& x : t) due = std::min(due, x.due);
+    for (const Timer& x : t) {
+        due = std::min(due, x.due);
+    }
     const std::uint64_t now = NowMs();
-    if (due <= now) return 0;
+    if (due <= now) {
+        return 0;
+    }
     return static_cast<DWORD>(std::min<std::uint64_t>(due - now, 0x7FFFFFFF));
 }
 
@@ -60,21 +74,31 @@ bool TakeDueTimer(HWND filter, bool remove, MSG& msg) {
     const std::uint64_t now = NowMs();
     Timer* best = nullptr;
     for (Timer& x : Timers()) {
-        if (x.due > now || !MatchesFilter(filter, x.hwnd)) continue;
-        if (best == nullptr || x.due < best->due) best = &x;
+        if (x.due > now || !MatchesFilter(filter, x.hwnd)) {
+            continue;
+        }
+        if (best == nullptr || x.due < best->due) {
+            best = &x;
+        }
     }
-    if (best == nullptr) return false;
+    if (best == nullptr) {
+        return false;
+    }
     msg = MSG{};
     msg.hwnd = best->hwnd;
     msg.message = WM_TIMER;
     msg.wParam = best->id;
     msg.lParam = reinterpret_cast<LPARAM>(best->proc);
-    if (remove) best->due = now + best->period;
+    if (remove) {
+        best->due = now + best->period;
+    }
     return true;
 }
 
 bool IsKnownTimerProc(TIMERPROC proc) {
-    if (proc == nullptr) return false;
+    if (proc == nullptr) {
+        return false;
+    }
     return std::any_of(Timers().begin(), Timers().end(), [proc](const Timer& x) { return x.proc == proc; });
 }
 
@@ -83,7 +107,9 @@ bool IsKnownTimerProc(TIMERPROC proc) {
 using namespace winapi;
 
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
-    if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) return 0;
+    if (hWnd != nullptr && FindWindowObject(hWnd) == nullptr) {
+        return 0;
+    }
     const UINT period = ClampPeriod(uElapse);
     const std::uint64_t due = NowMs() + period;
     auto& t = Timers();
@@ -110,7 +136,9 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
         timer.id = g_nextThreadTimer++;
     }
     t.push_back(timer);
-    if (hWnd != nullptr) return nIDEvent != 0 ? nIDEvent : 1;
+    if (hWnd != nullptr) {
+        return nIDEvent != 0 ? nIDEvent : 1;
+    }
     return timer.id;
 }
 

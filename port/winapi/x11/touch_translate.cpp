@@ -28,7 +28,8 @@ LONG RootToTouchCoord(double rootPixels) noexcept {
 HANDLE TouchSourceHandle(int deviceId) noexcept {
     // XI device IDs are small non-negative numbers; the high tag keeps the handle away
     // from null and from values that look like small integers or other handles.
-    const auto tagged = (std::uintptr_t{0x7A110000u}) | (static_cast<std::uintptr_t>(static_cast<unsigned>(deviceId)) & 0xFFFFu);
+    const auto tagged =
+        (std::uintptr_t{0x7A110000u}) | (static_cast<std::uintptr_t>(static_cast<unsigned>(deviceId)) & 0xFFFFu);
     return reinterpret_cast<HANDLE>(tagged);
 }
 
@@ -179,8 +180,10 @@ std::vector<SynthesizedLift> TouchTranslator::ForgetWindow(Window window, Time t
 
 std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time time) {
     const auto source = static_cast<std::uint32_t>(sourceId);
-    std::erase_if(m_ignoredDown, [source](const auto& entry) { return static_cast<std::uint32_t>(entry.first >> 32) == source; });
-    return LiftWhere([source](Key key, const Contact&) { return static_cast<std::uint32_t>(key >> 32) == source; }, time);
+    std::erase_if(m_ignoredDown,
+                  [source](const auto& entry) { return static_cast<std::uint32_t>(entry.first >> 32) == source; });
+    return LiftWhere([source](Key key, const Contact&) { return static_cast<std::uint32_t>(key >> 32) == source; },
+                     time);
 }
 
 }  // namespace winapi::x11

@@ -13,10 +13,9 @@ namespace winapi::x11 {
 // The atoms the driver uses, interned in one round trip.
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, wmClientMachine;
-    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmState, netWmStateHidden,
-        netWmStateMaxVert, netWmStateMaxHorz, netWmMoveResize, netActiveWindow, netWmWindowType,
-        netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypePopupMenu, netFrameExtents,
-        netRequestFrameExtents, netSupported;
+    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmState, netWmStateHidden, netWmStateMaxVert,
+        netWmStateMaxHorz, netWmMoveResize, netActiveWindow, netWmWindowType, netWmWindowTypeNormal,
+        netWmWindowTypeDialog, netWmWindowTypePopupMenu, netFrameExtents, netRequestFrameExtents, netSupported;
     Atom motifWmHints, utf8String, cardinal;
 };
 

@@ -121,9 +121,15 @@ void DrvSetCursor(DriverWindow window, DriverCursor cursor) {
     if (w == nullptr) {
         return;
     }
-    static constexpr unsigned kShapes[] = {XC_left_ptr, XC_hand2, XC_xterm, XC_watch, XC_fleur,
-                                           XC_bottom_right_corner, XC_bottom_left_corner,
-                                           XC_sb_h_double_arrow, XC_sb_v_double_arrow};
+    static constexpr unsigned kShapes[] = {XC_left_ptr,
+                                           XC_hand2,
+                                           XC_xterm,
+                                           XC_watch,
+                                           XC_fleur,
+                                           XC_bottom_right_corner,
+                                           XC_bottom_left_corner,
+                                           XC_sb_h_double_arrow,
+                                           XC_sb_v_double_arrow};
     const auto index = static_cast<std::size_t>(cursor);
     if (index >= g_state->cursors.size()) {
         return;

@@ -29,7 +29,8 @@ void X11EventQueue::AddTouch(DriverWindow window, int source, std::uint64_t serv
     // drawn in software), so a batch with that contact waits longer for the rest.
     const bool primary = (record.dwFlags & TOUCHEVENTF_PRIMARY) != 0;
     // One report is one batch, whichever of our windows each of its touches is on.
-    const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const OpenBatch& b) { return b.source == source; });
+    const auto found =
+        std::find_if(m_open.begin(), m_open.end(), [&](const OpenBatch& b) { return b.source == source; });
     if (found != m_open.end()) {
         DriverEvent& batch = m_events[found->position - m_popped];
         batch.touches.push_back(record);
@@ -93,7 +94,8 @@ void X11EventQueue::DropWindow(DriverWindow window) {
     if (dropped.empty()) {
         return;
     }
-    std::erase_if(m_open, [&](const OpenBatch& b) { return std::binary_search(dropped.begin(), dropped.end(), b.position); });
+    std::erase_if(m_open,
+                  [&](const OpenBatch& b) { return std::binary_search(dropped.begin(), dropped.end(), b.position); });
     for (OpenBatch& b : m_open) {
         const auto before = std::lower_bound(dropped.begin(), dropped.end(), b.position) - dropped.begin();
         b.position -= static_cast<std::size_t>(before);

@@ -13,8 +13,7 @@
 
 namespace winapi::x11 {
 
-X11EventReader::X11EventReader(X11Connection& connection, WindowMap& windows)
-    : m_conn(connection), m_windows(windows) {
+X11EventReader::X11EventReader(X11Connection& connection, WindowMap& windows) : m_conn(connection), m_windows(windows) {
     OpenInputMethod();
     SelectDeviceChanges();
 }
@@ -141,9 +140,7 @@ void X11EventReader::Translate(XEvent& event) {
                     event.xexpose.y + event.xexpose.height};
         Push(std::move(out));
         break;
-    case ConfigureNotify:
-        OnConfigure(event.xconfigure);
-        break;
+    case ConfigureNotify: OnConfigure(event.xconfigure); break;
     case MapNotify:
         window->OnMapped();
         UpdateState(*window);
@@ -152,16 +149,10 @@ void X11EventReader::Translate(XEvent& event) {
         window->OnUnmapped();
         UpdateState(*window);
         break;
-    case PropertyNotify:
-        OnProperty(event.xproperty, *window);
-        break;
-    case ClientMessage:
-        OnClientMessage(event.xclient);
-        break;
+    case PropertyNotify: OnProperty(event.xproperty, *window); break;
+    case ClientMessage: OnClientMessage(event.xclient); break;
     case KeyPress:
-    case KeyRelease:
-        OnKey(event.xkey, event.type == KeyPress);
-        break;
+    case KeyRelease: OnKey(event.xkey, event.type == KeyPress); break;
     case ButtonPress:
     case ButtonRelease:
         out.pos = {event.xbutton.x, event.xbutton.y};
@@ -187,11 +178,8 @@ void X11EventReader::Translate(XEvent& event) {
         Push(std::move(out));
         break;
     case kXFocusIn:
-    case kXFocusOut:
-        OnFocus(event.xfocus);
-        break;
-    default:
-        break;
+    case kXFocusOut: OnFocus(event.xfocus); break;
+    default: break;
     }
 }
 

@@ -9,8 +9,8 @@
 
 #include "user/driver.h"
 #include "x11/touch_translate.h"
-#include "x11/x11_event_queue.h"
 #include "x11/x11_connection.h"
+#include "x11/x11_event_queue.h"
 #include "x11/x11_window.h"
 
 #include <cstddef>

@@ -29,8 +29,8 @@ void X11EventReader::CreateInputContext(Window window) {
     if (m_im == nullptr) {
         return;
     }
-    XIC ic = XCreateIC(m_im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
-                       XNFocusWindow, window, nullptr);
+    XIC ic = XCreateIC(m_im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window, XNFocusWindow,
+                       window, nullptr);
     if (ic != nullptr) {
         m_ics[window] = ic;
     }

@@ -103,7 +103,8 @@ void X11EventReader::UpdateState(X11Window& window) {
     unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(dpy, window.Xid(), a.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
+                           &data) == Success &&
+        data != nullptr) {
         if (format == 32) {
             const auto* atoms = reinterpret_cast<const Atom*>(data);
             for (unsigned long i = 0; i < count; ++i) {
@@ -116,7 +117,8 @@ void X11EventReader::UpdateState(X11Window& window) {
     }
     data = nullptr;
     if (XGetWindowProperty(dpy, window.Xid(), a.wmState, 0, 2, False, a.wmState, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
+                           &data) == Success &&
+        data != nullptr) {
         if (format == 32 && count >= 1) {
             hidden |= reinterpret_cast<const long*>(data)[0] == IconicState;
         }

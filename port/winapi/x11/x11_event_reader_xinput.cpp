@@ -73,8 +73,8 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
         }
         bool touch = false;
         for (int i = 0; i < change->num_classes; ++i) {
-            touch |= change->classes != nullptr && change->classes[i] != nullptr &&
-                     change->classes[i]->type == XITouchClass;
+            touch |=
+                change->classes != nullptr && change->classes[i] != nullptr && change->classes[i]->type == XITouchClass;
         }
         if (!touch) {
             QueueLifts(change->sourceid, change->time);

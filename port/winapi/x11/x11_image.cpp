@@ -39,12 +39,13 @@ void X11Image::Release() {
 
 X11Image::ShmResult X11Image::CreateShm(int width, int height) {
     Display* dpy = m_conn.Dpy();
-    m_image = XShmCreateImage(dpy, m_conn.TheVisual(), static_cast<unsigned>(m_conn.Depth()), ZPixmap, nullptr,
-                              &m_shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    m_image = XShmCreateImage(dpy, m_conn.TheVisual(), static_cast<unsigned>(m_conn.Depth()), ZPixmap, nullptr, &m_shm,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (m_image == nullptr) {
         return ShmResult::Local;
     }
-    const std::size_t bytes = WithRoom(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height));
+    const std::size_t bytes =
+        WithRoom(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height));
     m_shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (m_shm.shmid < 0) {
         XDestroyImage(m_image);
@@ -88,7 +89,8 @@ bool X11Image::CreatePlain(int width, int height) {
     if (m_image == nullptr) {
         return false;
     }
-    m_plainData.assign(WithRoom(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height)), 0);
+    m_plainData.assign(WithRoom(static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height)),
+                       0);
     m_capacity = m_plainData.size();
     m_image->data = m_plainData.data();
     return true;
@@ -154,8 +156,8 @@ bool X11Image::Ensure(int width, int height) {
     m_redShift = ShiftOf(m_image->red_mask);
     m_greenShift = ShiftOf(m_image->green_mask);
     m_blueShift = ShiftOf(m_image->blue_mask);
-    m_sameLayout = m_image->bits_per_pixel == 32 && m_image->red_mask == 0xFF0000 &&
-                   m_image->green_mask == 0xFF00 && m_image->blue_mask == 0xFF &&
+    m_sameLayout = m_image->bits_per_pixel == 32 && m_image->red_mask == 0xFF0000 && m_image->green_mask == 0xFF00 &&
+                   m_image->blue_mask == 0xFF &&
                    m_image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     return true;
 }
@@ -164,7 +166,8 @@ void X11Image::CopyRect(const std::uint32_t* pixels, int strideBytes, const RECT
     const auto* src = reinterpret_cast<const unsigned char*>(pixels);
     const int w = r.right - r.left;
     for (int y = r.top; y < r.bottom; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * strideBytes) + r.left;
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * strideBytes) + r.left;
         if (m_sameLayout) {
             char* dst = m_image->data + static_cast<std::ptrdiff_t>(y) * m_image->bytes_per_line + r.left * 4;
             std::memcpy(dst, row, static_cast<std::size_t>(w) * 4);
@@ -172,9 +175,10 @@ void X11Image::CopyRect(const std::uint32_t* pixels, int strideBytes, const RECT
         }
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[x];
-            const unsigned long value = ((static_cast<unsigned long>((p >> 16) & 0xFF) << m_redShift) & m_image->red_mask) |
-                                        ((static_cast<unsigned long>((p >> 8) & 0xFF) << m_greenShift) & m_image->green_mask) |
-                                        ((static_cast<unsigned long>(p & 0xFF) << m_blueShift) & m_image->blue_mask);
+            const unsigned long value =
+                ((static_cast<unsigned long>((p >> 16) & 0xFF) << m_redShift) & m_image->red_mask) |
+                ((static_cast<unsigned long>((p >> 8) & 0xFF) << m_greenShift) & m_image->green_mask) |
+                ((static_cast<unsigned long>(p & 0xFF) << m_blueShift) & m_image->blue_mask);
             XPutPixel(m_image, r.left + x, y, value);
         }
     }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,17 +58,18 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     attrs.bit_gravity = NorthWestGravity;
     attrs.override_redirect = params.popup ? True : False;
     attrs.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask |
-                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                       LeaveWindowMask | FocusChangeMask;
-    const unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWOverrideRedirect | CWEventMask;
-    m_window = XCreateWindow(dpy, m_conn.Root(), params.x, params.y, ClampSize(params.width),
-                             ClampSize(params.height), 0, m_conn.Depth(), InputOutput, m_conn.TheVisual(), mask,
-                             &attrs);
+                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                       FocusChangeMask;
+    const unsigned long mask =
+        CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWOverrideRedirect | CWEventMask;
+    m_window = XCreateWindow(dpy, m_conn.Root(), params.x, params.y, ClampSize(params.width), ClampSize(params.height),
+                             0, m_conn.Depth(), InputOutput, m_conn.TheVisual(), mask, &attrs);
     if (m_window == 0) {
         return;
     }
     m_gc = XCreateGC(dpy, m_window, 0, nullptr);
-    m_known = {params.x, params.y, static_cast<int>(ClampSize(params.width)), static_cast<int>(ClampSize(params.height))};
+    m_known = {params.x, params.y, static_cast<int>(ClampSize(params.width)),
+               static_cast<int>(ClampSize(params.height))};
     const Atoms& a = m_conn.Atom_();
 
     XClassHint classHint{};
@@ -81,8 +82,8 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
 
     // _NET_WM_PID is only meaningful next to WM_CLIENT_MACHINE.
     long pid = static_cast<long>(getpid());
-    XChangeProperty(dpy, m_window, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pid), 1);
+    XChangeProperty(dpy, m_window, a.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid),
+                    1);
     char host[HOST_NAME_MAX + 1] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
         XChangeProperty(dpy, m_window, a.wmClientMachine, XA_STRING, 8, PropModeReplace,
@@ -176,12 +177,14 @@ void X11Window::SetMotifHints() {
     }
     long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0, 0};
     const Atom atom = m_conn.Atom_().motifWmHints;
-    XChangeProperty(m_conn.Dpy(), m_window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+    XChangeProperty(m_conn.Dpy(), m_window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints),
+                    5);
 }
 
 void X11Window::SetWindowType() {
     const Atoms& a = m_conn.Atom_();
-    Atom type = m_popup ? a.netWmWindowTypePopupMenu : (m_params.owner != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
+    Atom type = m_popup ? a.netWmWindowTypePopupMenu
+                        : (m_params.owner != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
     XChangeProperty(m_conn.Dpy(), m_window, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&type), 1);
 }
@@ -214,7 +217,8 @@ void X11Window::SetIcon(const DriverIconImage* images, std::size_t count) {
     std::vector<long> data;
     for (std::size_t i = 0; i < count; ++i) {
         const auto& image = images[i];
-        const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) * static_cast<std::size_t>(std::max(image.height, 0));
+        const std::size_t pixels =
+            static_cast<std::size_t>(std::max(image.width, 0)) * static_cast<std::size_t>(std::max(image.height, 0));
         if (pixels == 0 || image.argb.size() < pixels || image.width > 1024 || image.height > 1024) {
             continue;
         }
@@ -228,8 +232,8 @@ void X11Window::SetIcon(const DriverIconImage* images, std::size_t count) {
         XDeleteProperty(dpy, m_window, atom);
         return;
     }
-    XChangeProperty(dpy, m_window, atom, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data.data()),
-                    static_cast<int>(data.size()));
+    XChangeProperty(dpy, m_window, atom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
 void X11Window::SendToWindowManager(Atom type, std::initializer_list<long> data) {

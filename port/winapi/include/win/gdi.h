@@ -466,8 +466,8 @@ BOOL WINAPI RectVisible(HDC hdc, CONST RECT* lprect);
 
 HFONT WINAPI CreateFontIndirectW(CONST LOGFONTW* lplf);
 HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
-                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName);
+                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                         DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName);
 #define CreateFontIndirect CreateFontIndirectW
 #define CreateFont CreateFontW
 BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);

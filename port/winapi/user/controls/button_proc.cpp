@@ -148,17 +148,12 @@ LRESULT OnKillFocus(HWND hwnd) {
 
 LRESULT OnGetDlgCode(HWND hwnd) {
     switch (TypeOf(hwnd)) {
-    case BS_PUSHBUTTON:
-        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    case BS_DEFPUSHBUTTON:
-        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    case BS_GROUPBOX:
-        return DLGC_STATIC;
-    default:
-        return DLGC_BUTTON;
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
     }
 }
 
@@ -198,39 +193,23 @@ LRESULT OnPaint(HWND hwnd) {
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        SetState(hwnd, 0);
-        return 0;
-    case WM_PAINT:
-        return OnPaint(hwnd);
-    case WM_PRINTCLIENT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
-        return 0;
+    case WM_CREATE: SetState(hwnd, 0); return 0;
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_PRINTCLIENT: Paint(hwnd, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND:
         // The paint covers every pixel, so erasing first would only flicker.
         return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return OnLButtonDown(hwnd);
-    case WM_MOUSEMOVE:
-        return OnMouseMove(hwnd, lParam);
-    case WM_LBUTTONUP:
-        return OnLButtonUp(hwnd, lParam);
-    case WM_CAPTURECHANGED:
-        return OnCaptureChanged(hwnd, lParam);
-    case WM_KEYDOWN:
-        return OnKeyDown(hwnd, wParam, lParam);
-    case WM_KEYUP:
-        return OnKeyUp(hwnd, wParam);
-    case WM_SETFOCUS:
-        return OnSetFocus(hwnd);
-    case WM_KILLFOCUS:
-        return OnKillFocus(hwnd);
-    case WM_GETDLGCODE:
-        return OnGetDlgCode(hwnd);
-    case WM_ENABLE:
-        Redraw(hwnd);
-        return 0;
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(hwnd);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(hwnd, lParam);
+    case WM_CAPTURECHANGED: return OnCaptureChanged(hwnd, lParam);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(hwnd, wParam);
+    case WM_SETFOCUS: return OnSetFocus(hwnd);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd);
+    case WM_GETDLGCODE: return OnGetDlgCode(hwnd);
+    case WM_ENABLE: Redraw(hwnd); return 0;
     case WM_SETTEXT: {
         const LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
         Redraw(hwnd);
@@ -242,27 +221,19 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             Redraw(hwnd);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(Font(hwnd));
-    case BM_GETCHECK:
-        return State(hwnd) & 3;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(Font(hwnd));
+    case BM_GETCHECK: return State(hwnd) & 3;
     case BM_SETCHECK:
         if (!IsPushType(TypeOf(hwnd))) {
             SetState(hwnd, (State(hwnd) & ~static_cast<LONG_PTR>(3)) | static_cast<LONG_PTR>(wParam & 3));
             Redraw(hwnd);
         }
         return 0;
-    case BM_GETSTATE:
-        return State(hwnd) & (3 | BST_PUSHED | BST_FOCUS);
-    case BM_SETSTATE:
-        SetPushed(hwnd, wParam != 0);
-        return 0;
-    case BM_SETSTYLE:
-        return OnSetStyle(hwnd, wParam, lParam);
-    case BM_CLICK:
-        return OnClick(hwnd);
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case BM_GETSTATE: return State(hwnd) & (3 | BST_PUSHED | BST_FOCUS);
+    case BM_SETSTATE: SetPushed(hwnd, wParam != 0); return 0;
+    case BM_SETSTYLE: return OnSetStyle(hwnd, wParam, lParam);
+    case BM_CLICK: return OnClick(hwnd);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

@@ -31,10 +31,10 @@ void RegisterDialogClasses() {
         return;
     }
     // The dialog class is atom 0x8002, also reachable by the name "#32770".
-    const bool ok = Register(WC_DIALOG, DialogClassProc, DLGWINDOWEXTRA, CS_DBLCLKS | CS_SAVEBITS) != 0 &&
-                    Register(u"Button", button::WindowProc, button::kExtraBytes,
-                             CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW) != 0 &&
-                    Register(u"Static", statics::WindowProc, statics::kExtraBytes, CS_DBLCLKS) != 0;
+    const bool ok =
+        Register(WC_DIALOG, DialogClassProc, DLGWINDOWEXTRA, CS_DBLCLKS | CS_SAVEBITS) != 0 &&
+        Register(u"Button", button::WindowProc, button::kExtraBytes, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW) != 0 &&
+        Register(u"Static", statics::WindowProc, statics::kExtraBytes, CS_DBLCLKS) != 0;
     done = ok;
 }
 

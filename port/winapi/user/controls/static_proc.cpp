@@ -66,8 +66,8 @@ HICON LoadNamedIcon(HINSTANCE instance, LPCWSTR name) {
 HBRUSH PrepareColours(HWND hwnd, HDC dc) {
     HBRUSH brush = nullptr;
     if (HWND parent = GetParent(hwnd)) {
-        brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                      reinterpret_cast<LPARAM>(hwnd)));
+        brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
     }
     if (brush == nullptr) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -178,23 +178,15 @@ LRESULT OnPaint(HWND hwnd) {
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        return OnCreate(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    case WM_PAINT:
-        return OnPaint(hwnd);
-    case WM_PRINTCLIENT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_CREATE: return OnCreate(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_PRINTCLIENT: Paint(hwnd, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST:
         // Statics let the mouse through to what lies under them unless they notify.
         return (StyleOf(hwnd) & SS_NOTIFY) != 0 ? HTCLIENT : HTTRANSPARENT;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETTEXT: {
         const LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -206,27 +198,22 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return 0;
-    case WM_GETFONT:
-        return GetWindowLongPtrW(hwnd, kFontSlot);
-    case STM_SETICON:
-        return reinterpret_cast<LRESULT>(SetIcon(hwnd, reinterpret_cast<HICON>(wParam)));
-    case STM_GETICON:
-        return reinterpret_cast<LRESULT>(IconOf(hwnd));
+    case WM_GETFONT: return GetWindowLongPtrW(hwnd, kFontSlot);
+    case STM_SETICON: return reinterpret_cast<LRESULT>(SetIcon(hwnd, reinterpret_cast<HICON>(wParam)));
+    case STM_GETICON: return reinterpret_cast<LRESULT>(IconOf(hwnd));
     case STM_SETIMAGE:
         if (wParam == IMAGE_ICON) {
             return reinterpret_cast<LRESULT>(SetIcon(hwnd, reinterpret_cast<HICON>(lParam)));
         }
         return 0;
-    case STM_GETIMAGE:
-        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(IconOf(hwnd)) : 0;
+    case STM_GETIMAGE: return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(IconOf(hwnd)) : 0;
     case WM_LBUTTONDOWN:
         if ((StyleOf(hwnd) & SS_NOTIFY) != 0) {
             SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), STN_CLICKED),
                          reinterpret_cast<LPARAM>(hwnd));
         }
         return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

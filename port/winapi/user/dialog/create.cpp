@@ -104,26 +104,21 @@ bool CreateControls(HWND dialog, HINSTANCE instance, const DialogTemplate& tmpl,
         const DialogItemTemplate& item = tmpl.items[i];
         const NameArg cls = ClassArg(item.windowClass);
         const NameArg title = TitleArg(item.title);
-        const RECT px = DialogUnitsToPixels(
-            RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, info.baseUnits);
-        LPVOID createParams = item.creationData.empty()
-                                  ? nullptr
-                                  : const_cast<BYTE*>(item.creationData.data());
-        HWND control = CreateWindowExW(
-            item.exStyle | WS_EX_NOPARENTNOTIFY, cls.pointer, title.pointer, item.style | WS_CHILD,
-            px.left, px.top, px.right - px.left, px.bottom - px.top, dialog,
-            reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), instance, createParams);
+        const RECT px = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, info.baseUnits);
+        LPVOID createParams = item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data());
+        HWND control =
+            CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, cls.pointer, title.pointer, item.style | WS_CHILD,
+                            px.left, px.top, px.right - px.left, px.bottom - px.top, dialog,
+                            reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), instance, createParams);
         if (!IsWindow(dialog)) {
             return false;
         }
         if (control == nullptr) {
             const std::string name = item.windowClass.IsString()
-                                         ? std::string(item.windowClass.text.begin(),
-                                                       item.windowClass.text.end())
+                                         ? std::string(item.windowClass.text.begin(), item.windowClass.text.end())
                                          : "#" + std::to_string(item.windowClass.ordinal);
-            Diagnose("control " + std::to_string(i + 1) + " (ID " +
-                     std::to_string(static_cast<int>(item.id)) + ", class \"" + name +
-                     "\") could not be created");
+            Diagnose("control " + std::to_string(i + 1) + " (ID " + std::to_string(static_cast<int>(item.id)) +
+                     ", class \"" + name + "\") could not be created");
             if ((tmpl.style & DS_NOFAILCREATE) != 0) {
                 continue;
             }
@@ -157,8 +152,8 @@ void SetInitialFocus(HWND dialog, const DialogTemplate& tmpl) {
 
 }  // namespace
 
-HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner,
-                              DLGPROC dialogProc, LPARAM initParam, bool modal) {
+HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC dialogProc,
+                              LPARAM initParam, bool modal) {
     RegisterDialogClasses();
     const DialogTemplateResult parsed = ParseDialogTemplate(data, size);
     if (!parsed.Ok()) {
@@ -188,8 +183,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     // DS_FIXEDSYS alone (no font block) lays the dialog out in the fixed system font.
     const bool fixedSystem = !tmpl.hasFont && (tmpl.style & DS_FIXEDSYS) != 0;
     const SIZE units = font != nullptr ? BaseUnitsOfFont(font)
-                       : fixedSystem  ? BaseUnitsOfFont(static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT)))
-                                      : SystemBaseUnits();
+                       : fixedSystem   ? BaseUnitsOfFont(static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT)))
+                                       : SystemBaseUnits();
     const RECT sizePx = DialogUnitsToPixels(RECT{0, 0, tmpl.cx, tmpl.cy}, units);
     RECT frame{0, 0, sizePx.right, sizePx.bottom};
     AdjustWindowRectEx(&frame, style, !tmpl.menu.IsNone(), exStyle);
@@ -197,8 +192,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     const POINT origin = DialogOrigin(tmpl, style, owner, framePx, units);
 
     const NameArg cls = tmpl.windowClass.IsNone() ? NameArg{{}, WC_DIALOG} : ClassArg(tmpl.windowClass);
-    HWND dialog = CreateWindowExW(exStyle, cls.pointer, tmpl.title.c_str(), style, origin.x, origin.y,
-                                  framePx.cx, framePx.cy, owner, nullptr, instance, nullptr);
+    HWND dialog = CreateWindowExW(exStyle, cls.pointer, tmpl.title.c_str(), style, origin.x, origin.y, framePx.cx,
+                                  framePx.cy, owner, nullptr, instance, nullptr);
     if (dialog == nullptr) {
         Diagnose("the dialog window could not be created");
         if (font != nullptr) {
@@ -224,8 +219,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     }
 
     HWND firstTab = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    const LRESULT wantsFocus =
-        SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam);
+    const LRESULT wantsFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam);
     if (!IsWindow(dialog)) {
         return nullptr;
     }
@@ -274,12 +268,12 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTe
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateDialogFromTemplate(hInstance, lpTemplate, TemplateBound(lpTemplate), hWndParent,
-                                    lpDialogFunc, dwInitParam, false);
+    return CreateDialogFromTemplate(hInstance, lpTemplate, TemplateBound(lpTemplate), hWndParent, lpDialogFunc,
+                                    dwInitParam, false);
 }
 
-HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                               DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
+                               LPARAM dwInitParam) {
     const void* data = nullptr;
     std::size_t size = 0;
     if (!FindTemplateResource(hInstance, lpTemplateName, data, size)) {

@@ -11,8 +11,8 @@ namespace winapi {
 // for the order of events). Returns null with the last error set when the template is
 // malformed (ERROR_INVALID_DATA), a control's class is not registered and the template
 // lacks DS_NOFAILCREATE, or the dialog destroys itself while it is being set up.
-[[nodiscard]] HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size,
-                                            HWND owner, DLGPROC dialogProc, LPARAM initParam, bool modal);
+[[nodiscard]] HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner,
+                                            DLGPROC dialogProc, LPARAM initParam, bool modal);
 
 // How many bytes of a template passed by pointer alone may be read: up to the end of
 // the program resource it lies in, else kMaxUnsizedTemplateBytes.
@@ -20,7 +20,6 @@ namespace winapi {
 
 // Finds a dialog template resource (RT_DIALOG) by name; false with the last error set
 // by the resource functions when there is none.
-[[nodiscard]] bool FindTemplateResource(HINSTANCE instance, LPCWSTR name, const void*& data,
-                                        std::size_t& size);
+[[nodiscard]] bool FindTemplateResource(HINSTANCE instance, LPCWSTR name, const void*& data, std::size_t& size);
 
 }  // namespace winapi

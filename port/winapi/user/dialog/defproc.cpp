@@ -21,10 +21,8 @@ bool AnswersDirectly(UINT message) {
     case 0x002E:  // WM_VKEYTOITEM
     case 0x002F:  // WM_CHARTOITEM
     case WM_QUERYDRAGICON:
-    case WM_INITDIALOG:
-        return true;
-    default:
-        return false;
+    case WM_INITDIALOG: return true;
+    default: return false;
     }
 }
 
@@ -103,8 +101,7 @@ LRESULT OnSetDefId(HWND dialog, DialogInfo& info, WPARAM id) {
 LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogInfo& info = DialogInfoFor(dialog);
     switch (message) {
-    case WM_ERASEBKGND:
-        return OnEraseBackground(dialog, reinterpret_cast<HDC>(wParam));
+    case WM_ERASEBKGND: return OnEraseBackground(dialog, reinterpret_cast<HDC>(wParam));
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
@@ -114,8 +111,7 @@ LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    case WM_CLOSE:
-        return OnClose(dialog);
+    case WM_CLOSE: return OnClose(dialog);
     case WM_SHOWWINDOW:
         if (wParam == FALSE) {
             SaveFocus(dialog, info);
@@ -128,22 +124,13 @@ LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             RestoreFocus(dialog, info);
         }
         return 0;
-    case WM_SETFOCUS:
-        RestoreFocus(dialog, info);
-        return 0;
-    case WM_NEXTDLGCTL:
-        return OnNextControl(dialog, wParam, lParam);
-    case DM_GETDEFID:
-        return info.defId != 0 ? MAKELRESULT(info.defId, DC_HASDEFID) : 0;
-    case DM_SETDEFID:
-        return OnSetDefId(dialog, info, wParam);
-    case DM_REPOSITION:
-        return 0;
-    case WM_SETFONT:
-        info.font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(info.font);
+    case WM_SETFOCUS: RestoreFocus(dialog, info); return 0;
+    case WM_NEXTDLGCTL: return OnNextControl(dialog, wParam, lParam);
+    case DM_GETDEFID: return info.defId != 0 ? MAKELRESULT(info.defId, DC_HASDEFID) : 0;
+    case DM_SETDEFID: return OnSetDefId(dialog, info, wParam);
+    case DM_REPOSITION: return 0;
+    case WM_SETFONT: info.font = reinterpret_cast<HFONT>(wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(info.font);
     case WM_NCDESTROY: {
         HFONT owned = info.ownedFont;
         ForgetDialogInfo(dialog);
@@ -152,8 +139,7 @@ LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         }
         return DefWindowProcW(dialog, message, wParam, lParam);
     }
-    default:
-        return DefWindowProcW(dialog, message, wParam, lParam);
+    default: return DefWindowProcW(dialog, message, wParam, lParam);
     }
 }
 

@@ -13,14 +13,14 @@
 namespace winapi {
 
 struct DialogInfo {
-    HFONT font = nullptr;       // what WM_GETFONT answers
-    HFONT ownedFont = nullptr;  // the font made from the template, deleted with the dialog
-    SIZE baseUnits{0, 0};       // horizontal and vertical dialog base units, in pixels
-    WORD defId = 0;             // the default push button's ID; 0 when there is none
-    HWND savedFocus = nullptr;  // the control to give the focus back to on activation
-    bool ended = false;         // EndDialog was called
-    INT_PTR result = 0;         // the value EndDialog was given
-    bool modal = false;         // run by DialogBox*: the loop destroys it after EndDialog
+    HFONT font = nullptr;          // what WM_GETFONT answers
+    HFONT ownedFont = nullptr;     // the font made from the template, deleted with the dialog
+    SIZE baseUnits{0, 0};          // horizontal and vertical dialog base units, in pixels
+    WORD defId = 0;                // the default push button's ID; 0 when there is none
+    HWND savedFocus = nullptr;     // the control to give the focus back to on activation
+    bool ended = false;            // EndDialog was called
+    INT_PTR result = 0;            // the value EndDialog was given
+    bool modal = false;            // run by DialogBox*: the loop destroys it after EndDialog
     HWND disabledOwner = nullptr;  // the owner the modal loop disabled, to enable again
 };
 

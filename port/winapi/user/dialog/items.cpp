@@ -5,8 +5,7 @@
 #include <string>
 
 BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) {
-    const std::string digits =
-        bSigned ? std::to_string(static_cast<int>(uValue)) : std::to_string(uValue);
+    const std::string digits = bSigned ? std::to_string(static_cast<int>(uValue)) : std::to_string(uValue);
     std::u16string text(digits.begin(), digits.end());
     return SetDlgItemTextW(hDlg, nIDDlgItem, text.c_str());
 }

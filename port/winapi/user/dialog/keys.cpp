@@ -168,15 +168,10 @@ bool OnKeyDown(HWND dialog, const MSG& msg, LRESULT code) {
         }
         return true;
     }
-    case VK_RETURN:
-        OnEnter(dialog, GetFocus(), code);
-        return true;
+    case VK_RETURN: OnEnter(dialog, GetFocus(), code); return true;
     case VK_ESCAPE:
-    case VK_CANCEL:
-        OnEscape(dialog);
-        return true;
-    default:
-        return false;
+    case VK_CANCEL: OnEscape(dialog); return true;
+    default: return false;
     }
 }
 
@@ -195,8 +190,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     }
     const bool key = msg.message == WM_KEYDOWN || msg.message == WM_CHAR || msg.message == WM_SYSCHAR;
     if (key) {
-        const LRESULT code =
-            SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(lpMsg));
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(lpMsg));
         if ((code & DLGC_WANTMESSAGE) == 0) {
             switch (msg.message) {
             case WM_KEYDOWN:
@@ -206,8 +200,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                 break;
             case WM_CHAR:
                 // Keys the dialog consumed as WM_KEYDOWN have no character to deliver.
-                if ((msg.wParam == u'\t' && (code & DLGC_WANTTAB) == 0) || msg.wParam == u'\r' ||
-                    msg.wParam == 0x1B) {
+                if ((msg.wParam == u'\t' && (code & DLGC_WANTTAB) == 0) || msg.wParam == u'\r' || msg.wParam == 0x1B) {
                     if ((code & DLGC_WANTCHARS) == 0) {
                         return TRUE;
                     }
@@ -222,8 +215,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                     return TRUE;
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

@@ -64,8 +64,8 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
     return info != nullptr && info->ended ? info->result : 0;
 }
 
-INT_PTR DialogBoxFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner,
-                              DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxFromTemplate(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC proc,
+                              LPARAM param) {
     owner = TopLevelOwner(owner);
     // The owner is disabled while the dialog is set up, so that nothing the dialog
     // procedure does during WM_INITDIALOG can reach it.
@@ -112,12 +112,12 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    return DialogBoxFromTemplate(hInstance, hDialogTemplate, TemplateBound(hDialogTemplate), hWndParent,
-                                 lpDialogFunc, dwInitParam);
+    return DialogBoxFromTemplate(hInstance, hDialogTemplate, TemplateBound(hDialogTemplate), hWndParent, lpDialogFunc,
+                                 dwInitParam);
 }
 
-INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                               DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
+                               LPARAM dwInitParam) {
     const void* data = nullptr;
     std::size_t size = 0;
     if (!FindTemplateResource(hInstance, lpTemplateName, data, size)) {

@@ -35,13 +35,15 @@ void DrawBorder(HDC dc, SIZE size) {
 
 int TextWidth(HDC dc, const std::u16string& s, std::size_t count) {
     SIZE size{0, 0};
-    if (count > 0) GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(count), &size);
+    if (count > 0) {
+        GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(count), &size);
+    }
     return size.cx;
 }
 
 // The label with its mnemonic underlined, and the accelerator, in one colour.
 void PaintLabel(HDC dc, const MenuLabel& l, const RECT& r, const PopupLayout& layout, const PopupMetrics& m, int dx,
-              int dy, COLORREF colour) {
+                int dy, COLORREF colour) {
     SetTextColor(dc, colour);
     const int x = r.left + m.checkColumn + dx;
     const int y = r.top + (r.bottom - r.top - layout.textHeight) / 2 + dy;
@@ -88,9 +90,11 @@ void DrawArrow(HDC dc, const RECT& r, const PopupMetrics& m, COLORREF colour) {
 
 }  // namespace
 
-void DrawPopupItem(HDC dc, const Menu& menu, const PopupLayout& layout, const PopupMetrics& m,
-                   const PopupFonts& fonts, int index, bool hot) {
-    if (index < 0 || static_cast<std::size_t>(index) >= menu.items.size()) return;
+void DrawPopupItem(HDC dc, const Menu& menu, const PopupLayout& layout, const PopupMetrics& m, const PopupFonts& fonts,
+                   int index, bool hot) {
+    if (index < 0 || static_cast<std::size_t>(index) >= menu.items.size()) {
+        return;
+    }
     const MenuItem& item = menu.items[static_cast<std::size_t>(index)];
     const RECT& r = layout.items[static_cast<std::size_t>(index)];
     if (item.IsSeparator()) {
@@ -107,12 +111,18 @@ void DrawPopupItem(HDC dc, const Menu& menu, const PopupLayout& layout, const Po
     COLORREF colour = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     if (!item.IsEnabled()) {
         // Greyed: embossed on the menu colour; plain grey text on the highlight.
-        if (!hot) PaintLabel(dc, l, r, layout, m, 1, 1, GetSysColor(COLOR_3DHILIGHT));
+        if (!hot) {
+            PaintLabel(dc, l, r, layout, m, 1, 1, GetSysColor(COLOR_3DHILIGHT));
+        }
         colour = GetSysColor(hot ? COLOR_GRAYTEXT : COLOR_3DSHADOW);
     }
     PaintLabel(dc, l, r, layout, m, 0, 0, colour);
-    if (item.state & MF_CHECKED) DrawCheck(dc, r, m, colour);
-    if (item.IsPopup()) DrawArrow(dc, r, m, colour);
+    if (item.state & MF_CHECKED) {
+        DrawCheck(dc, r, m, colour);
+    }
+    if (item.IsPopup()) {
+        DrawArrow(dc, r, m, colour);
+    }
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
 }

@@ -18,7 +18,7 @@ void DrawPopup(HDC dc, const Menu& menu, const PopupLayout& layout, const PopupM
                int hot);
 
 // Paints just item `index` (after the highlight moved).
-void DrawPopupItem(HDC dc, const Menu& menu, const PopupLayout& layout, const PopupMetrics& m,
-                   const PopupFonts& fonts, int index, bool hot);
+void DrawPopupItem(HDC dc, const Menu& menu, const PopupLayout& layout, const PopupMetrics& m, const PopupFonts& fonts,
+                   int index, bool hot);
 
 }  // namespace winapi

@@ -25,19 +25,19 @@ struct MenuLabel {
 
 // Sizes in pixels for the current DPI.
 struct PopupMetrics {
-    int border = 3;          // 2 pixels of raised 3D edge and 1 of menu colour
-    int checkColumn = 17;    // before the label: room for a check mark
-    int accelGap = 24;       // between the longest label and the accelerators
-    int rightMargin = 17;    // after the text: room for a submenu arrow
+    int border = 3;        // 2 pixels of raised 3D edge and 1 of menu colour
+    int checkColumn = 17;  // before the label: room for a check mark
+    int accelGap = 24;     // between the longest label and the accelerators
+    int rightMargin = 17;  // after the text: room for a submenu arrow
     int minItemHeight = 19;
     int separatorHeight = 9;
-    int textPadding = 4;     // added to the font's height
+    int textPadding = 4;  // added to the font's height
 };
 [[nodiscard]] PopupMetrics MetricsForDpi(int dpi);
 
 struct PopupLayout {
-    SIZE size{};                // the whole popup window
-    std::vector<RECT> items;    // one per menu item, popup client coordinates
+    SIZE size{};              // the whole popup window
+    std::vector<RECT> items;  // one per menu item, popup client coordinates
     int textHeight = 0;
     int ascent = 0;
 };

@@ -40,8 +40,7 @@ struct PopupState {
 // chosen is highlighted at once, as when the menu is opened with the keyboard.
 // Fails (nothing chosen) with the last error set when the menu or the owner is
 // invalid, or another menu is already being tracked.
-[[nodiscard]] PopupOutcome RunPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner, bool systemMenu,
-                                        bool byKeyboard);
+[[nodiscard]] PopupOutcome RunPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner, bool systemMenu, bool byKeyboard);
 
 // The window of the popup menu being tracked, or null. While it is open it holds the
 // pointer of the whole display, and touch contacts that land go to it.

@@ -8,9 +8,13 @@ namespace winapi {
 
 void OpenSystemMenu(HWND top, POINT screen, bool byKeyboard) {
     HMENU menu = GetSystemMenu(top, FALSE);
-    if (!menu) return;
+    if (!menu) {
+        return;
+    }
     const PopupOutcome o = RunPopupMenu(menu, TPM_LEFTBUTTON | TPM_RIGHTBUTTON, screen, top, true, byKeyboard);
-    if (!o.chosen || !IsWindow(top)) return;
+    if (!o.chosen || !IsWindow(top)) {
+        return;
+    }
     // Posted, as Windows does, so the command runs after the menu has gone.
     PostMessageW(top, WM_SYSCOMMAND, o.id, o.byMouse ? MAKELPARAM(o.at.x, o.at.y) : 0);
 }

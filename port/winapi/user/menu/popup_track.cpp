@@ -28,23 +28,33 @@ PopupState* g_active = nullptr;
 void GrabDisplay(HWND popup, bool grab) {
     const Driver* d = CurrentDriver();
     Window* w = FindWindowObject(popup, false);
-    if (d != nullptr && w != nullptr && w->top && w->top->driverWindow != 0) d->setGrab(w->top->driverWindow, grab);
+    if (d != nullptr && w != nullptr && w->top && w->top->driverWindow != 0) {
+        d->setGrab(w->top->driverWindow, grab);
+    }
 }
 
 bool Choosable(const MenuItem& item) { return item.IsEnabled() && !item.IsSeparator() && !item.IsPopup(); }
 
 void NotifySelect(PopupState& s, const Menu& menu, bool byMouse) {
-    if (!s.notify || s.hot < 0) return;
+    if (!s.notify || s.hot < 0) {
+        return;
+    }
     const MenuItem& item = menu.items[static_cast<std::size_t>(s.hot)];
     UINT flags = MF_HILITE | (item.type & MF_POPUP) | (item.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
-    if (s.systemMenu) flags |= MF_SYSMENU;
-    if (byMouse) flags |= MF_MOUSESELECT;
+    if (s.systemMenu) {
+        flags |= MF_SYSMENU;
+    }
+    if (byMouse) {
+        flags |= MF_MOUSESELECT;
+    }
     const UINT id = item.IsPopup() ? static_cast<UINT>(s.hot) : static_cast<UINT>(item.id);
     SendMessageW(s.owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(s.menu));
 }
 
 void SetHot(PopupState& s, const Menu& menu, int index, bool byMouse) {
-    if (index == s.hot) return;
+    if (index == s.hot) {
+        return;
+    }
     s.hot = index;
     InvalidateRect(s.window, nullptr, FALSE);
     UpdateWindow(s.window);
@@ -53,7 +63,9 @@ void SetHot(PopupState& s, const Menu& menu, int index, bool byMouse) {
 
 void Choose(PopupState& s, const Menu& menu, int index, bool byMouse, POINT at) {
     const MenuItem& item = menu.items[static_cast<std::size_t>(index)];
-    if (!Choosable(item)) return;
+    if (!Choosable(item)) {
+        return;
+    }
     s.outcome = PopupOutcome{true, static_cast<UINT>(item.id), byMouse, at};
     s.done = true;
 }
@@ -70,7 +82,9 @@ void OnMouse(PopupState& s, const Menu& menu, const MSG& msg) {
     POINT client = screen;
     ScreenToClient(s.window, &client);
     int index = PopupItemAt(s.layout, client);
-    if (index >= 0 && menu.items[static_cast<std::size_t>(index)].IsSeparator()) index = -1;
+    if (index >= 0 && menu.items[static_cast<std::size_t>(index)].IsSeparator()) {
+        index = -1;
+    }
     const bool inside = client.x >= 0 && client.y >= 0 && client.x < s.layout.size.cx && client.y < s.layout.size.cy;
     switch (msg.message) {
     case WM_MOUSEMOVE: SetHot(s, menu, index, true); break;
@@ -81,13 +95,20 @@ void OnMouse(PopupState& s, const Menu& menu, const MSG& msg) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         // A press outside the menu cancels it and is not passed on.
-        if (!inside) s.done = true;
-        else SetHot(s, menu, index, true);
+        if (!inside) {
+            s.done = true;
+        } else {
+            SetHot(s, menu, index, true);
+        }
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        if (msg.message == WM_RBUTTONUP && !(s.flags & TPM_RIGHTBUTTON)) break;
-        if (index >= 0) Choose(s, menu, index, true, screen);
+        if (msg.message == WM_RBUTTONUP && !(s.flags & TPM_RIGHTBUTTON)) {
+            break;
+        }
+        if (index >= 0) {
+            Choose(s, menu, index, true, screen);
+        }
         break;
     default: break;
     }
@@ -95,11 +116,15 @@ void OnMouse(PopupState& s, const Menu& menu, const MSG& msg) {
 
 void OnMnemonic(PopupState& s, const Menu& menu, WCHAR ch) {
     const char16_t key = FoldMnemonic(ch);
-    if (key == u' ' || key == 0) return;
+    if (key == u' ' || key == 0) {
+        return;
+    }
     std::vector<int> matches;
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const MenuItem& item = menu.items[i];
-        if (!item.IsSeparator() && MnemonicOf(item.text) == key) matches.push_back(static_cast<int>(i));
+        if (!item.IsSeparator() && MnemonicOf(item.text) == key) {
+            matches.push_back(static_cast<int>(i));
+        }
     }
     if (matches.empty()) {
         LRESULT r = 0;
@@ -112,10 +137,14 @@ void OnMnemonic(PopupState& s, const Menu& menu, WCHAR ch) {
         switch (HIWORD(r)) {
         case MNC_CLOSE: s.done = true; break;
         case MNC_EXECUTE:
-            if (valid) Choose(s, menu, pos, false, POINT{});
+            if (valid) {
+                Choose(s, menu, pos, false, POINT{});
+            }
             break;
         case MNC_SELECT:
-            if (valid && !menu.items[static_cast<std::size_t>(pos)].IsSeparator()) SetHot(s, menu, pos, false);
+            if (valid && !menu.items[static_cast<std::size_t>(pos)].IsSeparator()) {
+                SetHot(s, menu, pos, false);
+            }
             break;
         default: MessageBeep(0); break;
         }
@@ -145,14 +174,18 @@ void OnKeyDown(PopupState& s, const Menu& menu, const MSG& msg) {
     case VK_HOME: SetHot(s, menu, NextHighlightable(menu, -1, 1), false); break;
     case VK_END: SetHot(s, menu, NextHighlightable(menu, -1, -1), false); break;
     case VK_RETURN:
-        if (s.hot >= 0) Choose(s, menu, s.hot, false, POINT{});
+        if (s.hot >= 0) {
+            Choose(s, menu, s.hot, false, POINT{});
+        }
         break;
     case VK_ESCAPE: s.done = true; break;
     case VK_MENU:
     case VK_F10:
         // A fresh press of Alt or F10 closes the menu; the repeats of an Alt still
         // held from Alt+Space do not.
-        if (!(HIWORD(msg.lParam) & KF_REPEAT)) s.done = true;
+        if (!(HIWORD(msg.lParam) & KF_REPEAT)) {
+            s.done = true;
+        }
         break;
     default: TranslateMessage(&msg); break;
     }
@@ -164,7 +197,9 @@ bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 void Loop(PopupState& s) {
     while (!s.done) {
         const Menu* menu = FindMenuObject(s.menu, false);
-        if (!menu || !IsWindow(s.owner) || !IsWindow(s.window) || GetCapture() != s.window) break;
+        if (!menu || !IsWindow(s.owner) || !IsWindow(s.window) || GetCapture() != s.window) {
+            break;
+        }
         MSG msg{};
         const BOOL r = GetMessageW(&msg, nullptr, 0, 0);
         if (r == 0) {
@@ -172,9 +207,13 @@ void Loop(PopupState& s) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (r < 0) break;
+        if (r < 0) {
+            break;
+        }
         menu = FindMenuObject(s.menu, false);
-        if (!menu) break;
+        if (!menu) {
+            break;
+        }
         if (IsMouseMessage(msg.message)) {
             OnMouse(s, *menu, msg);
         } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
@@ -198,9 +237,13 @@ bool Prepare(PopupState& s, const Menu& menu, POINT at) {
     s.metrics = MetricsForDpi(SystemDpi());
     s.fonts.normal = MenuFont(FW_NORMAL);
     s.fonts.bold = MenuFont(FW_BOLD);
-    if (!s.fonts.normal) return false;
+    if (!s.fonts.normal) {
+        return false;
+    }
     HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return false;
+    if (!dc) {
+        return false;
+    }
     s.layout = LayoutPopup(dc, s.fonts.normal, s.fonts.bold, menu, s.metrics);
     DeleteDC(dc);
     const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -212,7 +255,7 @@ bool Prepare(PopupState& s, const Menu& menu, POINT at) {
 
 HWND TrackedPopupWindow() noexcept {
     return g_active != nullptr && g_active->window != nullptr && IsWindow(g_active->window) ? g_active->window
-                                                                                           : nullptr;
+                                                                                            : nullptr;
 }
 
 PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool systemMenu, bool byKeyboard) {
@@ -220,7 +263,9 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
         SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
         return {};
     }
-    if (!FindMenuObject(hmenu)) return {};
+    if (!FindMenuObject(hmenu)) {
+        return {};
+    }
     if (!IsWindow(owner)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return {};
@@ -234,8 +279,12 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
     g_active = &s;
 
     const WPARAM byTrack = systemMenu ? FALSE : TRUE;
-    if (s.notify) SendMessageW(owner, WM_ENTERMENULOOP, byTrack, 0);
-    if (systemMenu) RefreshSystemMenu(owner, hmenu);
+    if (s.notify) {
+        SendMessageW(owner, WM_ENTERMENULOOP, byTrack, 0);
+    }
+    if (systemMenu) {
+        RefreshSystemMenu(owner, hmenu);
+    }
     if (s.notify) {
         SendMessageW(owner, WM_INITMENU, reinterpret_cast<WPARAM>(hmenu), 0);
         SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hmenu), MAKELPARAM(0, systemMenu ? 1 : 0));
@@ -250,7 +299,9 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
         // before it away from their window, whose lifts would then never come. Without
         // the grab the menu still closes on any press in our own windows.
         const bool grabbed = LiveTouchContactCount() == 0;
-        if (grabbed) GrabDisplay(s.window, true);
+        if (grabbed) {
+            GrabDisplay(s.window, true);
+        }
         if (byKeyboard) {
             int first = NextHighlightable(*menu, -1, 1);
             for (int i = first; i >= 0;) {
@@ -259,17 +310,29 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
                     break;
                 }
                 i = NextHighlightable(*menu, i, 1);
-                if (i == first) break;
+                if (i == first) {
+                    break;
+                }
             }
             SetHot(s, *menu, first, false);
         }
         Loop(s);
-        if (grabbed) GrabDisplay(s.window, false);
-        if (GetCapture() == s.window) ReleaseCapture();
+        if (grabbed) {
+            GrabDisplay(s.window, false);
+        }
+        if (GetCapture() == s.window) {
+            ReleaseCapture();
+        }
     }
-    if (s.window) DestroyWindow(s.window);
-    if (s.fonts.normal) DeleteObject(s.fonts.normal);
-    if (s.fonts.bold) DeleteObject(s.fonts.bold);
+    if (s.window) {
+        DestroyWindow(s.window);
+    }
+    if (s.fonts.normal) {
+        DeleteObject(s.fonts.normal);
+    }
+    if (s.fonts.bold) {
+        DeleteObject(s.fonts.bold);
+    }
     g_active = nullptr;
     if (s.notify && IsWindow(owner)) {
         SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(hmenu),
@@ -284,9 +347,15 @@ PopupOutcome RunPopupMenu(HMENU hmenu, UINT flags, POINT at, HWND owner, bool sy
 
 BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS) {
     const winapi::PopupOutcome o = winapi::RunPopupMenu(hMenu, uFlags, POINT{x, y}, hwnd, false, false);
-    if (uFlags & TPM_RETURNCMD) return o.chosen ? static_cast<BOOL>(o.id) : 0;
-    if (!o.chosen) return FALSE;
-    if (!(uFlags & TPM_NONOTIFY)) PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(o.id, 0), 0);
+    if (uFlags & TPM_RETURNCMD) {
+        return o.chosen ? static_cast<BOOL>(o.id) : 0;
+    }
+    if (!o.chosen) {
+        return FALSE;
+    }
+    if (!(uFlags & TPM_NONOTIFY)) {
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(o.id, 0), 0);
+    }
     return TRUE;
 }
 
@@ -295,8 +364,12 @@ BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWn
 }
 
 BOOL WINAPI EndMenu(void) {
-    if (!winapi::g_active) return FALSE;
+    if (!winapi::g_active) {
+        return FALSE;
+    }
     winapi::g_active->done = true;
-    if (winapi::g_active->window) PostMessageW(winapi::g_active->window, WM_NULL, 0, 0);
+    if (winapi::g_active->window) {
+        PostMessageW(winapi::g_active->window, WM_NULL, 0, 0);
+    }
     return TRUE;
 }

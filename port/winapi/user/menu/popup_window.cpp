@@ -22,7 +22,9 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(hwnd, &ps);
         PopupState* state = StateOf(hwnd);
         const Menu* menu = state ? FindMenuObject(state->menu, false) : nullptr;
-        if (dc && menu) DrawPopup(dc, *menu, state->layout, state->metrics, state->fonts, state->hot);
+        if (dc && menu) {
+            DrawPopup(dc, *menu, state->layout, state->metrics, state->fonts, state->hot);
+        }
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -35,7 +37,9 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool RegisterPopupClass() {
     static bool registered = false;
-    if (registered) return true;
+    if (registered) {
+        return true;
+    }
     WNDCLASSW wc{};
     wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
     wc.lpfnWndProc = PopupProc;
@@ -48,7 +52,9 @@ bool RegisterPopupClass() {
 }  // namespace
 
 HWND CreatePopupWindow(PopupState& state, POINT topLeft) {
-    if (!RegisterPopupClass()) return nullptr;
+    if (!RegisterPopupClass()) {
+        return nullptr;
+    }
     return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, u"", WS_POPUP, topLeft.x, topLeft.y,
                            state.layout.size.cx, state.layout.size.cy, state.owner, nullptr, nullptr, &state);
 }

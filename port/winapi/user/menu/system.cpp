@@ -37,15 +37,21 @@ HMENU BuildStandardMenu(HWND hwnd) {
     const bool sizable = (style & WS_THICKFRAME) != 0;
 
     HMENU menu = AddMenu(true);
-    if (!menu) return nullptr;
-    auto add = [menu](const StandardItem& item) {
-        return AppendMenuW(menu, MF_STRING, item.id, item.text) != FALSE;
-    };
+    if (!menu) {
+        return nullptr;
+    }
+    auto add = [menu](const StandardItem& item) { return AppendMenuW(menu, MF_STRING, item.id, item.text) != FALSE; };
     bool ok = true;
-    if (boxes) ok = ok && add(kRestore);
+    if (boxes) {
+        ok = ok && add(kRestore);
+    }
     ok = ok && add(kMove);
-    if (boxes || sizable) ok = ok && add(kSize);
-    if (boxes) ok = ok && add(kMinimize) && add(kMaximize);
+    if (boxes || sizable) {
+        ok = ok && add(kSize);
+    }
+    if (boxes) {
+        ok = ok && add(kMinimize) && add(kMaximize);
+    }
     ok = ok && AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) && add(kClose);
     // Close is the default item, drawn in bold, as on Windows.
     ok = ok && SetMenuDefaultItem(menu, SC_CLOSE, FALSE);
@@ -60,12 +66,18 @@ HMENU BuildStandardMenu(HWND hwnd) {
 
 void SetGrayed(HMENU menu, UINT id, bool grayed) {
     Menu* m = FindMenuObject(menu, false);
-    if (!m) return;
+    if (!m) {
+        return;
+    }
     // Only the window menu's own items, not items of the same ID in submenus.
     for (MenuItem& item : m->items) {
-        if (item.IsPopup() || item.IsSeparator() || item.id != id) continue;
+        if (item.IsPopup() || item.IsSeparator() || item.id != id) {
+            continue;
+        }
         item.state &= ~static_cast<UINT>(MF_GRAYED | MF_DISABLED);
-        if (grayed) item.state |= MF_GRAYED;
+        if (grayed) {
+            item.state |= MF_GRAYED;
+        }
     }
 }
 
@@ -85,7 +97,9 @@ void RefreshSystemMenu(HWND hwnd, HMENU menu) {
 void ForgetWindowForMenu(HWND hwnd) {
     auto& copies = Copies();
     auto it = copies.find(hwnd);
-    if (it == copies.end()) return;
+    if (it == copies.end()) {
+        return;
+    }
     const HMENU menu = it->second;
     copies.erase(it);
     DestroyMenuTree(menu);
@@ -104,11 +118,17 @@ HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
         winapi::ForgetWindowForMenu(hWnd);
         return nullptr;
     }
-    if (!(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)) & WS_SYSMENU)) return nullptr;
+    if (!(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)) & WS_SYSMENU)) {
+        return nullptr;
+    }
     // The application may have destroyed its copy itself; then it gets a new one.
-    if (it != copies.end() && winapi::FindMenuObject(it->second, false)) return it->second;
+    if (it != copies.end() && winapi::FindMenuObject(it->second, false)) {
+        return it->second;
+    }
     HMENU menu = winapi::BuildStandardMenu(hWnd);
-    if (!menu) return nullptr;
+    if (!menu) {
+        return nullptr;
+    }
     try {
         copies[hWnd] = menu;
     } catch (const std::bad_alloc&) {

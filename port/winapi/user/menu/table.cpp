@@ -21,12 +21,16 @@ MenuTable& Table() {
 }
 
 std::optional<MenuItemRef> FindByCommand(Menu* menu, UINT id, int depth) {
-    if (depth > kMaxMenuDepth) return std::nullopt;
+    if (depth > kMaxMenuDepth) {
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         MenuItem& item = menu->items[i];
         if (item.IsPopup()) {
             if (Menu* sub = FindMenuObject(item.subMenu, false)) {
-                if (auto found = FindByCommand(sub, id, depth + 1)) return found;
+                if (auto found = FindByCommand(sub, id, depth + 1)) {
+                    return found;
+                }
             }
         } else if (!item.IsSeparator() && item.id == id) {
             return MenuItemRef{menu, i};
@@ -35,18 +39,28 @@ std::optional<MenuItemRef> FindByCommand(Menu* menu, UINT id, int depth) {
     // A popup item can be addressed by command with its submenu's handle.
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItem& item = menu->items[i];
-        if (item.IsPopup() && reinterpret_cast<UINT_PTR>(item.subMenu) == id) return MenuItemRef{menu, i};
+        if (item.IsPopup() && reinterpret_cast<UINT_PTR>(item.subMenu) == id) {
+            return MenuItemRef{menu, i};
+        }
     }
     return std::nullopt;
 }
 
 bool Reaches(HMENU from, HMENU target, int depth) {
-    if (from == target) return true;
-    if (depth > kMaxMenuDepth) return true;  // too deep counts as a loop: refuse it
+    if (from == target) {
+        return true;
+    }
+    if (depth > kMaxMenuDepth) {
+        return true;  // too deep counts as a loop: refuse it
+    }
     Menu* menu = FindMenuObject(from, false);
-    if (!menu) return false;
+    if (!menu) {
+        return false;
+    }
     for (const MenuItem& item : menu->items) {
-        if (item.IsPopup() && Reaches(item.subMenu, target, depth + 1)) return true;
+        if (item.IsPopup() && Reaches(item.subMenu, target, depth + 1)) {
+            return true;
+        }
     }
     return false;
 }
@@ -54,14 +68,20 @@ bool Reaches(HMENU from, HMENU target, int depth) {
 void DestroyTree(HMENU handle, int depth) {
     auto& menus = Table().menus;
     auto it = menus.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == menus.end()) return;
+    if (it == menus.end()) {
+        return;
+    }
     // Take the menu out first: a submenu listed twice, or a chain that leads back,
     // is then simply not found again.
     std::unique_ptr<Menu> menu = std::move(it->second);
     menus.erase(it);
-    if (depth > kMaxMenuDepth) return;
+    if (depth > kMaxMenuDepth) {
+        return;
+    }
     for (const MenuItem& item : menu->items) {
-        if (item.IsPopup()) DestroyTree(item.subMenu, depth + 1);
+        if (item.IsPopup()) {
+            DestroyTree(item.subMenu, depth + 1);
+        }
     }
 }
 
@@ -71,7 +91,9 @@ Menu* FindMenuObject(HMENU menu, bool setError) {
     auto& menus = Table().menus;
     auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
     if (it == menus.end()) {
-        if (setError) SetLastError(ERROR_INVALID_MENU_HANDLE);
+        if (setError) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+        }
         return nullptr;
     }
     // A window menu goes with its window, even if nobody told us the window went.
@@ -79,7 +101,9 @@ Menu* FindMenuObject(HMENU menu, bool setError) {
     if (owner != nullptr && !IsWindow(owner)) {
         ForgetWindowForMenu(owner);
         DestroyMenuTree(menu);
-        if (setError) SetLastError(ERROR_INVALID_MENU_HANDLE);
+        if (setError) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+        }
         return nullptr;
     }
     return it->second.get();
@@ -106,7 +130,9 @@ void DestroyMenuTree(HMENU menu) { DestroyTree(menu, 0); }
 
 std::optional<MenuItemRef> LocateMenuItem(Menu* menu, UINT item, UINT flags) {
     if (flags & MF_BYPOSITION) {
-        if (item >= menu->items.size()) return std::nullopt;
+        if (item >= menu->items.size()) {
+            return std::nullopt;
+        }
         return MenuItemRef{menu, item};
     }
     return FindByCommand(menu, item, 0);

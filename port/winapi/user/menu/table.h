@@ -29,7 +29,7 @@ struct MenuItem {
 
 struct Menu {
     HMENU handle = nullptr;
-    bool popup = true;           // CreatePopupMenu (or a window menu), not a menu bar
+    bool popup = true;            // CreatePopupMenu (or a window menu), not a menu bar
     HWND systemMenuOf = nullptr;  // the window whose window menu this is, or null
     std::vector<MenuItem> items;
 };

@@ -43,7 +43,9 @@ TouchTable& Table() {
 // With the lock held.
 void EraseOpen(TouchTable& table, std::unordered_map<std::uintptr_t, Batch>::iterator it) {
     auto count = table.openPerWindow.find(it->second.window);
-    if (count != table.openPerWindow.end() && --count->second == 0) table.openPerWindow.erase(count);
+    if (count != table.openPerWindow.end() && --count->second == 0) {
+        table.openPerWindow.erase(count);
+    }
     table.open.erase(it);
 }
 
@@ -60,8 +62,8 @@ bool SameContact(const TOUCHINPUT& a, const TOUCHINPUT& b) { return a.dwID == b.
 // merged. A contact that lands and lifts while held never reaches the window, which
 // then owes it nothing.
 void Hold(std::vector<TOUCHINPUT>& held, const TOUCHINPUT& record) {
-    const auto last = std::find_if(held.rbegin(), held.rend(),
-                                   [&](const TOUCHINPUT& h) { return SameContact(h, record); });
+    const auto last =
+        std::find_if(held.rbegin(), held.rend(), [&](const TOUCHINPUT& h) { return SameContact(h, record); });
     if (last != held.rend() && !(last->dwFlags & TOUCHEVENTF_UP)) {
         const bool unseen = (last->dwFlags & TOUCHEVENTF_DOWN) != 0;
         if ((record.dwFlags & TOUCHEVENTF_UP) && unseen) {
@@ -69,17 +71,23 @@ void Hold(std::vector<TOUCHINPUT>& held, const TOUCHINPUT& record) {
             return;
         }
         *last = record;
-        if (unseen) last->dwFlags = (last->dwFlags & ~static_cast<DWORD>(TOUCHEVENTF_MOVE)) | TOUCHEVENTF_DOWN;
+        if (unseen) {
+            last->dwFlags = (last->dwFlags & ~static_cast<DWORD>(TOUCHEVENTF_MOVE)) | TOUCHEVENTF_DOWN;
+        }
         return;
     }
     if (held.size() >= kMaxHeldTouchRecords) {
         // Routing never keeps more contacts than fit, so this only meets callers that
         // invent contacts. The contacts held first keep their records; a newcomer is
         // refused, unless it is a lift, which takes the place of the oldest position.
-        if (!(record.dwFlags & TOUCHEVENTF_UP)) return;
-        const auto victim = std::find_if(held.begin(), held.end(),
-                                         [](const TOUCHINPUT& h) { return !(h.dwFlags & TOUCHEVENTF_UP); });
-        if (victim == held.end()) return;
+        if (!(record.dwFlags & TOUCHEVENTF_UP)) {
+            return;
+        }
+        const auto victim =
+            std::find_if(held.begin(), held.end(), [](const TOUCHINPUT& h) { return !(h.dwFlags & TOUCHEVENTF_UP); });
+        if (victim == held.end()) {
+            return;
+        }
         held.erase(victim);
     }
     held.push_back(record);
@@ -96,10 +104,14 @@ bool PostBatches(HWND top, DWORD thread, std::vector<TOUCHINPUT> records) {
         std::uintptr_t key = 0;
         {
             std::lock_guard guard(table.lock);
-            if (table.registered.count(top) == 0) return false;
+            if (table.registered.count(top) == 0) {
+                return false;
+            }
             if (OpenFor(table, top) >= kMaxOpenTouchHandlesPerWindow) {
                 auto& held = table.held[top];
-                for (std::size_t i = first; i < records.size(); ++i) Hold(held, records[i]);
+                for (std::size_t i = first; i < records.size(); ++i) {
+                    Hold(held, records[i]);
+                }
                 return true;
             }
             key = (table.nextSerial++ << 8) | 0x54u;
@@ -117,7 +129,9 @@ bool PostBatches(HWND top, DWORD thread, std::vector<TOUCHINPUT> records) {
         if (!QueueTouchMessage(top, MAKEWPARAM(count, 0), static_cast<LPARAM>(key))) {
             std::lock_guard guard(table.lock);
             const auto it = table.open.find(key);
-            if (it != table.open.end()) EraseOpen(table, it);
+            if (it != table.open.end()) {
+                EraseOpen(table, it);
+            }
             return false;
         }
         first += count;
@@ -155,7 +169,9 @@ bool DeliverTouchBatch(HWND top, std::vector<TOUCHINPUT> records) {
         // every contact's records in order.
         const auto held = table.held.find(top);
         if (held != table.held.end()) {
-            for (const TOUCHINPUT& r : records) Hold(held->second, r);
+            for (const TOUCHINPUT& r : records) {
+                Hold(held->second, r);
+            }
             return true;
         }
     }
@@ -178,7 +194,9 @@ bool FlushHeldTouchBatches() {
     }
     bool posted = false;
     for (auto& [window, records] : ready) {
-        if (records.empty() || !IsWindow(window)) continue;
+        if (records.empty() || !IsWindow(window)) {
+            continue;
+        }
         posted |= PostBatches(window, GetWindowThreadProcessId(window, nullptr), std::move(records));
     }
     return posted;
@@ -188,7 +206,9 @@ void ReleaseTouchHandle(HTOUCHINPUT input) noexcept {
     auto& table = Table();
     std::lock_guard guard(table.lock);
     const auto it = table.open.find(Key(input));
-    if (it != table.open.end()) EraseOpen(table, it);
+    if (it != table.open.end()) {
+        EraseOpen(table, it);
+    }
 }
 
 void ReleaseTouchHandlesFor(HWND window) noexcept {
@@ -212,7 +232,9 @@ std::size_t HeldTouchRecordCount() noexcept {
     auto& table = Table();
     std::lock_guard guard(table.lock);
     std::size_t n = 0;
-    for (const auto& [window, records] : table.held) n += records.size();
+    for (const auto& [window, records] : table.held) {
+        n += records.size();
+    }
     return n;
 }
 
@@ -282,8 +304,7 @@ BOOL WINAPI GetTouchInputInfo(HTOUCHINPUT input, UINT count, PTOUCHINPUT inputs,
     // A short buffer gets as many records as it asks for. Asking for more than the
     // handle holds is refused: the caller would take the rest of its buffer, never
     // written, for records.
-    if (size != static_cast<int>(sizeof(TOUCHINPUT)) || count == 0 || inputs == nullptr ||
-        count > records.size()) {
+    if (size != static_cast<int>(sizeof(TOUCHINPUT)) || count == 0 || inputs == nullptr || count > records.size()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

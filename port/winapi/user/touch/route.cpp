@@ -39,7 +39,7 @@ struct EndedContact {
 };
 
 struct RouteState {
-    std::vector<Contact> contacts;  // at most kMaxTouchContacts
+    std::vector<Contact> contacts;    // at most kMaxTouchContacts
     std::vector<EndedContact> ended;  // at most kMaxTouchContacts, oldest first
     std::uint64_t nextOrder = 0;
 };
@@ -51,7 +51,9 @@ RouteState& R() {
 
 Contact* Find(const TOUCHINPUT& record) {
     for (Contact& c : R().contacts) {
-        if (c.id == record.dwID && c.source == record.hSource) return &c;
+        if (c.id == record.dwID && c.source == record.hSource) {
+            return &c;
+        }
     }
     return nullptr;
 }
@@ -75,9 +77,13 @@ void EndNow(std::vector<Contact>::iterator it) {
     auto& r = R();
     const Contact c = *it;
     r.contacts.erase(it);
-    if (r.ended.size() >= kMaxTouchContacts) r.ended.erase(r.ended.begin());
+    if (r.ended.size() >= kMaxTouchContacts) {
+        r.ended.erase(r.ended.begin());
+    }
     r.ended.push_back(EndedContact{c.source, c.id, c.reported});
-    if (c.drivesMouse) PointerFromTouch(DriverEventType::ButtonUp, c.root, c.time, nullptr);
+    if (c.drivesMouse) {
+        PointerFromTouch(DriverEventType::ButtonUp, c.root, c.time, nullptr);
+    }
 }
 
 // Root pixels of a record (hundredths of a pixel, truncated as the program does).
@@ -87,9 +93,13 @@ POINT RootOf(const TOUCHINPUT& record) { return POINT{record.x / 100, record.y /
 // its top-level window disabled.
 bool TakesNewContacts(HWND hwnd) {
     Window* w = FindWindowObject(hwnd, false);
-    if (w == nullptr || w->destroying || !IsReallyVisible(w)) return false;
+    if (w == nullptr || w->destroying || !IsReallyVisible(w)) {
+        return false;
+    }
     for (Window* p = w; p != nullptr; p = p->parent) {
-        if (p->style & WS_DISABLED) return false;
+        if (p->style & WS_DISABLED) {
+            return false;
+        }
     }
     return true;
 }
@@ -104,9 +114,13 @@ bool Contains(const Window* top, POINT root) {
 // it to, when the point is inside it (the display knows the stacking of every
 // program's windows); otherwise our topmost shown window under the point.
 Window* LandingTopLevel(Window* reported, POINT root) {
-    if (reported != nullptr && Contains(reported, root)) return reported;
+    if (reported != nullptr && Contains(reported, root)) {
+        return reported;
+    }
     for (Window* t : TopLevelWindows()) {
-        if (IsReallyVisible(t) && !(t->style & WS_MINIMIZE) && Contains(t, root)) return t;
+        if (IsReallyVisible(t) && !(t->style & WS_MINIMIZE) && Contains(t, root)) {
+            return t;
+        }
     }
     return reported;
 }
@@ -118,8 +132,12 @@ bool MouseTaken() {
 
 // How `window` takes a contact that lands on it with `record`.
 Delivery DeliveryFor(HWND window, const TOUCHINPUT& record) {
-    if (IsTouchWindow(window, nullptr)) return Delivery::Touch;
-    if ((record.dwFlags & TOUCHEVENTF_PRIMARY) && !MouseTaken()) return Delivery::Mouse;
+    if (IsTouchWindow(window, nullptr)) {
+        return Delivery::Touch;
+    }
+    if ((record.dwFlags & TOUCHEVENTF_PRIMARY) && !MouseTaken()) {
+        return Delivery::Mouse;
+    }
     return Delivery::Dropped;
 }
 
@@ -127,15 +145,21 @@ Delivery DeliveryFor(HWND window, const TOUCHINPUT& record) {
 HWND GreedyTarget() {
     const Contact* earliest = nullptr;
     for (const Contact& c : R().contacts) {
-        if (c.window == nullptr || c.delivery == Delivery::Dropped) continue;
-        if (earliest == nullptr || c.order < earliest->order) earliest = &c;
+        if (c.window == nullptr || c.delivery == Delivery::Dropped) {
+            continue;
+        }
+        if (earliest == nullptr || c.order < earliest->order) {
+            earliest = &c;
+        }
     }
     return earliest != nullptr && TakesNewContacts(earliest->window) ? earliest->window : nullptr;
 }
 
 HWND HitTarget(Window* reported, POINT root) {
     Window* top = LandingTopLevel(reported, root);
-    if (top == nullptr || (top->style & WS_DISABLED) || !IsReallyVisible(top)) return nullptr;
+    if (top == nullptr || (top->style & WS_DISABLED) || !IsReallyVisible(top)) {
+        return nullptr;
+    }
     const POINT origin = ClientOriginOnScreen(top);
     const WindowRef hit = HitTestWindow(top, POINT{root.x - origin.x, root.y - origin.y}, root);
     return hit != nullptr && !hit->destroyed ? hit->handle : nullptr;
@@ -187,7 +211,9 @@ void RouteTouchFrame(std::vector<TOUCHINPUT> records, const std::vector<Window*>
     // Window procedures run on the way (mouse input, hit tests): the reported windows
     // are kept alive until the frame is routed.
     std::vector<WindowRef> keepTops;
-    for (Window* top : tops) keepTops.push_back(top != nullptr ? RefWindow(top->handle) : nullptr);
+    for (Window* top : tops) {
+        keepTops.push_back(top != nullptr ? RefWindow(top->handle) : nullptr);
+    }
     std::vector<WindowBatch> batches;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TOUCHINPUT& record = records[i];
@@ -199,14 +225,18 @@ void RouteTouchFrame(std::vector<TOUCHINPUT> records, const std::vector<Window*>
             if (IsEnded(record)) {
                 // Only a new landing of the same ID brings a contact that ended back.
                 if (!(record.dwFlags & TOUCHEVENTF_DOWN) || up) {
-                    if (up) ForgetEnded(record);
+                    if (up) {
+                        ForgetEnded(record);
+                    }
                     continue;
                 }
                 ForgetEnded(record);
             }
             // A lift of a contact we never saw land (or have already let go) has nowhere
             // to go; a contact beyond the table's bound gets nothing.
-            if (up || R().contacts.size() >= kMaxTouchContacts) continue;
+            if (up || R().contacts.size() >= kMaxTouchContacts) {
+                continue;
+            }
             R().contacts.push_back(Land(reported, record));
             c = &R().contacts.back();
             landed = true;
@@ -226,8 +256,10 @@ void RouteTouchFrame(std::vector<TOUCHINPUT> records, const std::vector<Window*>
                 // Sending the mouse input runs window procedures, which may change the
                 // table (even end this contact): copy what is needed first.
                 const Contact copy = *c;
-                Mouse(copy, landed ? DriverEventType::ButtonDown
-                                   : up ? DriverEventType::ButtonUp : DriverEventType::Motion,
+                Mouse(copy,
+                      landed ? DriverEventType::ButtonDown
+                      : up   ? DriverEventType::ButtonUp
+                             : DriverEventType::Motion,
                       record);
                 c = Find(record);
             }
@@ -237,7 +269,9 @@ void RouteTouchFrame(std::vector<TOUCHINPUT> records, const std::vector<Window*>
             cs.erase(cs.begin() + (c - cs.data()));
         }
     }
-    for (WindowBatch& b : batches) DeliverTouchBatch(b.window, std::move(b.records));
+    for (WindowBatch& b : batches) {
+        DeliverTouchBatch(b.window, std::move(b.records));
+    }
 }
 
 void ForgetWindowForTouch(HWND window) noexcept {

@@ -18,12 +18,18 @@ bool IsMessageOnlyParent(HWND parent) { return parent == HWND_MESSAGE; }
 
 void ApplyDefaultGeometry(bool child, int& x, int& y, int& cx, int& cy) {
     if (child) {
-        if (x == CW_USEDEFAULT) x = y = 0;
-        if (cx == CW_USEDEFAULT) cx = cy = 0;
+        if (x == CW_USEDEFAULT) {
+            x = y = 0;
+        }
+        if (cx == CW_USEDEFAULT) {
+            cx = cy = 0;
+        }
         return;
     }
     SIZE screen{1920, 1080};
-    if (const Driver* d = CurrentDriver()) screen = d->screenSize();
+    if (const Driver* d = CurrentDriver()) {
+        screen = d->screenSize();
+    }
     if (cx == CW_USEDEFAULT) {
         cx = screen.cx * 3 / 4;
         cy = screen.cy * 3 / 4;
@@ -31,7 +37,9 @@ void ApplyDefaultGeometry(bool child, int& x, int& y, int& cx, int& cy) {
     if (x == CW_USEDEFAULT) {
         // Windows cascades new windows; a fixed offset from the corner does for us.
         x = 40;
-        if (y == CW_USEDEFAULT || y == SW_SHOWDEFAULT || y == SW_SHOW) y = 40;
+        if (y == CW_USEDEFAULT || y == SW_SHOWDEFAULT || y == SW_SHOW) {
+            y = 40;
+        }
     }
 }
 
@@ -47,13 +55,17 @@ DriverWindowParams DriverParams(const Window& w) {
     p.hasMinimize = (w.style & WS_MINIMIZEBOX) != 0 && (w.style & WS_SYSMENU) != 0;
     p.hasCaption = (w.style & WS_CAPTION) == WS_CAPTION;
     p.popup = (w.style & WS_POPUP) != 0 && (w.style & WS_CAPTION) != WS_CAPTION && !(w.style & WS_THICKFRAME);
-    if (w.owner != nullptr && w.owner->top) p.owner = w.owner->top->driverWindow;
+    if (w.owner != nullptr && w.owner->top) {
+        p.owner = w.owner->top->driverWindow;
+    }
     return p;
 }
 
 // The unlinking half of destruction, for a window whose messages have all been sent.
 void FinishWindow(Window* w) {
-    for (Window* c : std::vector<Window*>(w->children)) FinishWindow(c);
+    for (Window* c : std::vector<Window*>(w->children)) {
+        FinishWindow(c);
+    }
     w->destroyed = true;
     UnlinkWindow(w);
     ReleaseClassWindow(*w->cls);
@@ -67,13 +79,17 @@ void SendDestroy(Window* w) {
     KillWindowTimers(w->handle);
     SendToWindow(w, WM_DESTROY, 0, 0);
     for (Window* c : std::vector<Window*>(w->children)) {
-        if (c->destroying && !c->destroyed) SendDestroy(c);
+        if (c->destroying && !c->destroyed) {
+            SendDestroy(c);
+        }
     }
 }
 
 void SendNcDestroy(Window* w) {
     for (Window* c : std::vector<Window*>(w->children)) {
-        if (c->destroying && !c->destroyed) SendNcDestroy(c);
+        if (c->destroying && !c->destroyed) {
+            SendNcDestroy(c);
+        }
     }
     KillWindowTimers(w->handle);
     PurgeMessages(w->handle);
@@ -88,8 +104,8 @@ void SendNcDestroy(Window* w) {
 
 using namespace winapi;
 
-HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X,
-                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
     auto cls = FindClass(lpClassName, hInstance);
     if (!cls) {
@@ -101,7 +117,9 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     Window* parent = nullptr;
     if (hWndParent != nullptr && !messageOnly && hWndParent != GetDesktopWindow()) {
         parent = FindWindowObject(hWndParent);
-        if (parent == nullptr) return nullptr;
+        if (parent == nullptr) {
+            return nullptr;
+        }
     }
     if (child && parent == nullptr) {
         SetLastError(ERROR_TLW_WITH_WSCHILD);
@@ -109,8 +127,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     }
 
     ApplyDefaultGeometry(child, X, Y, nWidth, nHeight);
-    if (nWidth < 0) nWidth = 0;
-    if (nHeight < 0) nHeight = 0;
+    if (nWidth < 0) {
+        nWidth = 0;
+    }
+    if (nHeight < 0) {
+        nHeight = 0;
+    }
 
     auto ref = std::make_shared<Window>();
     Window* w = ref.get();
@@ -121,7 +143,9 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     if (!child) {
         // Top-level windows always clip their siblings; overlapped ones have a caption.
         w->style |= WS_CLIPSIBLINGS;
-        if (!(dwStyle & WS_POPUP)) w->style |= WS_CAPTION;
+        if (!(dwStyle & WS_POPUP)) {
+            w->style |= WS_CAPTION;
+        }
     }
     w->exStyle = dwExStyle;
     w->text = FromWide(lpWindowName);
@@ -162,7 +186,9 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     if (!child) {
         MINMAXINFO mmi{};
         SIZE screen{1920, 1080};
-        if (const Driver* d = CurrentDriver()) screen = d->screenSize();
+        if (const Driver* d = CurrentDriver()) {
+            screen = d->screenSize();
+        }
         mmi.ptMaxSize = POINT{screen.cx, screen.cy};
         mmi.ptMaxTrackSize = mmi.ptMaxSize;
         mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
@@ -194,20 +220,32 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     RECT ncRect = w->rect;
     SendToWindow(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&ncRect));
     if (SendToWindow(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || w->destroyed) {
-        if (!w->destroyed) DestroyWindow(hwnd);
+        if (!w->destroyed) {
+            DestroyWindow(hwnd);
+        }
         return nullptr;
     }
-    if (w->destroyed) return nullptr;
+    if (w->destroyed) {
+        return nullptr;
+    }
     SendToWindow(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Width(), w->Height()));
     SendToWindow(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-    if (w->destroyed) return nullptr;
+    if (w->destroyed) {
+        return nullptr;
+    }
 
     if (wantVisible) {
         int show = SW_SHOW;
-        if (dwStyle & WS_MAXIMIZE) show = SW_SHOWMAXIMIZED;
-        if (dwStyle & WS_MINIMIZE) show = SW_SHOWMINIMIZED;
+        if (dwStyle & WS_MAXIMIZE) {
+            show = SW_SHOWMAXIMIZED;
+        }
+        if (dwStyle & WS_MINIMIZE) {
+            show = SW_SHOWMINIMIZED;
+        }
         ShowWindow(hwnd, show);
-        if (w->destroyed) return nullptr;
+        if (w->destroyed) {
+            return nullptr;
+        }
     }
     if (child && !(dwExStyle & WS_EX_NOPARENTNOTIFY)) {
         SendToWindow(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(w->id)),
@@ -219,8 +257,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
 BOOL WINAPI DestroyWindow(HWND hWnd) {
     WindowRef ref = RefWindow(hWnd);
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
-    if (w->destroying) return TRUE;
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (w->destroying) {
+        return TRUE;
+    }
     w->destroying = true;
 
     if ((w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && w->parent != nullptr) {
@@ -231,9 +273,13 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
         // Owned windows go first, each completely.
         std::vector<HWND> owned;
         for (Window* t : TopLevelWindows()) {
-            if (t->owner == w) owned.push_back(t->handle);
+            if (t->owner == w) {
+                owned.push_back(t->handle);
+            }
         }
-        for (HWND h : owned) DestroyWindow(h);
+        for (HWND h : owned) {
+            DestroyWindow(h);
+        }
     }
     if (w->style & WS_VISIBLE) {
         SetWindowPosImpl(w, nullptr, 0, 0, 0, 0,
@@ -248,7 +294,9 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     });
     SendDestroy(w);
     if (w->top && w->top->driverWindow != 0) {
-        if (const Driver* d = CurrentDriver()) d->destroyWindow(w->top->driverWindow);
+        if (const Driver* d = CurrentDriver()) {
+            d->destroyWindow(w->top->driverWindow);
+        }
         w->top->driverWindow = 0;
     }
     SendNcDestroy(w);

@@ -29,7 +29,9 @@ HBRUSH ClassBrush(const Window& w) {
 // Straight (not premultiplied) ARGB images of an icon for the window manager.
 bool IconImage(HICON icon, DriverIconImage& out) {
     const gdi::IconData* data = gdi::Get<gdi::IconData>(icon, gdi::Kind::Icon);
-    if (data == nullptr || data->width <= 0 || data->height <= 0) return false;
+    if (data == nullptr || data->width <= 0 || data->height <= 0) {
+        return false;
+    }
     out.width = data->width;
     out.height = data->height;
     out.argb.resize(data->premultiplied.size());
@@ -47,13 +49,19 @@ bool IconImage(HICON icon, DriverIconImage& out) {
 }
 
 void UpdateDriverIcon(Window& w) {
-    if (!w.top || w.top->driverWindow == 0) return;
+    if (!w.top || w.top->driverWindow == 0) {
+        return;
+    }
     const Driver* d = CurrentDriver();
-    if (d == nullptr) return;
+    if (d == nullptr) {
+        return;
+    }
     std::vector<DriverIconImage> images;
     for (HICON icon : {w.iconBig, w.iconSmall}) {
         DriverIconImage img;
-        if (icon != nullptr && IconImage(icon, img)) images.push_back(std::move(img));
+        if (icon != nullptr && IconImage(icon, img)) {
+            images.push_back(std::move(img));
+        }
     }
     d->setIcon(w.top->driverWindow, images.data(), images.size());
 }
@@ -83,11 +91,13 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
     case SC_SIZE: {
         Window* top = TopLevelOf(w);
         const Driver* d = CurrentDriver();
-        if (d == nullptr || !top->top || top->top->driverWindow == 0) break;
+        if (d == nullptr || !top->top || top->top->driverWindow == 0) {
+            break;
+        }
         const bool byMouse = GetKeyState(VK_LBUTTON) < 0;
-        DriverMoveResize kind = (wParam & 0xFFF0) == SC_MOVE ? (byMouse ? DriverMoveResize::Move
-                                                                         : DriverMoveResize::Keyboard)
-                                                             : SizeKind(wParam);
+        DriverMoveResize kind = (wParam & 0xFFF0) == SC_MOVE
+                                    ? (byMouse ? DriverMoveResize::Move : DriverMoveResize::Keyboard)
+                                    : SizeKind(wParam);
         d->beginMoveResize(top->top->driverWindow, kind, CurrentCursorPos(), byMouse ? 1 : 0);
         break;
     }
@@ -96,7 +106,9 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
         if (TopLevelOf(w)->style & WS_SYSMENU) {
             Window* top = TopLevelOf(w);
             POINT at = ClientOriginOnScreen(top);
-            if ((wParam & 0xFFF0) == SC_MOUSEMENU) at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if ((wParam & 0xFFF0) == SC_MOUSEMENU) {
+                at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            }
             OpenSystemMenu(top->handle, at, (wParam & 0xFFF0) == SC_KEYMENU);
         }
         break;
@@ -120,12 +132,16 @@ using namespace winapi;
 
 LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     WindowRef keep = RefWindow(hWnd);
     switch (Msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+        if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
+            w->text = cs->lpszName;
+        }
         return TRUE;
     }
     case WM_NCCALCSIZE: return 0;
@@ -140,13 +156,17 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         const auto* text = reinterpret_cast<LPCWSTR>(lParam);
         w->text = text != nullptr ? std::u16string(text) : std::u16string();
         if (w->top && w->top->driverWindow != 0) {
-            if (const Driver* d = CurrentDriver()) d->setTitle(w->top->driverWindow, neutral::ToUtf8(w->text).c_str());
+            if (const Driver* d = CurrentDriver()) {
+                d->setTitle(w->top->driverWindow, neutral::ToUtf8(w->text).c_str());
+            }
         }
         return TRUE;
     }
     case WM_GETTEXT: {
         auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        if (buf == nullptr || wParam == 0) return 0;
+        if (buf == nullptr || wParam == 0) {
+            return 0;
+        }
         const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
         std::copy_n(w->text.begin(), n, buf);
         buf[n] = 0;
@@ -156,7 +176,9 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_ERASEBKGND: {
         HBRUSH brush = ClassBrush(*w);
-        if (brush == nullptr) return 0;
+        if (brush == nullptr) {
+            return 0;
+        }
         RECT rc = w->ClientRect();
         FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
         return 1;
@@ -168,7 +190,9 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_PAINT: {
         PAINTSTRUCT ps{};
-        if (BeginPaint(hWnd, &ps) != nullptr) EndPaint(hWnd, &ps);
+        if (BeginPaint(hWnd, &ps) != nullptr) {
+            EndPaint(hWnd, &ps);
+        }
         return 0;
     }
     case WM_SETICON: {
@@ -187,9 +211,15 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON:
-        if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(w->iconBig);
-        if (wParam == ICON_SMALL) return reinterpret_cast<LRESULT>(w->iconSmall);
-        if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(w->iconSmall != nullptr ? w->iconSmall : w->iconBig);
+        if (wParam == ICON_BIG) {
+            return reinterpret_cast<LRESULT>(w->iconBig);
+        }
+        if (wParam == ICON_SMALL) {
+            return reinterpret_cast<LRESULT>(w->iconSmall);
+        }
+        if (wParam == ICON_SMALL2) {
+            return reinterpret_cast<LRESULT>(w->iconSmall != nullptr ? w->iconSmall : w->iconBig);
+        }
         return 0;
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->icon);
     case WM_SETCURSOR: {
@@ -210,19 +240,27 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEACTIVATE:
         if ((w->style & WS_CHILD) && w->parent != nullptr) {
             const LRESULT r = SendToWindow(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r != 0) return r;
+            if (r != 0) {
+                return r;
+            }
         }
         return MA_ACTIVATE;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hWnd);
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+            SetFocus(hWnd);
+        }
         return 0;
     case WM_CANCELMODE:
-        if (GetCapture() == hWnd) ReleaseCapture();
+        if (GetCapture() == hWnd) {
+            ReleaseCapture();
+        }
         return 0;
     case WM_GETFONT: return 0;
     case WM_WINDOWPOSCHANGED: {
         const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (wp != nullptr) SendSizeAndMove(w, *wp);
+        if (wp != nullptr) {
+            SendSizeAndMove(w, *wp);
+        }
         return 0;
     }
     case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
@@ -251,7 +289,9 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_MOUSEWHEEL:
-        if ((w->style & WS_CHILD) && w->parent != nullptr) return SendToWindow(w->parent, Msg, wParam, lParam);
+        if ((w->style & WS_CHILD) && w->parent != nullptr) {
+            return SendToWindow(w->parent, Msg, wParam, lParam);
+        }
         return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
@@ -269,6 +309,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (lpPrevWndFunc == nullptr) return 0;
+    if (lpPrevWndFunc == nullptr) {
+        return 0;
+    }
     return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
 }

@@ -1,7 +1,7 @@
 // The installed display driver.
+#include "user/driver.h"
 #include "gdi/dpi.h"
 #include "kernel/clock.h"
-#include "user/driver.h"
 
 namespace winapi {
 namespace {
@@ -13,11 +13,17 @@ std::uint64_t DriverClock() { return g_driver->now(); }
 void SetDriver(const Driver* driver) {
     // Ticks, message times and timers run on the driver's clock from now on (the clock
     // never runs without its driver).
-    if (driver == nullptr) SetClock(nullptr);
+    if (driver == nullptr) {
+        SetClock(nullptr);
+    }
     g_driver = driver;
-    if (driver != nullptr) SetClock(&DriverClock);
+    if (driver != nullptr) {
+        SetClock(&DriverClock);
+    }
     // Fonts and metrics follow the screen's DPI from now on.
-    if (driver != nullptr && driver->dpi != nullptr) SetSystemDpi(driver->dpi());
+    if (driver != nullptr && driver->dpi != nullptr) {
+        SetSystemDpi(driver->dpi());
+    }
 }
 
 const Driver* CurrentDriver() noexcept { return g_driver; }

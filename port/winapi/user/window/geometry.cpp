@@ -22,7 +22,9 @@ constexpr UINT kNoClientMove = 0x1000;
 void Restack(Window* w, HWND insertAfter) {
     auto& list = w->parent != nullptr ? w->parent->children : TopLevelWindows();
     auto it = std::find(list.begin(), list.end(), w);
-    if (it == list.end()) return;
+    if (it == list.end()) {
+        return;
+    }
     list.erase(it);
     if (insertAfter == HWND_BOTTOM) {
         list.push_back(w);
@@ -42,25 +44,37 @@ void Restack(Window* w, HWND insertAfter) {
 }
 
 WPARAM SizeKind(const Window* w) {
-    if (w->style & WS_MINIMIZE) return SIZE_MINIMIZED;
-    if (w->style & WS_MAXIMIZE) return SIZE_MAXIMIZED;
+    if (w->style & WS_MINIMIZE) {
+        return SIZE_MINIMIZED;
+    }
+    if (w->style & WS_MAXIMIZE) {
+        return SIZE_MAXIMIZED;
+    }
     return SIZE_RESTORED;
 }
 
 // The area a child covers, in its parent's client coordinates, must be redrawn by
 // the parent (and the siblings under it) once the child has moved away or gone.
 void InvalidateUncovered(Window* w, const RECT& oldRect) {
-    if (w->parent == nullptr) return;
+    if (w->parent == nullptr) {
+        return;
+    }
     Rgn area(oldRect);
     InvalidateWindowArea(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 Window* HitChild(Window* w, POINT clientPt, bool skipInvisible, bool skipDisabled) {
     for (Window* c : w->children) {
-        if (skipInvisible && !(c->style & WS_VISIBLE)) continue;
-        if (skipDisabled && (c->style & WS_DISABLED)) continue;
+        if (skipInvisible && !(c->style & WS_VISIBLE)) {
+            continue;
+        }
+        if (skipDisabled && (c->style & WS_DISABLED)) {
+            continue;
+        }
         POINT p{clientPt.x, clientPt.y};
-        if (PtInRect(&c->rect, p)) return c;
+        if (PtInRect(&c->rect, p)) {
+            return c;
+        }
     }
     return nullptr;
 }
@@ -68,9 +82,13 @@ Window* HitChild(Window* w, POINT clientPt, bool skipInvisible, bool skipDisable
 }  // namespace
 
 RECT FrameExtentsOf(const Window* w) {
-    if (w == nullptr || !w->top || w->top->driverWindow == 0) return RECT{};
+    if (w == nullptr || !w->top || w->top->driverWindow == 0) {
+        return RECT{};
+    }
     const Driver* d = CurrentDriver();
-    if (d == nullptr || d->frameExtents == nullptr) return RECT{};
+    if (d == nullptr || d->frameExtents == nullptr) {
+        return RECT{};
+    }
     const RECT e = d->frameExtents(w->top->driverWindow);
     // A driver reports thicknesses; anything else would turn rectangles inside out.
     return RECT{std::max<LONG>(e.left, 0), std::max<LONG>(e.top, 0), std::max<LONG>(e.right, 0),
@@ -107,7 +125,9 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
     wp.flags = flags;
     if (!(flags & SWP_NOSENDCHANGING)) {
         SendToWindow(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-        if (w->destroyed) return FALSE;
+        if (w->destroyed) {
+            return FALSE;
+        }
     }
     wp.cx = std::max(0, wp.cx);
     wp.cy = std::max(0, wp.cy);
@@ -116,9 +136,13 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
     const RECT newRect{wp.x, wp.y, AddClamped(wp.x, wp.cx), AddClamped(wp.y, wp.cy)};
     const bool moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != oldRect.left || newRect.top != oldRect.top);
     const bool sized = !(wp.flags & SWP_NOSIZE) && (SpanClamped(newRect.left, newRect.right) != w->Width() ||
-                                                     SpanClamped(newRect.top, newRect.bottom) != w->Height());
-    if (moved || sized) w->rect = newRect;
-    if (!(wp.flags & SWP_NOZORDER)) Restack(w, wp.hwndInsertAfter);
+                                                    SpanClamped(newRect.top, newRect.bottom) != w->Height());
+    if (moved || sized) {
+        w->rect = newRect;
+    }
+    if (!(wp.flags & SWP_NOZORDER)) {
+        Restack(w, wp.hwndInsertAfter);
+    }
 
     bool shown = false;
     bool hidden = false;
@@ -132,48 +156,71 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
 
     const Driver* d = CurrentDriver();
     if (w->top) {
-        if (sized) EnsureSurface(w);
+        if (sized) {
+            EnsureSurface(w);
+        }
         if (d != nullptr && w->top->driverWindow != 0) {
             if ((moved || sized) && !fromDriver) {
                 d->moveResize(w->top->driverWindow, w->rect.left, w->rect.top, std::max(1, w->Width()),
                               std::max(1, w->Height()));
             }
-            if (shown) d->show(w->top->driverWindow, true);
-            if (hidden) d->show(w->top->driverWindow, false);
+            if (shown) {
+                d->show(w->top->driverWindow, true);
+            }
+            if (hidden) {
+                d->show(w->top->driverWindow, false);
+            }
         }
-        if (shown) w->top->mapped = true;
-        if (hidden) w->top->mapped = false;
+        if (shown) {
+            w->top->mapped = true;
+        }
+        if (hidden) {
+            w->top->mapped = false;
+        }
     }
 
     if (!(wp.flags & SWP_NOREDRAW)) {
         const bool nowVisible = IsReallyVisible(w);
         if (w->parent != nullptr) {
-            if (wasVisible && (hidden || moved || sized)) InvalidateUncovered(w, oldRect);
+            if (wasVisible && (hidden || moved || sized)) {
+                InvalidateUncovered(w, oldRect);
+            }
             if (nowVisible && (shown || moved || sized)) {
                 InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
         } else if (nowVisible) {
             const UINT clsStyle = w->cls->style;
-            const bool redrawAll = shown || (sized && (((clsStyle & CS_HREDRAW) && w->Width() != SpanClamped(oldRect.left, oldRect.right)) ||
-                                                       ((clsStyle & CS_VREDRAW) && w->Height() != SpanClamped(oldRect.top, oldRect.bottom))));
+            const bool redrawAll =
+                shown ||
+                (sized && (((clsStyle & CS_HREDRAW) && w->Width() != SpanClamped(oldRect.left, oldRect.right)) ||
+                           ((clsStyle & CS_VREDRAW) && w->Height() != SpanClamped(oldRect.top, oldRect.bottom))));
             if (redrawAll) {
                 InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             } else if (sized) {
                 // Only what the new size uncovers needs drawing.
                 Rgn area(w->ClientRect());
-                area.SubtractRect(RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
-                if (!area.Empty()) InvalidateWindowArea(w, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                area.SubtractRect(
+                    RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
+                if (!area.Empty()) {
+                    InvalidateWindowArea(w, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                }
             }
         }
     }
 
     if (w->top && !(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && !(w->style & WS_CHILD)) {
         ActivateTopLevel(w, false, WA_ACTIVE);
-        if (w->destroyed) return TRUE;
+        if (w->destroyed) {
+            return TRUE;
+        }
     }
 
-    if (!moved) wp.flags |= kNoClientMove;
-    if (!sized) wp.flags |= kNoClientSize;
+    if (!moved) {
+        wp.flags |= kNoClientMove;
+    }
+    if (!sized) {
+        wp.flags |= kNoClientSize;
+    }
     wp.x = w->rect.left;
     wp.y = w->rect.top;
     wp.cx = w->Width();
@@ -184,7 +231,9 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
 
 // Called by DefWindowProcW for WM_WINDOWPOSCHANGED.
 void SendSizeAndMove(Window* w, const WINDOWPOS& wp) {
-    if (!(wp.flags & kNoClientMove)) SendToWindow(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    if (!(wp.flags & kNoClientMove)) {
+        SendToWindow(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    }
     if (!(wp.flags & kNoClientSize) && !w->destroyed) {
         SendToWindow(w, WM_SIZE, SizeKind(w), MAKELPARAM(w->Width(), w->Height()));
     }
@@ -198,19 +247,25 @@ using namespace winapi;
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpRect == nullptr) return FALSE;
+    if (w == nullptr || lpRect == nullptr) {
+        return FALSE;
+    }
     *lpRect = w->ClientRect();
     return TRUE;
 }
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
-    if (lpRect == nullptr) return FALSE;
+    if (lpRect == nullptr) {
+        return FALSE;
+    }
     if (hWnd == GetDesktopWindow()) {
         *lpRect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         return TRUE;
     }
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     const POINT o = ClientOriginOnScreen(w);
     const RECT frame = FrameExtentsOf(w);
     // In 64 bits: a window placed near the end of the coordinate range must not wrap.
@@ -222,7 +277,9 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpPoint == nullptr) return FALSE;
+    if (w == nullptr || lpPoint == nullptr) {
+        return FALSE;
+    }
     const POINT o = ClientOriginOnScreen(w);
     lpPoint->x -= o.x;
     lpPoint->y -= o.y;
@@ -231,7 +288,9 @@ BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpPoint == nullptr) return FALSE;
+    if (w == nullptr || lpPoint == nullptr) {
+        return FALSE;
+    }
     const POINT o = ClientOriginOnScreen(w);
     lpPoint->x += o.x;
     lpPoint->y += o.y;
@@ -243,12 +302,16 @@ int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cP
     POINT to{0, 0};
     if (hWndFrom != nullptr && hWndFrom != GetDesktopWindow()) {
         Window* w = FindWindowObject(hWndFrom);
-        if (w == nullptr) return 0;
+        if (w == nullptr) {
+            return 0;
+        }
         from = ClientOriginOnScreen(w);
     }
     if (hWndTo != nullptr && hWndTo != GetDesktopWindow()) {
         Window* w = FindWindowObject(hWndTo);
-        if (w == nullptr) return 0;
+        if (w == nullptr) {
+            return 0;
+        }
         to = ClientOriginOnScreen(w);
     }
     const LONG dx = from.x - to.x;
@@ -265,7 +328,9 @@ int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cP
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     // The caller names the window rectangle; the tree keeps the client area's.
     const RECT frame = FrameExtentsOf(w);
     X = AddClamped(X, frame.left);
@@ -280,13 +345,13 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
                         SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
 }
 
-BOOL WINAPI BringWindowToTop(HWND hWnd) {
-    return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL WINAPI BringWindowToTop(HWND hWnd) { return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 HWND WINAPI WindowFromPoint(POINT Point) {
     for (Window* t : TopLevelWindows()) {
-        if (!(t->style & WS_VISIBLE) || !PtInRect(&t->rect, Point)) continue;
+        if (!(t->style & WS_VISIBLE) || !PtInRect(&t->rect, Point)) {
+            continue;
+        }
         Window* w = t;
         POINT p{Point.x - t->rect.left, Point.y - t->rect.top};
         // Hidden and disabled children are not found; the point belongs to their parent.
@@ -302,9 +367,13 @@ HWND WINAPI WindowFromPoint(POINT Point) {
 
 HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags) {
     Window* w = FindWindowObject(hwnd);
-    if (w == nullptr) return nullptr;
+    if (w == nullptr) {
+        return nullptr;
+    }
     const RECT client = w->ClientRect();
-    if (!PtInRect(&client, pt)) return nullptr;
+    if (!PtInRect(&client, pt)) {
+        return nullptr;
+    }
     Window* c = HitChild(w, pt, (flags & CWP_SKIPINVISIBLE) != 0, (flags & CWP_SKIPDISABLED) != 0);
     return c != nullptr ? c->handle : hwnd;
 }

@@ -73,8 +73,8 @@ struct Window {
     HICON iconSmall = nullptr;
     HFONT font = nullptr;
 
-    Window* parent = nullptr;  // null for top-level windows
-    Window* owner = nullptr;   // top-level windows only
+    Window* parent = nullptr;       // null for top-level windows
+    Window* owner = nullptr;        // top-level windows only
     std::vector<Window*> children;  // z-order: the first is on top
 
     RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
@@ -119,7 +119,9 @@ void UnlinkWindow(Window* w);
 template <typename F>
 void ForEachInTree(Window* w, F&& f) {
     f(w);
-    for (Window* c : std::vector<Window*>(w->children)) ForEachInTree(c, f);
+    for (Window* c : std::vector<Window*>(w->children)) {
+        ForEachInTree(c, f);
+    }
 }
 
 // ---- Classes (class_registry.cpp) ----------------------------------------------------

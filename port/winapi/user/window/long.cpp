@@ -9,14 +9,18 @@ namespace {
 
 template <typename T>
 bool ReadExtra(const Window& w, int index, T& out) {
-    if (index < 0 || static_cast<std::size_t>(index) + sizeof(T) > w.extra.size()) return false;
+    if (index < 0 || static_cast<std::size_t>(index) + sizeof(T) > w.extra.size()) {
+        return false;
+    }
     std::memcpy(&out, w.extra.data() + index, sizeof(T));
     return true;
 }
 
 template <typename T>
 bool WriteExtra(Window& w, int index, T value) {
-    if (index < 0 || static_cast<std::size_t>(index) + sizeof(T) > w.extra.size()) return false;
+    if (index < 0 || static_cast<std::size_t>(index) + sizeof(T) > w.extra.size()) {
+        return false;
+    }
     std::memcpy(w.extra.data() + index, &value, sizeof(T));
     return true;
 }
@@ -58,7 +62,9 @@ LONG_PTR SetSpecial(Window& w, int index, LONG_PTR value, bool& known) {
         const WPARAM which = static_cast<WPARAM>(static_cast<LONG_PTR>(index));
         STYLESTRUCT ss{static_cast<DWORD>(old), static_cast<DWORD>(value)};
         SendToWindow(&w, WM_STYLECHANGING, which, reinterpret_cast<LPARAM>(&ss));
-        if (w.destroyed) return old;
+        if (w.destroyed) {
+            return old;
+        }
         if (index == GWL_STYLE) {
             w.style = ss.styleNew;
         } else {
@@ -75,12 +81,16 @@ LONG_PTR SetSpecial(Window& w, int index, LONG_PTR value, bool& known) {
 std::u16string PropKey(LPCWSTR name) {
     if (IS_INTRESOURCE(name)) {
         std::u16string key = u"#";
-        for (char c : std::to_string(reinterpret_cast<ULONG_PTR>(name))) key += static_cast<char16_t>(c);
+        for (char c : std::to_string(reinterpret_cast<ULONG_PTR>(name))) {
+            key += static_cast<char16_t>(c);
+        }
         return key;
     }
     std::u16string key(name);
     for (char16_t& c : key) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
     }
     return key;
 }
@@ -92,12 +102,18 @@ using namespace winapi;
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     bool known = false;
     const LONG_PTR v = GetSpecial(*w, nIndex, known);
-    if (known) return v;
+    if (known) {
+        return v;
+    }
     LONG_PTR out = 0;
-    if (ReadExtra(*w, nIndex, out)) return out;
+    if (ReadExtra(*w, nIndex, out)) {
+        return out;
+    }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
 }
@@ -105,7 +121,9 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     WindowRef ref = RefWindow(hWnd);
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     bool known = false;
     const LONG_PTR old = SetSpecial(*w, nIndex, dwNewLong, known);
     if (known) {
@@ -123,12 +141,18 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 
 LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     bool known = false;
     const LONG_PTR v = GetSpecial(*w, nIndex, known);
-    if (known) return static_cast<LONG>(v);
+    if (known) {
+        return static_cast<LONG>(v);
+    }
     LONG out = 0;
-    if (ReadExtra(*w, nIndex, out)) return out;
+    if (ReadExtra(*w, nIndex, out)) {
+        return out;
+    }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
 }
@@ -136,33 +160,47 @@ LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
 LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
     WindowRef ref = RefWindow(hWnd);
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     bool known = false;
     const LONG_PTR old = SetSpecial(*w, nIndex, dwNewLong, known);
-    if (known) return static_cast<LONG>(old);
+    if (known) {
+        return static_cast<LONG>(old);
+    }
     LONG prev = 0;
-    if (ReadExtra(*w, nIndex, prev) && WriteExtra(*w, nIndex, dwNewLong)) return prev;
+    if (ReadExtra(*w, nIndex, prev) && WriteExtra(*w, nIndex, dwNewLong)) {
+        return prev;
+    }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
 }
 
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     return SendToWindow(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0 ? TRUE : FALSE;
 }
 
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
-    if (lpString != nullptr && nMaxCount > 0) lpString[0] = 0;
+    if (lpString != nullptr && nMaxCount > 0) {
+        lpString[0] = 0;
+    }
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpString == nullptr || nMaxCount <= 0) return 0;
-    return static_cast<int>(SendToWindow(w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
-                                         reinterpret_cast<LPARAM>(lpString)));
+    if (w == nullptr || lpString == nullptr || nMaxCount <= 0) {
+        return 0;
+    }
+    return static_cast<int>(
+        SendToWindow(w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return 0;
+    if (w == nullptr) {
+        return 0;
+    }
     return static_cast<int>(SendToWindow(w, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -172,14 +210,18 @@ BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString) {
 }
 
 UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax) {
-    if (lpString != nullptr && cchMax > 0) lpString[0] = 0;
+    if (lpString != nullptr && cchMax > 0) {
+        lpString[0] = 0;
+    }
     HWND item = GetDlgItem(hDlg, nIDDlgItem);
     return item != nullptr ? static_cast<UINT>(GetWindowTextW(item, lpString, cchMax)) : 0;
 }
 
 BOOL WINAPI SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     if (lpString == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -190,16 +232,22 @@ BOOL WINAPI SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
 
 HANDLE WINAPI GetPropW(HWND hWnd, LPCWSTR lpString) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpString == nullptr) return nullptr;
+    if (w == nullptr || lpString == nullptr) {
+        return nullptr;
+    }
     auto it = w->props.find(PropKey(lpString));
     return it == w->props.end() ? nullptr : it->second;
 }
 
 HANDLE WINAPI RemovePropW(HWND hWnd, LPCWSTR lpString) {
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr || lpString == nullptr) return nullptr;
+    if (w == nullptr || lpString == nullptr) {
+        return nullptr;
+    }
     auto it = w->props.find(PropKey(lpString));
-    if (it == w->props.end()) return nullptr;
+    if (it == w->props.end()) {
+        return nullptr;
+    }
     HANDLE h = it->second;
     w->props.erase(it);
     return h;

@@ -17,10 +17,14 @@ constexpr UINT kShowFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
 void SendSize(Window* w) { SendToWindow(w, WM_SIZE, SizeKindOf(w), MAKELPARAM(w->Width(), w->Height())); }
 
 void Minimize(Window* w) {
-    if (w->style & WS_MINIMIZE) return;
+    if (w->style & WS_MINIMIZE) {
+        return;
+    }
     w->style |= WS_MINIMIZE;
     if (w->top && w->top->driverWindow != 0) {
-        if (const Driver* d = CurrentDriver()) d->iconify(w->top->driverWindow);
+        if (const Driver* d = CurrentDriver()) {
+            d->iconify(w->top->driverWindow);
+        }
     }
     SendSize(w);
 }
@@ -36,7 +40,9 @@ void Maximize(Window* w) {
         SendSize(w);
         return;
     }
-    if (!wasMinimized) w->top->restoreRect = w->rect;
+    if (!wasMinimized) {
+        w->top->restoreRect = w->rect;
+    }
     if (const Driver* d = CurrentDriver(); d != nullptr && w->top->driverWindow != 0) {
         d->maximize(w->top->driverWindow);
     }
@@ -45,22 +51,30 @@ void Maximize(Window* w) {
     const bool sizeChanges = w->Width() != screen.cx || w->Height() != screen.cy;
     SetWindowPosImpl(w, nullptr, 0, 0, screen.cx, screen.cy, SWP_NOZORDER | SWP_NOACTIVATE, true);
     // SetWindowPos sent WM_SIZE if the size changed; a maximised window always hears of it.
-    if (!w->destroyed && !sizeChanges) SendSize(w);
+    if (!w->destroyed && !sizeChanges) {
+        SendSize(w);
+    }
 }
 
 void Restore(Window* w) {
-    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) return;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        return;
+    }
     const bool wasMaximized = (w->style & WS_MAXIMIZE) != 0 && !(w->style & WS_MINIMIZE);
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (w->top && w->top->driverWindow != 0) {
-        if (const Driver* d = CurrentDriver()) d->restore(w->top->driverWindow);
+        if (const Driver* d = CurrentDriver()) {
+            d->restore(w->top->driverWindow);
+        }
     }
     if (wasMaximized && w->top) {
         const RECT r = w->top->restoreRect;
         if (r.right > r.left && r.bottom > r.top) {
             SetWindowPosImpl(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                              SWP_NOZORDER | SWP_NOACTIVATE, false);
-            if (w->destroyed) return;
+            if (w->destroyed) {
+                return;
+            }
         }
     }
     SendSize(w);
@@ -80,7 +94,9 @@ void ApplyDriverMapState(Window* top, DriverMapState state) {
         break;
     case DriverMapState::Maximized:
         if ((top->style & (WS_MAXIMIZE | WS_MINIMIZE)) != WS_MAXIMIZE) {
-            if (!(top->style & (WS_MAXIMIZE | WS_MINIMIZE))) top->top->restoreRect = top->rect;
+            if (!(top->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+                top->top->restoreRect = top->rect;
+            }
             top->style = (top->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
             SendSize(top);
         }
@@ -104,7 +120,9 @@ void ApplyDriverConfigure(Window* top, int x, int y, int width, int height) {
     const SIZE limit = MaxTopLevelSize();
     width = std::clamp(width, 0, limit.cx);
     height = std::clamp(height, 0, limit.cy);
-    if (x == top->rect.left && y == top->rect.top && width == top->Width() && height == top->Height()) return;
+    if (x == top->rect.left && y == top->rect.top && width == top->Width() && height == top->Height()) {
+        return;
+    }
     SetWindowPosImpl(top, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE, true);
 }
 
@@ -115,29 +133,40 @@ using namespace winapi;
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     WindowRef keep = RefWindow(hWnd);
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     if (nCmdShow == SW_HIDE) {
-        if (!wasVisible) return FALSE;
+        if (!wasVisible) {
+            return FALSE;
+        }
         SendToWindow(w, WM_SHOWWINDOW, FALSE, 0);
-        if (w->destroyed) return wasVisible;
+        if (w->destroyed) {
+            return wasVisible;
+        }
         SetWindowPosImpl(w, nullptr, 0, 0, 0, 0, kShowFlags | SWP_HIDEWINDOW | SWP_NOACTIVATE, false);
-        if (!w->destroyed && w->top) HideTopLevelForFocus(w);
+        if (!w->destroyed && w->top) {
+            HideTopLevelForFocus(w);
+        }
         return wasVisible;
     }
     if (nCmdShow < 0 || nCmdShow > SW_MAX) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const bool activate = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
-                          nCmdShow != SW_SHOWMINNOACTIVE && nCmdShow != SW_MINIMIZE &&
-                          nCmdShow != SW_FORCEMINIMIZE && nCmdShow != SW_SHOWMINIMIZED;
+    const bool activate = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_SHOWMINNOACTIVE &&
+                          nCmdShow != SW_MINIMIZE && nCmdShow != SW_FORCEMINIMIZE && nCmdShow != SW_SHOWMINIMIZED;
     if (!wasVisible) {
         SendToWindow(w, WM_SHOWWINDOW, TRUE, 0);
-        if (w->destroyed) return FALSE;
+        if (w->destroyed) {
+            return FALSE;
+        }
         SetWindowPosImpl(w, nullptr, 0, 0, 0, 0,
                          kShowFlags | SWP_SHOWWINDOW | (activate ? 0u : static_cast<UINT>(SWP_NOACTIVATE)), false);
-        if (w->destroyed) return FALSE;
+        if (w->destroyed) {
+            return FALSE;
+        }
     } else if (activate && w->top && (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL)) {
         ActivateTopLevel(w, false, WA_ACTIVE);
     }
@@ -147,14 +176,18 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
         Minimize(w);
-        if (!w->destroyed && w->top && nCmdShow == SW_MINIMIZE) DeactivateTopLevel(w, false);
+        if (!w->destroyed && w->top && nCmdShow == SW_MINIMIZE) {
+            DeactivateTopLevel(w, false);
+        }
         break;
     case SW_SHOWMAXIMIZED: Maximize(w); break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
         Restore(w);
-        if (!w->destroyed && activate && w->top) ActivateTopLevel(w, false, WA_ACTIVE);
+        if (!w->destroyed && activate && w->top) {
+            ActivateTopLevel(w, false, WA_ACTIVE);
+        }
         break;
     default: break;
     }
@@ -174,20 +207,28 @@ BOOL WINAPI IsZoomed(HWND hWnd) {
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     WindowRef keep = RefWindow(hWnd);
     Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) {
+        return FALSE;
+    }
     const BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
     if (bEnable && wasDisabled) {
         w->style &= ~WS_DISABLED;
         SendToWindow(w, WM_ENABLE, TRUE, 0);
     } else if (!bEnable && !wasDisabled) {
         SendToWindow(w, WM_CANCELMODE, 0, 0);
-        if (w->destroyed) return wasDisabled;
+        if (w->destroyed) {
+            return wasDisabled;
+        }
         w->style |= WS_DISABLED;
         // A disabled window cannot keep the keyboard focus. A control of it that has the
         // focus keeps it until the activation moves on (the owner of a modal dialog is
         // disabled first): the dialog manager saves it then, and gives it back later.
-        if (GetFocus() == hWnd) SetFocus(nullptr);
-        if (w->destroyed) return wasDisabled;
+        if (GetFocus() == hWnd) {
+            SetFocus(nullptr);
+        }
+        if (w->destroyed) {
+            return wasDisabled;
+        }
         SendToWindow(w, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled;
