@@ -92,37 +92,20 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
 }
 
 void X11EventReader::UpdateState(X11Window& window) {
-    Display* dpy = m_conn.Dpy();
     const Atoms& a = m_conn.Atom_();
     bool hidden = false;
     bool maxVert = false;
     bool maxHorz = false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, window.Xid(), a.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32) {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            for (unsigned long i = 0; i < count; ++i) {
-                hidden |= atoms[i] == a.netWmStateHidden;
-                maxVert |= atoms[i] == a.netWmStateMaxVert;
-                maxHorz |= atoms[i] == a.netWmStateMaxHorz;
-            }
+    if (const auto atoms = m_conn.ReadProperty32(window.Xid(), a.netWmState, XA_ATOM, 64)) {
+        for (const long atom : *atoms) {
+            hidden |= static_cast<Atom>(atom) == a.netWmStateHidden;
+            maxVert |= static_cast<Atom>(atom) == a.netWmStateMaxVert;
+            maxHorz |= static_cast<Atom>(atom) == a.netWmStateMaxHorz;
         }
-        XFree(data);
     }
-    data = nullptr;
-    if (XGetWindowProperty(dpy, window.Xid(), a.wmState, 0, 2, False, a.wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && count >= 1) {
-            hidden |= reinterpret_cast<const long*>(data)[0] == IconicState;
-        }
-        XFree(data);
+    if (const auto wmState = m_conn.ReadProperty32(window.Xid(), a.wmState, a.wmState, 2);
+        wmState && !wmState->empty()) {
+        hidden |= (*wmState)[0] == IconicState;
     }
     DriverMapState state = DriverMapState::Normal;
     if (hidden) {

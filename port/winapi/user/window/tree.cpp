@@ -18,6 +18,19 @@ std::unordered_map<std::uintptr_t, WindowRef>& Table() {
 
 std::uintptr_t g_nextHandle = 0x10010;
 
+// Calls `fn` for each handle taken before the first call, skipping windows an earlier
+// call destroyed, until it returns FALSE.
+void CallEachLiving(const std::vector<HWND>& handles, WNDENUMPROC fn, LPARAM lParam) {
+    for (HWND h : handles) {
+        if (FindWindowObject(h, false) == nullptr) {
+            continue;
+        }
+        if (!fn(h, lParam)) {
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 Window* FindWindowObject(HWND hwnd, bool setError) {
@@ -241,14 +254,7 @@ BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lPa
     for (Window* c : parent->children) {
         ForEachInTree(c, [&](Window* x) { handles.push_back(x->handle); });
     }
-    for (HWND h : handles) {
-        if (FindWindowObject(h, false) == nullptr) {
-            continue;
-        }
-        if (!lpEnumFunc(h, lParam)) {
-            break;
-        }
-    }
+    CallEachLiving(handles, lpEnumFunc, lParam);
     return TRUE;
 }
 
@@ -260,14 +266,7 @@ BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
     for (Window* t : TopLevelWindows()) {
         handles.push_back(t->handle);
     }
-    for (HWND h : handles) {
-        if (FindWindowObject(h, false) == nullptr) {
-            continue;
-        }
-        if (!lpEnumFunc(h, lParam)) {
-            break;
-        }
-    }
+    CallEachLiving(handles, lpEnumFunc, lParam);
     return TRUE;
 }
 
