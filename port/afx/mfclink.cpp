@@ -1,6 +1,7 @@
 // The "MfcLink" control: window procedure, painting and its dialog-init data.
 #include "mfclink.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -74,10 +75,24 @@ void Notify(HWND hWnd) {
     }
 }
 
-COLORREF LinkColour() {
-    // COLOR_HOTLIGHT is the colour Windows gives hyperlinks; blue if it is unset.
-    const COLORREF c = ::GetSysColor(COLOR_HOTLIGHT);
-    return c != 0 ? c : RGB(0, 0, 255);
+// The colour a brush paints with, if it is a solid one.
+bool SolidColourOf(HBRUSH brush, COLORREF& colour) {
+    LOGBRUSH lb = {};
+    if (brush == nullptr || ::GetObjectW(brush, sizeof(lb), &lb) != static_cast<int>(sizeof(lb)) ||
+        lb.lbStyle != BS_SOLID) {
+        return false;
+    }
+    colour = lb.lbColor & 0x00FFFFFF;
+    return true;
+}
+
+// The relative luminance of an sRGB colour, as the accessibility guidelines define it.
+double RelativeLuminance(COLORREF c) {
+    const auto linear = [](unsigned channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
 }
 
 void Paint(HWND hWnd) {
@@ -98,12 +113,24 @@ void Paint(HWND hWnd) {
     // The parent chooses the background, as it does for static text.
     HBRUSH background = reinterpret_cast<HBRUSH>(::SendMessageW(
         ::GetParent(hWnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hWnd)));
-    ::FillRect(hdc, &client, background != nullptr ? background : ::GetSysColorBrush(COLOR_BTNFACE));
+    if (background == nullptr) {
+        background = ::GetSysColorBrush(COLOR_BTNFACE);
+    }
+    ::FillRect(hdc, &client, background);
+    // The link is judged against what it is drawn on: the brush's colour, or, for a
+    // patterned brush, the pixel it left in the corner.
+    COLORREF face = 0;
+    if (!SolidColourOf(background, face)) {
+        face = ::GetPixel(hdc, client.left, client.top);
+        if (face == CLR_INVALID) {
+            face = ::GetSysColor(COLOR_BTNFACE);
+        }
+    }
 
     const LinkState* state = StateOf(hWnd);
     const HGDIOBJ oldFont = state && state->font ? ::SelectObject(hdc, state->font) : nullptr;
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-    const COLORREF colour = LinkColour();
+    const COLORREF colour = AfxLinkTextColour(::GetSysColor(COLOR_HOTLIGHT), face);
     const COLORREF oldColour = ::SetTextColor(hdc, colour);
     TEXTMETRICW tm = {};
     ::GetTextMetricsW(hdc, &tm);
@@ -258,6 +285,20 @@ LRESULT CALLBACK MfcLinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 }  // namespace
+
+double AfxContrastRatio(COLORREF a, COLORREF b) {
+    const double la = RelativeLuminance(a & 0x00FFFFFF);
+    const double lb = RelativeLuminance(b & 0x00FFFFFF);
+    return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+}
+
+COLORREF AfxLinkTextColour(COLORREF hotTracking, COLORREF background) {
+    // Zero is what GetSysColor answers for a colour the system does not have.
+    if (hotTracking == 0 || AfxContrastRatio(hotTracking, background) < kAfxMinLinkContrast) {
+        return kAfxStandardLinkBlue;
+    }
+    return hotTracking & 0x00FFFFFF;
+}
 
 BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& out) {
     if (data == nullptr || length > kMaxInitLength) {

@@ -1,6 +1,7 @@
 // The "MfcLink" window class: a link-style button for dialog templates that name it.
 //
-// It draws its window text as a hyperlink (the hot-tracking colour, underlined, a focus
+// It draws its window text as a hyperlink (the hot-tracking colour, or the standard link
+// blue where that colour is too faint on the link's background; underlined, a focus
 // rectangle while it has the focus, a hand cursor) and notifies its parent with
 // BN_CLICKED (WM_COMMAND) when it is clicked, when Space is pressed and released while
 // it has the focus, or on BM_CLICK. It opens nothing itself: whoever handles the
@@ -41,3 +42,14 @@ BOOL AfxParseMfcLinkInit(const BYTE* data, std::size_t length, MfcLinkSettings& 
 
 // The settings a link control holds; FALSE if `link` is not one.
 BOOL AfxGetMfcLinkSettings(HWND link, MfcLinkSettings& out);
+
+// The colour a link's text is drawn in on `background`: the theme's hot-tracking colour
+// when it stands out from the background by a contrast ratio of at least 3:1 (relative
+// luminance as the accessibility guidelines define it), else the standard link blue. Some
+// themes (Wine's default among them) give a hot-tracking colour close to the face colour,
+// which leaves the link all but invisible.
+inline constexpr COLORREF kAfxStandardLinkBlue = RGB(0, 102, 204);
+inline constexpr double kAfxMinLinkContrast = 3.0;
+COLORREF AfxLinkTextColour(COLORREF hotTracking, COLORREF background);
+// The contrast ratio of two colours: 1 for equal ones, 21 for black and white.
+double AfxContrastRatio(COLORREF a, COLORREF b);
