@@ -10,6 +10,8 @@
 # tests, gives the test programs that the 64-bit build runs under Wine; all of them run in
 # the guest's one Wine session and must pass. Stage lines go to stderr; stdout gets only
 # the path of the screenshot of Mirel's window. Exit code 77: the guest cannot be had here.
+# Where TESTS_BUILD_DIR has the touch scenes' launcher and DLL, the guest also plays the
+# touch scenes (tests/windows_touch) against MIREL_EXE, and each of them must hold.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/windows_build/window_checks.sh
@@ -135,6 +137,14 @@ if [ -n "$tests_build" ]; then
   [ -s "$share/in/tests.list" ] || { say "no test programs in $tests_build"; exit 1; }
 fi
 
+# The touch scenes' launcher and stand-in DLL from the i686 build, and the scenes.
+touch_build="$tests_build/tests/windows_touch"
+if [ -n "$tests_build" ] && [ -f "$touch_build/mirel-touch-inject.exe" ]; then
+  mkdir -p "$share/in/touch"
+  cp "$touch_build/mirel-touch-inject.exe" "$touch_build/mirel-touch-standin.dll" "$here/../windows_touch/scenes/"* \
+    "$share/in/touch/"
+fi
+
 # The processor has no SMAP: qemu's TCG reads the user stack of a 32-bit IRET as the
 # kernel, which SMAP forbids, and Wine returns from its system calls with IRET.
 cpus="$(nproc 2>/dev/null || echo 2)"
@@ -216,6 +226,15 @@ if [ -f "$share/in/tests.list" ]; then
   layout="$(grep -h 'sizeof(TOUCHINPUT)' "$o"/tests/*.log 2>/dev/null | head -n 1)"
   say "touch: ${layout:-no layout line}"
   [[ "$layout" == "sizeof(TOUCHINPUT) = 40 in a 32-bit program"* ]] || failed "the touch tests did not show 40-byte TOUCHINPUT records"
+fi
+# The touch scenes: every run must get to its end with every scene held.
+if [ -d "$share/in/touch" ]; then
+  for scenes in "$share"/in/touch/*.scenes; do
+    name="$(basename "$scenes" .scenes)"
+    while read -r line; do say "touch scenes, 32-bit, $name: $line"; done <"$o/touch/$name.log" 2>/dev/null || true
+    rc="$(cat "$o/touch/$name.rc" 2>/dev/null || echo "not known")"
+    [ "$rc" = 0 ] || failed "the touch scenes of $name did not all hold (status $rc; screens in $o/touch)"
+  done
 fi
 [ -z "$shot" ] || echo "$shot"
 exit "$fail"

@@ -151,6 +151,7 @@ private:
     int m_scenesRun = 0;
     int m_recordSize = 0;
     bool m_changed = false;  // the last action was meant to change the text
+    DWORD m_slowest = 0;     // the longest time from a batch to its text in this scene
 };
 
 void Runner::Post(HTOUCHINPUT handle, UINT count, const std::string& what) {
@@ -187,9 +188,11 @@ void Runner::Batch(const std::string& text) {
         r.hSource = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x5A));
         r.dwTime = GetTickCount();
         for (const char f : flags) {
-            r.dwFlags |= f == 'd' ? TOUCHEVENTF_DOWN : f == 'm' ? TOUCHEVENTF_MOVE : f == 'u' ? TOUCHEVENTF_UP
-                       : f == 'p'                     ? TOUCHEVENTF_PRIMARY
-                                                      : 0;
+            r.dwFlags |= f == 'd'   ? TOUCHEVENTF_DOWN
+                         : f == 'm' ? TOUCHEVENTF_MOVE
+                         : f == 'u' ? TOUCHEVENTF_UP
+                         : f == 'p' ? TOUCHEVENTF_PRIMARY
+                                    : 0;
         }
         if ((r.dwFlags & TOUCHEVENTF_UP) != 0) {
             m_down.erase(r.dwID);
@@ -235,9 +238,12 @@ void Runner::ExpectText(const std::wstring& text, const std::string& shown, bool
         for (const Drawn& d : DrawnSince(since)) {
             if (whole ? d.text == text : d.text.compare(0, text.size(), text) == 0) {
                 drawn = true;
+                if (m_changed && d.at - since > m_slowest) {
+                    m_slowest = d.at - since;
+                }
                 if (m_changed && d.at - since > limit) {
-                    Fail("\"" + shown + "\" was drawn " + std::to_string(d.at - since) + " ms after the batch, not within " +
-                         std::to_string(limit));
+                    Fail("\"" + shown + "\" was drawn " + std::to_string(d.at - since) +
+                         " ms after the batch, not within " + std::to_string(limit));
                 }
                 return true;
             }
@@ -246,7 +252,8 @@ void Runner::ExpectText(const std::wstring& text, const std::string& shown, bool
     });
     if (!drawn) {
         const std::vector<Drawn> all = DrawnSince(since);
-        Fail("\"" + shown + "\" was not drawn; last drawn: " + (all.empty() ? "nothing" : "\"" + Escaped(all.back().text) + "\""));
+        Fail("\"" + shown +
+             "\" was not drawn; last drawn: " + (all.empty() ? "nothing" : "\"" + Escaped(all.back().text) + "\""));
     }
     // The frame's copy to the screen follows the text, in the same handler.
     Settle();
@@ -266,8 +273,8 @@ void Runner::ExpectDot(LONG x, LONG y, std::uint32_t colour) {
         return true;
     });
     if (!held) {
-        Fail("no " + Hex(colour) + " dot at screen " + std::to_string(x) + "," + std::to_string(y) + " (there: " +
-             Hex(shot.At(x, y)) + ")");
+        Fail("no " + Hex(colour) + " dot at screen " + std::to_string(x) + "," + std::to_string(y) +
+             " (there: " + Hex(shot.At(x, y)) + ")");
     }
 }
 
@@ -284,8 +291,8 @@ void Runner::ExpectWhite(LONG x, LONG y) {
         return true;
     });
     if (!held) {
-        Fail("not white around screen " + std::to_string(x) + "," + std::to_string(y) + " (there: " +
-             Hex(shot.At(x, y)) + ")");
+        Fail("not white around screen " + std::to_string(x) + "," + std::to_string(y) +
+             " (there: " + Hex(shot.At(x, y)) + ")");
     }
 }
 
@@ -375,6 +382,7 @@ void Runner::BeginScene(const std::string& name) {
     MoveWindow(40, 40);
     m_posted.clear();
     m_changed = false;
+    m_slowest = 0;
 }
 
 void Runner::EndScene() {
@@ -406,15 +414,17 @@ void Runner::EndScene() {
     ++m_scenesRun;
     if (m_failures.empty()) {
         ++m_held;
-        Say("scene " + m_scene + ": held");
+        Say("scene " + m_scene + ": held" +
+            (m_slowest > 0 ? " (each text drawn within " + std::to_string(m_slowest) + " ms of its batch)" : ""));
     } else {
         std::string all;
         for (const std::string& f : m_failures) {
             all += (all.empty() ? "" : "; ") + f;
         }
         Say("scene " + m_scene + ": FAILED: " + all);
-        WriteBmp(CaptureScreen(), m_shotPrefix + Widen(m_scene) + L".bmp");
     }
+    // The screen as the scene left it, to look at.
+    WriteBmp(CaptureScreen(), m_shotPrefix + Widen(m_scene) + L".bmp");
     m_scene.clear();
 }
 

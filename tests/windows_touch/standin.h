@@ -15,12 +15,12 @@ namespace standin {
 
 // What the program did with one handle that was posted to it.
 struct HandleUse {
-    int reads = 0;             // GetTouchInputInfo calls that were answered
-    int readsAfterClose = 0;   // calls on the handle after it was closed
-    int closes = 0;            // CloseTouchInputHandle calls, the first included
-    UINT countRead = 0;        // the count the first read asked for
-    int recordSize = 0;        // the record size the first read gave
-    DWORD closedAt = 0;        // GetTickCount at the first close
+    int reads = 0;            // GetTouchInputInfo calls that were answered
+    int readsAfterClose = 0;  // calls on the handle after it was closed
+    int closes = 0;           // CloseTouchInputHandle calls, the first included
+    UINT countRead = 0;       // the count the first read asked for
+    int recordSize = 0;       // the record size the first read gave
+    DWORD closedAt = 0;       // GetTickCount at the first close
 };
 
 // One text the program drew with DrawTextW.

@@ -153,8 +153,7 @@ bool PatchImports(HMODULE exe, std::string& why) {
         return false;
     }
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name != 0; ++d) {
-        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), "user32.dll") != 0 ||
-            d->OriginalFirstThunk == 0) {
+        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), "user32.dll") != 0 || d->OriginalFirstThunk == 0) {
             continue;
         }
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
