@@ -334,7 +334,20 @@ windows_tests() {
   fi
   local out64="$here/build-windows64"
   windows_test_build "$out64" x86_64 || return 1
-  ctest --test-dir "$out64" --output-on-failure -j "$jobs" --timeout 600
+  local rc=0
+  ctest --test-dir "$out64" --output-on-failure -j "$jobs" --timeout 600 || rc=$?
+  say_touch_scenes "$out64/tests/windows_touch/scenes-out"
+  return "$rc"
+}
+
+# The touch scenes' findings under Wine, scene by scene, also when all held (CTest
+# shows a test's output only when it fails).
+say_touch_scenes() {
+  local log
+  for log in "$1"/*.log; do
+    [ -f "$log" ] || continue
+    sed "s/^/mirel: touch scenes, 64-bit, $(basename "$log" .log): /" "$log" >&2
+  done
 }
 
 # windows_test_build DIR x86_64|i686: a Windows build with its test programs.
