@@ -493,7 +493,12 @@ bool Runner::Command(const std::string& verb, std::istringstream& args, const st
 }
 
 void Runner::Run() {
-    if (!Until([] { return RegisteredWindow() != nullptr; }) && !Until([] { return RegisteredWindow() != nullptr; })) {
+    // Under emulation the program may take minutes to come up.
+    const DWORD started = GetTickCount();
+    while (RegisteredWindow() == nullptr && GetTickCount() - started < 300000) {
+        Sleep(100);
+    }
+    if (RegisteredWindow() == nullptr) {
         Say("error: the program registered no window for touch");
         return;
     }
