@@ -346,7 +346,7 @@ say_touch_scenes() {
   local log
   for log in "$1"/*.log; do
     [ -f "$log" ] || continue
-    sed "s/^/mirel: touch scenes, 64-bit, $(basename "$log" .log): /" "$log" >&2
+    sed "s/\r$//; s/^/mirel: touch scenes, 64-bit, $(basename "$log" .log): /" "$log" >&2
   done
 }
 

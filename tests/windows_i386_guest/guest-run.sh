@@ -152,10 +152,11 @@ if [ -f "$in/tests.list" ]; then
 fi
 # The touch scenes (tests/windows_touch), each file one run of Mirel.exe with the stand-in
 # touch API in its process. A NAME.reg beside a scene file changes the prefix for that run
-# and the ones after it (they come in name order), in a new Wine session.
+# and the ones after it, in a new Wine session: those runs come after the others.
 if [ -d "$in/touch" ]; then
   mkdir -p "$out/touch"
-  for scenes in "$in"/touch/*.scenes; do
+  for scenes in $(for f in "$in"/touch/*.scenes; do [ -f "${f%.scenes}.reg" ] || echo "$f"; done) \
+    $(for f in "$in"/touch/*.scenes; do [ ! -f "${f%.scenes}.reg" ] || echo "$f"; done); do
     name=$(basename "$scenes" .scenes)
     if [ -f "$in/touch/$name.reg" ]; then
       "$wineserver" -k
@@ -163,7 +164,7 @@ if [ -d "$in/touch" ]; then
       "$wineserver" -w
       "$wineserver" -p
     fi
-    MIREL_TOUCH_SLACK_MS=${MIREL_GUEST_TOUCH_SLACK_MS:-1500} timeout -s KILL 900 "$wine" "$in/touch/mirel-touch-inject.exe" \
+    MIREL_TOUCH_SLACK_MS=1500 timeout -s KILL 900 "$wine" "$in/touch/mirel-touch-inject.exe" \
       "Z:\\tmp\\in\\Mirel.exe" "Z:\\tmp\\in\\touch\\$name.scenes" "Z:\\mnt\\mirel\\out\\touch\\$name.txt" \
       >"$out/touch/$name.log" 2>&1 </dev/null
     echo $? >"$out/touch/$name.rc"

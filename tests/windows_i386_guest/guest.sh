@@ -231,7 +231,10 @@ fi
 if [ -d "$share/in/touch" ]; then
   for scenes in "$share"/in/touch/*.scenes; do
     name="$(basename "$scenes" .scenes)"
-    while read -r line; do say "touch scenes, 32-bit, $name: $line"; done <"$o/touch/$name.log" 2>/dev/null || true
+    if [ -f "$o/touch/$name.log" ]; then
+      # Wine's console output ends its lines with a carriage return.
+      while read -r line; do say "touch scenes, 32-bit, $name: ${line%$'\r'}"; done <"$o/touch/$name.log"
+    fi
     rc="$(cat "$o/touch/$name.rc" 2>/dev/null || echo "not known")"
     [ "$rc" = 0 ] || failed "the touch scenes of $name did not all hold (status $rc; screens in $o/touch)"
   done

@@ -39,7 +39,7 @@ for file in "$scenes"/*.scenes; do
     "$(winpath "$out/$name.txt")" >"$out/$name.log" 2>&1
   rc=$?
   set -e
-  sed "s/^/touch scenes, 64-bit, $name: /" "$out/$name.log"
+  sed "s/\r$//; s/^/touch scenes, 64-bit, $name: /" "$out/$name.log"
   [ "$rc" -eq 0 ] || fail=1
 done
 exit "$fail"
