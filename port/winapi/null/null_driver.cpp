@@ -115,22 +115,12 @@ void DrvDestroyWindow(DriverWindow id) {
     auto& q = S().ready;
     q.erase(std::remove_if(q.begin(), q.end(), [id](DriverEvent& e) { return ForgetDriverWindowIn(e, id); }), q.end());
     // As on the X server, a touch whose window is gone sends nothing more, not even
-    // its end; as the X11 driver does, its lift is made up here, at its last position
-    // (user may have given the contact to another window, which is owed the lift). The
-    // contact is kept (window 0) only to swallow its records until it lifts.
-    DriverEvent lifts;
-    lifts.type = DriverEventType::Touch;
-    lifts.window = id;
+    // its end (user ends it with the window). It stays down on its device, which
+    // decides whether the device's next touch emulates the pointer, until it lifts.
     for (State::TouchContact& c : S().touches) {
-        if (c.window != id) {
-            continue;
+        if (c.window == id) {
+            c.window = 0;
         }
-        c.window = 0;
-        lifts.touches.push_back(MadeUpLift(c.last));
-        lifts.touches.back().dwTime = static_cast<DWORD>(S().now);
-    }
-    if (!lifts.touches.empty()) {
-        Push(std::move(lifts));
     }
 }
 

@@ -131,73 +131,74 @@ void WindowManagerResize(DriverWindow window, int width, int height) {
     Push(std::move(ev));
 }
 
-void Touch(DriverWindow window, std::vector<TOUCHINPUT> records) {
-    if (Find(window) == nullptr) {
-        return;
-    }
-    DriverEvent ev;
-    ev.type = DriverEventType::Touch;
-    ev.window = window;
-    ev.touches = std::move(records);
-    Push(std::move(ev));
-}
+namespace {
 
-void TouchFrame(std::vector<TOUCHINPUT> records) {
-    auto& contacts = S().touches;
-    // One frame is one event, whichever windows its contacts are on.
-    DriverEvent frame;
-    frame.type = DriverEventType::Touch;
-    for (TOUCHINPUT r : records) {
-        r.dwTime = static_cast<DWORD>(S().now);
-        auto it = std::find_if(contacts.begin(), contacts.end(), [&](const State::TouchContact& c) {
-            return c.last.dwID == r.dwID && c.last.hSource == r.hSource;
+// One device's share of a report, as the X server sends it.
+void ReportOfDevice(int device, const std::vector<NullContact>& contacts) {
+    auto& down = S().touches;
+    DriverEvent report;
+    report.type = DriverEventType::Touch;
+    report.time = static_cast<DWORD>(S().now);
+    for (const NullContact& n : contacts) {
+        if (n.device != device) {
+            continue;
+        }
+        auto it = std::find_if(down.begin(), down.end(), [&](const State::TouchContact& c) {
+            return c.device == n.device && c.touchId == n.touchId;
         });
-        if (it != contacts.end() && it->window == 0 && (r.dwFlags & TOUCHEVENTF_DOWN) &&
-            !(r.dwFlags & TOUCHEVENTF_UP)) {
-            // A new touch with the ID of one whose window went away.
-            contacts.erase(it);
-            it = contacts.end();
+        if (it == down.end() && n.phase != DriverTouchPhase::End) {
+            // The first touch of a device while none of its own is down emulates the
+            // pointer; one that lands on the desktop is down all the same.
+            const bool deviceBusy = std::any_of(down.begin(), down.end(),
+                                                [&](const State::TouchContact& c) { return c.device == n.device; });
+            down.push_back(State::TouchContact{n.device, n.touchId, WindowAt(n.x / 100, n.y / 100), !deviceBusy});
+            it = down.end() - 1;
         }
-        if (it == contacts.end()) {
-            if (r.dwFlags & TOUCHEVENTF_UP) {
-                continue;
+        if (it == down.end()) {
+            // The end of a touch that is not down: the server sends it to the window
+            // under it, and user drops it.
+            const DriverWindow under = WindowAt(n.x / 100, n.y / 100);
+            if (under != 0) {
+                report.contacts.push_back(DriverContact{n.device, n.touchId, n.phase, n.x, n.y, under, false, false,
+                                                        static_cast<DWORD>(S().now)});
             }
-            const DriverWindow w = WindowAt(r.x / 100, r.y / 100);
-            if (w == 0) {
-                continue;
-            }
-            contacts.push_back(State::TouchContact{w, r});
-            it = contacts.end() - 1;
+            continue;
         }
-        it->last = r;
         if (it->window != 0) {
-            if (frame.touches.empty()) {
-                frame.window = it->window;
-            }
-            frame.touches.push_back(r);
-            frame.touchWindows.push_back(it->window);
+            report.contacts.push_back(DriverContact{n.device, n.touchId, n.phase, n.x, n.y, it->window,
+                                                    it->emulatesPointer, false, static_cast<DWORD>(S().now)});
         }
-        if (r.dwFlags & TOUCHEVENTF_UP) {
-            contacts.erase(it);
+        if (n.phase == DriverTouchPhase::End) {
+            down.erase(it);
         }
     }
-    if (!frame.touches.empty()) {
-        Push(std::move(frame));
+    if (!report.contacts.empty()) {
+        report.window = report.contacts.front().window;
+        Push(std::move(report));
     }
 }
 
-TOUCHINPUT MadeUpLift(const TOUCHINPUT& last) {
-    TOUCHINPUT r = last;
-    r.dwFlags = (r.dwFlags & (TOUCHEVENTF_PRIMARY | TOUCHEVENTF_PALM)) | TOUCHEVENTF_UP;
-    return r;
+}  // namespace
+
+void TouchReport(std::vector<NullContact> contacts) {
+    std::vector<int> devices;
+    for (const NullContact& n : contacts) {
+        if (std::find(devices.begin(), devices.end(), n.device) == devices.end()) {
+            devices.push_back(n.device);
+        }
+    }
+    for (const int device : devices) {
+        ReportOfDevice(device, contacts);
+    }
 }
 
-void TouchDeviceGone() {
-    std::vector<TOUCHINPUT> ups;
-    for (const State::TouchContact& c : S().touches) {
-        ups.push_back(MadeUpLift(c.last));
-    }
-    TouchFrame(std::move(ups));
+void TouchDeviceGone(int device) {
+    std::erase_if(S().touches, [device](const State::TouchContact& c) { return c.device == device; });
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchDeviceGone;
+    gone.touchDevice = device;
+    gone.time = static_cast<DWORD>(S().now);
+    Push(std::move(gone));
 }
 
 void PostEvent(DriverEvent event) { Push(std::move(event)); }

@@ -26,7 +26,7 @@ void X11EventReader::WindowDestroyed(Window window) {
     DestroyInputContext(window);
     // Events already read for the window are dropped: its handle means nothing now.
     m_queue.DropWindow(static_cast<DriverWindow>(window));
-    LiftTouchesOf(window);
+    ForgetTouchesOf(window);
 }
 
 X11Window* X11EventReader::Find(Window window) const {
