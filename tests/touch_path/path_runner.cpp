@@ -799,7 +799,7 @@ void Runner::OnTouchRecords(const std::vector<TOUCHINPUT>& records, std::size_t 
         const FedEvent* ev = nullptr;
         int device = -1;
         for (int i = 0; i < 3; ++i) {
-            if (winapi::x11::TouchSourceHandle(Dev(i).id) == r.hSource) {
+            if (winapi::TouchSourceHandle(Dev(i).id) == r.hSource) {
                 device = i;
             }
         }

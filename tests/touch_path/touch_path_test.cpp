@@ -40,12 +40,13 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return end != nullptr && *end == '\0' ? n : fallback;
 }
 
-// Sequences that broke an invariant, as the test shrank them, with the fault of issue 19
+// Sequences that broke an invariant, as the test shrank them, with the fault of the issue
 // each one shows (0: none of them).
 struct Case {
     const char* what;
     int fault;
     const char* steps;
+    int issue = 19;
 };
 
 class TouchPath : public ::testing::Test {
@@ -92,7 +93,10 @@ protected:
             if (!m_skip.empty()) {
                 GTEST_SKIP() << m_skip;
             }
-            EXPECT_TRUE(o.ok) << c.what << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "")
+            EXPECT_TRUE(o.ok) << c.what
+                              << (c.fault != 0 ? " (issue " + std::to_string(c.issue) + ", fault " +
+                                                     std::to_string(c.fault) + ")"
+                                               : "")
                               << "\n"
                               << Report(ops, o);
         }
@@ -207,6 +211,21 @@ const Case kCases[] = {
      "down 0 0 C 294 74; down 1 0 C 0 0; pend 1 0; up 0 0; down 1 1 C 0 0"},
     {"stray ends, duplicate begins and ownership events", 0,
      "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
+    // A second TouchBegin of a touch that is down, while the menu's pointer grab is on
+    // or after it: the grab takes the touch (it lifts where it was) or keeps it, and
+    // nothing of it is left down in any table.
+    {"a finger on the main window, the menu opens, and the finger's begin comes again", 1,
+     "down 0 1 P 707 715; menu; pump; dup 0 1", 26},
+    {"a finger on the main window, the menu opens twice, and the finger's begin comes again", 2,
+     "down 0 0 P 0 0; menu; pump; menu; pump; dup 0 0", 26},
+    {"a finger the menu's grab took, the menu closes, and the finger's begin comes again", 3,
+     "menu; pump; down 0 2 C 239 39; endmenu; pump; dup 0 2", 26},
+    // The menu's window goes, and X says nothing more of its touches: a contact that
+    // routing had given to the main window is owed its lift there.
+    {"a finger down, the menu opened, a second finger, the menu closed, the finger lifts", 4,
+     "down 1 1 C 98 106; pump; menu; pump; down 1 2 A 532 566; pump; endmenu; up 1 2", 26},
+    {"a finger down, the menu opened, another panel's finger lands and lifts, the menu closes", 5,
+     "down 1 0 C 62 83; pump; menu; pump; down 0 2 C 375 208; pump; up 0 2; endmenu", 26},
 };
 
 TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }

@@ -231,6 +231,22 @@ XIDeviceEvent Xi(int evtype, Window window, int detail, double x, double y, int 
     return e;
 }
 
+std::string W(Window window) { return std::to_string(window); }
+
+// A report as "device/touch phase flags@window ...": B, U, E for the phases; e for a
+// touch that emulates the pointer, g for one a grab holds.
+std::string Summary(const DriverEvent& report) {
+    std::string out;
+    for (const winapi::DriverContact& c : report.contacts) {
+        const char phase = c.phase == winapi::DriverTouchPhase::Begin    ? 'B'
+                           : c.phase == winapi::DriverTouchPhase::Update ? 'U'
+                                                                         : 'E';
+        out += (out.empty() ? "" : " ") + std::to_string(c.device) + "/" + std::to_string(c.touchId) + " " + phase +
+               " " + (c.emulatesPointer ? "e" : "") + (c.grabbed ? "g" : "") + "@" + W(static_cast<Window>(c.window));
+    }
+    return out;
+}
+
 class X11TouchReaderTest : public X11WindowTest {
 protected:
     void SetUp() override {
@@ -247,16 +263,16 @@ protected:
             m_reader->OnXiEvent(e.evtype, &e);
         }
     }
-    // The touch batches and pointer events the reader hands over once every frame is
-    // due.
+    // The touch reports, devices gone and pointer events the reader hands over once
+    // every report is due.
     std::vector<DriverEvent> Input() {
-        usleep(static_cast<useconds_t>(X11EventQueue::kPrimaryFrameWaitMs + 1) * 1000);
+        usleep(static_cast<useconds_t>(X11EventQueue::kPointerReportWaitMs + 1) * 1000);
         std::vector<DriverEvent> out;
         DriverEvent e;
         while (m_reader->Next(e)) {
-            if (e.type == DriverEventType::Touch || e.type == DriverEventType::ButtonDown ||
-                e.type == DriverEventType::ButtonUp || e.type == DriverEventType::Motion ||
-                e.type == DriverEventType::Wheel) {
+            if (e.type == DriverEventType::Touch || e.type == DriverEventType::TouchDeviceGone ||
+                e.type == DriverEventType::ButtonDown || e.type == DriverEventType::ButtonUp ||
+                e.type == DriverEventType::Motion || e.type == DriverEventType::Wheel) {
                 out.push_back(e);
             }
         }
@@ -286,31 +302,20 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     });
     Feed({Xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1020)});
     const auto out = Input();
-    // One batch a report, whichever window each touch is on; each record names its own.
+    // One event a report, whichever window each touch is on; each contact names its own.
     ASSERT_EQ(out.size(), 5u);
     ASSERT_EQ(out[0].type, DriverEventType::Touch);
     EXPECT_EQ(out[0].window, t);
-    ASSERT_EQ(out[0].touches.size(), 3u);
-    EXPECT_EQ(out[0].touchWindows, (std::vector<winapi::DriverWindow>{t, t, p}));
-    EXPECT_EQ(out[0].touches[0].dwFlags, kDown | kP);
-    EXPECT_EQ(out[0].touches[0].x, 10050);
-    EXPECT_EQ(out[0].touches[0].y, 20025);
-    EXPECT_EQ(out[0].touches[1].dwFlags, kDown);
-    EXPECT_EQ(out[0].touches[2].dwFlags, kDown);
+    EXPECT_EQ(Summary(out[0]), "9/1 B e@" + W(t) + " 9/2 B @" + W(t) + " 9/3 B @" + W(p));
+    EXPECT_EQ(out[0].contacts[0].x, 10050);
+    EXPECT_EQ(out[0].contacts[0].y, 20025);
     ASSERT_EQ(out[1].type, DriverEventType::ButtonDown);
     EXPECT_EQ(out[1].pos.x, 20);
     EXPECT_EQ(out[1].pos.y, 40);
     EXPECT_EQ(out[2].type, DriverEventType::Wheel);
     EXPECT_EQ(out[2].wheelDelta, -WHEEL_DELTA);
-    ASSERT_EQ(out[3].touches.size(), 3u);
-    EXPECT_EQ(out[3].touchWindows, (std::vector<winapi::DriverWindow>{t, t, p}));
-    EXPECT_EQ(out[3].touches[0].dwFlags, kMove | kP);
-    EXPECT_EQ(out[3].touches[1].dwFlags, kUp);
-    EXPECT_EQ(out[3].touches[1].dwID, out[0].touches[1].dwID);
-    EXPECT_EQ(out[3].touches[2].dwFlags, kUp);
-    ASSERT_EQ(out[4].touches.size(), 1u);
-    EXPECT_EQ(out[4].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[4].touches[0].dwID, out[0].touches[0].dwID);
+    EXPECT_EQ(Summary(out[3]), "9/1 U e@" + W(t) + " 9/2 E @" + W(t) + " 9/3 E @" + W(p));
+    EXPECT_EQ(Summary(out[4]), "9/1 E e@" + W(t));
 }
 
 // Ten fingers lifted in one report, the primary one held by a window manager's button
@@ -335,11 +340,11 @@ TEST_F(X11TouchReaderTest, ALiftPendingOwnershipJoinsItsReport) {
           Xi(XI_TouchUpdate, t, 1, 10, 50, XITouchEmulatingPointer | XITouchPendingEnd, 1100)});
     auto out = Input();
     ASSERT_EQ(out.size(), 1u);
-    ASSERT_EQ(out[0].touches.size(), 10u);
-    for (const auto& r : out[0].touches) {
-        EXPECT_TRUE(r.dwFlags & TOUCHEVENTF_UP) << r.dwID;
+    ASSERT_EQ(out[0].contacts.size(), 10u);
+    for (const auto& c : out[0].contacts) {
+        EXPECT_EQ(c.phase, winapi::DriverTouchPhase::End) << c.touchId;
     }
-    EXPECT_EQ(out[0].touches[9].dwFlags, kUp | kP);
+    EXPECT_EQ(out[0].contacts[9].touchId, 1u);
     // The window manager lets go: the end itself adds nothing.
     Feed({Xi(XI_TouchEnd, t, 1, 10, 50, XITouchEmulatingPointer, 1100)});
     EXPECT_TRUE(Input().empty());
@@ -362,15 +367,10 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     m_reader->OnXiEvent(XI_HierarchyChanged, &removed.event);
     const auto out = Input();
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].window, main.Xid());
-    ASSERT_EQ(out[0].touches.size(), 2u);
-    EXPECT_EQ(out[0].touchWindows, (std::vector<winapi::DriverWindow>{main.Xid(), about.Xid()}));
-    EXPECT_EQ(out[0].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[0].touches[0].x, 12050);
-    EXPECT_EQ(out[0].touches[0].dwTime, 2000u);
-    EXPECT_EQ(out[0].touches[1].dwFlags, kUp);
-    EXPECT_EQ(out[0].touches[1].x, 50000);
-    // The end the server may still send for them makes no second UP.
+    EXPECT_EQ(out[0].type, DriverEventType::TouchDeviceGone);
+    EXPECT_EQ(out[0].touchDevice, 9);
+    EXPECT_EQ(out[0].time, 2000u);
+    // The end the server may still send for them makes nothing.
     Feed({Xi(XI_TouchEnd, main.Xid(), 1, 120, 110, 0, 2001, 9)});
     EXPECT_TRUE(Input().empty());
 
@@ -392,13 +392,13 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     m_reader->OnXiEvent(XI_DeviceChanged, &change);
     const auto changed = Input();
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].touches[0].dwFlags, kUp);
-    EXPECT_EQ(changed[0].touches[0].x, 15000);
+    EXPECT_EQ(changed[0].type, DriverEventType::TouchDeviceGone);
+    EXPECT_EQ(changed[0].touchDevice, 12);
 }
 
 // Whatever takes a device away from the master pointer our windows hear it through
-// ends its touches at their last positions, since X sends no end for them; after it,
-// the device's touches begin afresh.
+// ends its touches (user lifts them at their last positions), since X sends no end for
+// them; after it, the device's touches begin afresh.
 TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
     struct Case {
         const char* what;
@@ -418,11 +418,10 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
         ASSERT_EQ(Input().size(), 1u) << c.what;
         const HierarchyChange change(9, c.flags, t + 10);
         m_reader->OnXiEvent(XI_HierarchyChanged, &change.event);
-        const auto lifts = Input();
-        ASSERT_EQ(lifts.size(), 1u) << c.what;
-        ASSERT_EQ(lifts[0].touches.size(), 2u) << c.what;
-        EXPECT_EQ(lifts[0].touches[0].dwFlags, kUp | kP) << c.what;
-        EXPECT_EQ(lifts[0].touches[1].dwFlags, kUp) << c.what;
+        const auto gone = Input();
+        ASSERT_EQ(gone.size(), 1u) << c.what;
+        EXPECT_EQ(gone[0].type, DriverEventType::TouchDeviceGone) << c.what;
+        EXPECT_EQ(gone[0].touchDevice, 9) << c.what;
         // Nothing more of those touches comes through, wherever X sends it.
         Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 110, 100, XITouchEmulatingPointer, t + 20, 9),
               Xi(XI_TouchEnd, main.Xid(), 2, 200, 100, 0, t + 20, 9)});
@@ -434,7 +433,8 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
 }
 
 // X sends nothing more of a touch whose window is destroyed; events already read for it
-// are dropped, the contact lifts, and the next touch is primary again.
+// are dropped, and so is whatever late of it still comes (user ends the contact with the
+// window); the next touch begins afresh.
 TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();
@@ -442,23 +442,20 @@ TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     auto& about = Create(params);
     const Window box = about.Xid();
     Feed({Xi(XI_TouchBegin, box, 1, 500, 100, XITouchEmulatingPointer, 1000)});
-    ASSERT_EQ(Input().size(), 1u);
+    Feed({Xi(XI_TouchUpdate, box, 1, 501, 100, XITouchEmulatingPointer, 1005)});
     m_reader->WindowDestroyed(box);
-    // Its lift is made up at once: the program may have given the contact to a window
-    // that is still there.
-    const auto lift = Input();
-    ASSERT_EQ(lift.size(), 1u);
-    ASSERT_EQ(lift[0].touches.size(), 1u);
-    EXPECT_EQ(lift[0].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(lift[0].touches[0].x, 50000);
+    EXPECT_TRUE(Input().empty());
+    EXPECT_EQ(m_reader->LiveTouchContacts(), 0u);
     Feed({Xi(XI_TouchEnd, box, 1, 500, 100, XITouchEmulatingPointer, 1010)});
     EXPECT_TRUE(Input().empty());
     Feed({Xi(XI_TouchBegin, main.Xid(), 2, 100, 100, XITouchEmulatingPointer, 1020)});
     const auto next = Input();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].touches[0].dwFlags, kDown | kP);
+    EXPECT_EQ(Summary(next[0]), "9/2 B e@" + W(main.Xid()));
 }
 
+// The touch X gives to the popup's grab as pointer events still comes to the window
+// under it as touch events: it is reported as held by the grab, from begin to end.
 TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEvents) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();
@@ -480,14 +477,13 @@ TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEve
         Xi(XI_TouchEnd, main.Xid(), 1, 100, 100, 0, 1020),
     });
     menu.SetGrab(false);
-    const auto out = Input();
-    std::vector<DWORD> flags;
-    for (const auto& e : out) {
-        for (const auto& r : e.touches) {
-            flags.push_back(r.dwFlags);
-        }
+    std::string all;
+    for (const auto& e : Input()) {
+        all += (all.empty() ? "" : " | ") + Summary(e);
     }
-    EXPECT_EQ(flags, (std::vector<DWORD>{kDown, kDown, kUp, kUp}));
+    const std::string m = W(main.Xid());
+    EXPECT_EQ(all, "9/1 B @" + m + " | 9/2 B eg@" + m + " 9/3 B @" + m + " | 9/2 E eg@" + m + " 9/3 E @" + m +
+                       " 9/1 E @" + m);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TouchTranslator::Key TouchTranslator::MakeKey(int sourceId, std::uint32_t touchI
 
 int TouchTranslator::SourceOf(Key key) noexcept { return static_cast<int>(static_cast<std::uint32_t>(key >> 32)); }
 
-void TouchTranslator::MarkFinished(Key key, Window window) {
+void TouchTranslator::MarkFinished(Key key) {
     // Ends that never come (the server lost the touch along with the device) must not
     // make this table grow without bound; forgetting the oldest marks at worst lets a
     // stray end through, which user drops.
@@ -38,7 +38,7 @@ void TouchTranslator::MarkFinished(Key key, Window window) {
     if (m_finished.size() >= kMaxFinished) {
         m_finished.clear();
     }
-    m_finished[key] = window;
+    m_finished.insert(key);
 }
 
 std::optional<DriverContact> TouchTranslator::Translate(const XIDeviceEvent& event, bool pointerGrabbed) {
@@ -81,7 +81,7 @@ std::optional<DriverContact> TouchTranslator::Translate(const XIDeviceEvent& eve
             m_live.erase(live);
         }
         if (pendingEnd) {
-            MarkFinished(key, event.event);
+            MarkFinished(key);
         }
     } else if (live == m_live.end()) {
         m_live[key] = Sequence{event.event, false};
@@ -89,14 +89,24 @@ std::optional<DriverContact> TouchTranslator::Translate(const XIDeviceEvent& eve
     return contact;
 }
 
+template <typename Pick>
+void TouchTranslator::FinishWhere(Pick pick) {
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        if (pick(it->first, it->second)) {
+            MarkFinished(it->first);
+            it = m_live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TouchTranslator::ForgetWindow(Window window) {
-    std::erase_if(m_live, [window](const auto& entry) { return entry.second.window == window; });
-    std::erase_if(m_finished, [window](const auto& entry) { return entry.second == window; });
+    FinishWhere([window](Key, const Sequence& s) { return s.window == window; });
 }
 
 void TouchTranslator::ForgetDevice(int sourceId) {
-    std::erase_if(m_live, [sourceId](const auto& entry) { return SourceOf(entry.first) == sourceId; });
-    std::erase_if(m_finished, [sourceId](const auto& entry) { return SourceOf(entry.first) == sourceId; });
+    FinishWhere([sourceId](Key key, const Sequence&) { return SourceOf(key) == sourceId; });
 }
 
 }  // namespace winapi::x11

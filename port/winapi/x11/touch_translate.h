@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace winapi::x11 {
 
@@ -45,7 +46,7 @@ public:
 
     // The window is gone and X sends nothing more of the touches it had, not even their
     // ends: they are forgotten here (user ends them), and anything late of them makes
-    // nothing.
+    // nothing until their TouchEnd or a new begin of their touch IDs.
     void ForgetWindow(Window window);
     // The device went away, or moved to another master: the same for its touches.
     void ForgetDevice(int sourceId);
@@ -63,12 +64,15 @@ private:
     using Key = std::uint64_t;
     [[nodiscard]] static Key MakeKey(int sourceId, std::uint32_t touchId) noexcept;
     [[nodiscard]] static int SourceOf(Key key) noexcept;
-    void MarkFinished(Key key, Window window);
+    void MarkFinished(Key key);
+    // Finishes every live sequence that `pick` chooses (by key and sequence).
+    template <typename Pick>
+    void FinishWhere(Pick pick);
 
     std::unordered_map<Key, Sequence> m_live;
-    // Sequences whose lift was already reported but whose TouchEnd has not come yet,
-    // with their windows.
-    std::unordered_map<Key, Window> m_finished;
+    // Sequences whose lift was already reported (or that X will say no more of) but
+    // whose TouchEnd has not come yet.
+    std::unordered_set<Key> m_finished;
 };
 
 }  // namespace winapi::x11

@@ -72,7 +72,7 @@ bool X11EventReader::Wait(DWORD timeoutMs) {
             }
             waitMs = static_cast<int>(std::min<std::uint64_t>(timeoutMs - elapsed, 1u << 30));
         }
-        // A batch waiting for the rest of its frame is due soon, whatever comes.
+        // A report waiting for the rest of its contacts is due soon, whatever comes.
         if (const auto due = m_queue.DueIn(now)) {
             const int dueMs = static_cast<int>(std::min<std::uint64_t>(*due, 1u << 30));
             waitMs = waitMs < 0 ? dueMs : std::min(waitMs, dueMs);

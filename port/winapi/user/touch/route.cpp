@@ -176,10 +176,11 @@ void EndNow(std::vector<Contact>::iterator it) {
     }
 }
 
-// Lifts a contact whose end the display will never send: at its last known position, in
-// the window that has it, if that window is not going away itself.
-void LiftNow(std::vector<Contact>::iterator it) {
-    const Contact c = *it;
+// Lifts a contact whose end the display will never send: at its last known position, at
+// `time`, in the window that has it, if that window is not going away itself.
+void LiftNow(std::vector<Contact>::iterator it, DWORD time) {
+    Contact c = *it;
+    c.time = time;
     R().contacts.erase(it);
     const Window* w = FindWindowObject(c.window, false);
     if (w != nullptr && !w->destroying) {
@@ -272,11 +273,13 @@ Contact Land(Window* reported, const DriverContact& raw) {
     c.touchId = raw.touchId;
     c.source = TouchSourceHandle(raw.device);
     c.id = AllocateId(raw.touchId);
-    // The one primary contact of the system: only while no contact is down, and only
+    // The one primary contact of the system: only while no touch is down, and only
     // one the display makes pointer input of (the display does that for the first
     // touch of each device, so a second panel's finger that lands while the first
     // panel's fingers are on another program's windows is not primary).
-    c.primary = raw.emulatesPointer && R().contacts.empty();
+    // A contact that ended with its window is still a finger on the panel until its
+    // lift comes, and holds the role back as well.
+    c.primary = raw.emulatesPointer && R().contacts.empty() && R().ended.empty();
     c.grabbed = raw.grabbed;
     c.order = R().nextOrder++;
     c.reported = reported->handle;
@@ -369,7 +372,7 @@ void RouteContact(const DriverContact& raw, Window* reported) {
 
 // Lifts every contact that `pick` chooses, in landing order (see LiftNow).
 template <typename Pick>
-void LiftWhere(Pick pick) {
+void LiftWhere(Pick pick, DWORD time) {
     for (;;) {
         auto& cs = R().contacts;
         auto first = cs.end();
@@ -381,7 +384,7 @@ void LiftWhere(Pick pick) {
         if (first == cs.end()) {
             return;
         }
-        LiftNow(first);  // the button's release may change the table: search again
+        LiftNow(first, time);  // the button's release may change the table: search again
     }
 }
 
@@ -413,12 +416,7 @@ void RouteTouchReport(const std::vector<DriverContact>& report) {
 
 void EndTouchDevice(int device, DWORD time) {
     const RoutingScope scope;
-    for (Contact& c : R().contacts) {
-        if (c.device == device) {
-            c.time = time;
-        }
-    }
-    LiftWhere([device](const Contact& c) { return c.device == device; });
+    LiftWhere([device](const Contact& c) { return c.device == device; }, time);
     std::erase_if(R().ended, [device](const EndedContact& e) { return e.device == device; });
 }
 
@@ -433,7 +431,8 @@ void ForgetWindowForTouch(HWND window) {
         EndNow(it);
         it = cs.begin();  // the button's release may have changed the table
     }
-    LiftWhere([window](const Contact& c) { return c.reported == window; });
+    // Their lifts happen now, as far as anyone can tell.
+    LiftWhere([window](const Contact& c) { return c.reported == window; }, GetTickCount());
     std::erase_if(R().ended, [window](const EndedContact& e) { return e.reported == window; });
 }
 
