@@ -1,24 +1,39 @@
 // The user library's windows on the X11 driver: a top-level window made with
 // CreateWindowExW shows up on the X server with its title, RegisterTouchWindow asks for XI
 // touch events on it, presented pixels reach the screen, and keys typed with XTest come
-// back as WM_KEYDOWN/WM_CHAR.
+// back as WM_KEYDOWN/WM_CHAR, and touch events the server sends reach the window as the
+// user library makes them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "x11/x11_driver.h"
+#include "x11/x11_event_reader.h"
 #include "x11_driver_fixture.h"
 #include "x_server.h"
+#include "xi_test_events.h"
 
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<MSG> g_messages;
+std::vector<TOUCHINPUT> g_touches;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TOUCH) {
+        std::vector<TOUCHINPUT> records(LOWORD(wParam));
+        if (GetTouchInputInfo(reinterpret_cast<HTOUCHINPUT>(lParam), LOWORD(wParam), records.data(),
+                              sizeof(TOUCHINPUT))) {
+            g_touches.insert(g_touches.end(), records.begin(), records.end());
+        }
+        CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
+        return 0;
+    }
     if (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_LBUTTONDOWN) {
         g_messages.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}});
     }
@@ -44,6 +59,7 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(OpenDriverFor(display, u"MirelX11UserTest", RecordingProc));
         g_messages.clear();
+        g_touches.clear();
     }
 
     HWND CreateTop(const char16_t* title) {
@@ -114,6 +130,40 @@ TEST_F(X11UserTest, TypedKeysArriveAsKeyDownAndChar) {
     }
     EXPECT_TRUE(keyDown);
     EXPECT_TRUE(character);
+}
+
+// Another client's grab takes a touch of a report in which a second touch moved: the
+// server's TouchEnd of the taken touch carries the other touch's coordinates. The
+// window gets the lift where the taken contact was last reported.
+TEST_F(X11UserTest, ATouchTakenByAGrabLiftsWhereItWasLastReported) {
+    ASSERT_NE(CreateTop(u"Mirel taken"), nullptr);
+    Pump(200);
+    const Window xid = FindByTitle("Mirel taken");
+    ASSERT_NE(xid, 0u);
+    if (!winapi::x11::DriverConnection().HasTouch()) {
+        GTEST_SKIP() << "the X server has no XInput 2.2";
+    }
+    ASSERT_TRUE(RegisterTouchWindow(m_hwnd, 0));
+    POINT origin{0, 0};
+    ClientToScreen(m_hwnd, &origin);
+    const auto feed = [&](int evtype, int touch, int x, int y, int flags, Time time) {
+        XIDeviceEvent e = x11_test::MakeXiEvent(evtype, touch, origin.x + x, origin.y + y, flags, 9, time);
+        e.event = xid;
+        e.event_x = x;
+        e.event_y = y;
+        winapi::x11::DriverEventReader().OnXiEvent(evtype, &e);
+    };
+    feed(XI_TouchBegin, 1, 40, 60, XITouchEmulatingPointer, 1000);
+    feed(XI_TouchUpdate, 1, 50, 60, XITouchEmulatingPointer, 1010);
+    feed(XI_TouchBegin, 2, 140, 30, 0, 1010);
+    feed(XI_TouchEnd, 2, 50, 60, 0, 1020);  // taken: at touch 1's coordinates
+    feed(XI_TouchEnd, 1, 50, 60, XITouchEmulatingPointer, 1030);
+    ASSERT_TRUE(PumpUntil([] { return g_touches.size() >= 5; }));
+    const auto lift = std::find_if(g_touches.begin(), g_touches.end(),
+                                   [](const TOUCHINPUT& r) { return r.dwID == 2 && (r.dwFlags & TOUCHEVENTF_UP); });
+    ASSERT_NE(lift, g_touches.end());
+    EXPECT_EQ(lift->x, (origin.x + 140) * 100);
+    EXPECT_EQ(lift->y, (origin.y + 30) * 100);
 }
 
 }  // namespace
