@@ -205,7 +205,7 @@ const Case kCases[] = {
     // batch, and one WM_TOUCH.
     {"one report with a finger on the main window and one on the menu over it", 0,
      "down 0 0 C 255 156; pump; menu; pump; down 0 2 C 386 319"},
-    // A device's frame reaches the program whole: the second panel's pending end and
+    // A device's report reaches the program whole: the second panel's pending end and
     // next landing come after the first panel's lift, not around it.
     {"a pending end and a new landing on one panel after the other panel's lift", 0,
      "down 0 0 C 294 74; down 1 0 C 0 0; pend 1 0; up 0 0; down 1 1 C 0 0"},

@@ -5,6 +5,7 @@
 // written as short strings.
 #include <windows.h>
 
+#include "batch_text.h"
 #include "null/null_driver.h"
 #include "user/driver.h"
 #include "user/touch/input.h"
@@ -90,15 +91,8 @@ protected:
         if (msg != WM_TOUCH) {
             return DefWindowProcW(h, msg, wParam, lParam);
         }
-        const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
-        std::vector<TOUCHINPUT> records(LOWORD(wParam));
-        EXPECT_TRUE(GetTouchInputInfo(input, LOWORD(wParam), records.data(), sizeof(TOUCHINPUT)));
-        std::string batch;
-        for (const TOUCHINPUT& r : records) {
-            batch += (batch.empty() ? "" : " ") + Describe(r);
-        }
-        Batches().push_back(batch);
-        CloseTouchInputHandle(input);
+        Batches().push_back(touchtest::BatchText(wParam, lParam, Describe));
+        CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
         return 0;
     }
 

@@ -5,6 +5,7 @@
 // short strings.
 #include <windows.h>
 
+#include "batch_text.h"
 #include "msg_log.h"
 #include "null/null_driver.h"
 #include "user/driver.h"
@@ -84,15 +85,8 @@ protected:
             if (msg != WM_TOUCH) {
                 return false;
             }
-            const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
-            std::vector<TOUCHINPUT> records(LOWORD(wParam));
-            EXPECT_TRUE(GetTouchInputInfo(input, LOWORD(wParam), records.data(), sizeof(TOUCHINPUT)));
-            std::string batch;
-            for (const TOUCHINPUT& r : records) {
-                batch += (batch.empty() ? "" : " ") + Describe(r);
-            }
-            (h == m_main ? m_mainBatches : m_otherBatches).push_back(batch);
-            CloseTouchInputHandle(input);
+            (h == m_main ? m_mainBatches : m_otherBatches).push_back(touchtest::BatchText(wParam, lParam, Describe));
+            CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
             result = 0;
             return true;
         });
