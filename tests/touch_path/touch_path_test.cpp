@@ -9,7 +9,9 @@
 // and as C++ for the table of cases below (with MIREL_TOUCH_PATH_SHRINK set, a replayed
 // case that fails is shrunk first). MIREL_TOUCH_PATH_SEED changes the first
 // seed, MIREL_TOUCH_PATH_SEQUENCES the number of sequences, MIREL_TOUCH_PATH_SECONDS runs
-// sequences until that many seconds have passed instead (the fuzz stage).
+// sequences until that many seconds have passed instead (the fuzz stage), and
+// MIREL_TOUCH_PATH_POPUPS=0 leaves the About box and the menu out, so that the steps of
+// the panels and the server come thicker.
 #include "path_ops.h"
 #include "path_runner.h"
 
@@ -132,6 +134,7 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
     const std::uint64_t seed = EnvNumber("MIREL_TOUCH_PATH_SEED", kSeed);
     const std::uint64_t seconds = EnvNumber("MIREL_TOUCH_PATH_SECONDS", 0);
     const std::uint64_t count = EnvNumber("MIREL_TOUCH_PATH_SEQUENCES", kSequences);
+    const bool popups = EnvNumber("MIREL_TOUCH_PATH_POPUPS", 1) != 0;
     const auto start = std::chrono::steady_clock::now();
     // One shrunk case per broken invariant: the first sequence that breaks it.
     std::map<std::string, std::string> found;
@@ -143,7 +146,7 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
         }
         std::mt19937_64 random(seed + i);
         const int length = 16 + static_cast<int>(random() % 48);
-        const Ops ops = Generate(random, length);
+        const Ops ops = Generate(random, length, popups);
         const Outcome o = Run(ops);
         ++ran;
         if (!m_skip.empty()) {
@@ -158,8 +161,8 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
         found[o.kind] = "seed " + std::to_string(seed + i) + " (" + std::to_string(ops.size()) +
                         " steps): " + Report(shrunk, again.ok ? o : again);
     }
-    std::printf("touch path: %llu sequences from seed %llu\n", static_cast<unsigned long long>(ran),
-                static_cast<unsigned long long>(seed));
+    std::printf("touch path: %llu sequences from seed %llu%s\n", static_cast<unsigned long long>(ran),
+                static_cast<unsigned long long>(seed), popups ? "" : ", without the About box and the menu");
     for (const auto& [kind, text] : found) {
         ADD_FAILURE() << text;
     }
