@@ -78,7 +78,7 @@ private:
     // The window is gone: its touches are forgotten (see TouchTranslator::ForgetWindow).
     void ForgetTouchesOf(Window window);
     // The device's touches end without a word: it is reported gone.
-    void EndTouchDevice(int sourceId, Time time);
+    void ReportDeviceGone(int sourceId, Time time);
     void OnXiPointer(int evtype, const XIDeviceEvent& xi);
 
     // x11_event_reader_window.cpp: configure, map state, window-manager messages.

@@ -39,7 +39,7 @@ void X11EventReader::ForgetTouchesOf(Window window) {
     m_touch.ForgetWindow(window);
 }
 
-void X11EventReader::EndTouchDevice(int sourceId, Time time) {
+void X11EventReader::ReportDeviceGone(int sourceId, Time time) {
     m_touch.ForgetDevice(sourceId);
     DriverEvent gone;
     gone.type = DriverEventType::TouchDeviceGone;
@@ -59,7 +59,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
             // its touches without a word: their ends never come, and its next touches
             // begin anew (through whichever master; touch is selected for all of them).
             if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached | XISlaveAttached)) {
-                EndTouchDevice(change->info[i].deviceid, change->time);
+                ReportDeviceGone(change->info[i].deviceid, change->time);
             }
         }
         return;
@@ -75,7 +75,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
                 change->classes != nullptr && change->classes[i] != nullptr && change->classes[i]->type == XITouchClass;
         }
         if (!touch) {
-            EndTouchDevice(change->sourceid, change->time);
+            ReportDeviceGone(change->sourceid, change->time);
         }
         return;
     }

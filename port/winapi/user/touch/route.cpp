@@ -133,13 +133,11 @@ void FlushBatches() {
     }
 }
 
-// Holds the batches of everything routed while it lives (see RouteState::batches).
+// Holds the batches of everything routed while it lives (see RouteState::batches); the
+// outermost one posts them with Flush.
 struct RoutingScope {
     RoutingScope() { ++R().depth; }
-    ~RoutingScope() {
-        --R().depth;
-        FlushBatches();
-    }
+    ~RoutingScope() { --R().depth; }
     RoutingScope(const RoutingScope&) = delete;
     RoutingScope& operator=(const RoutingScope&) = delete;
 };
@@ -388,17 +386,8 @@ void LiftWhere(Pick pick, DWORD time) {
     }
 }
 
-}  // namespace
-
-HANDLE TouchSourceHandle(int device) noexcept {
-    // Device IDs are small non-negative numbers; the high tag keeps the handle away from
-    // null and from values that look like small integers or other handles.
-    const auto tagged =
-        (std::uintptr_t{0x7A110000u}) | (static_cast<std::uintptr_t>(static_cast<unsigned>(device)) & 0xFFFFu);
-    return reinterpret_cast<HANDLE>(tagged);
-}
-
-void RouteTouchReport(const std::vector<DriverContact>& report) {
+// Routes a report's contacts, keeping the reported windows alive while it does.
+void RouteReport(const std::vector<DriverContact>& report) {
     const RoutingScope scope;
     // Window procedures run on the way (mouse input, hit tests): the reported windows
     // are kept alive until the report is routed.
@@ -414,26 +403,47 @@ void RouteTouchReport(const std::vector<DriverContact>& report) {
     }
 }
 
+}  // namespace
+
+HANDLE TouchSourceHandle(int device) noexcept {
+    // Device IDs are small non-negative numbers; the high tag keeps the handle away from
+    // null and from values that look like small integers or other handles.
+    const auto tagged =
+        (std::uintptr_t{0x7A110000u}) | (static_cast<std::uintptr_t>(static_cast<unsigned>(device)) & 0xFFFFu);
+    return reinterpret_cast<HANDLE>(tagged);
+}
+
+void RouteTouchReport(const std::vector<DriverContact>& report) {
+    RouteReport(report);
+    FlushBatches();
+}
+
 void EndTouchDevice(int device, DWORD time) {
-    const RoutingScope scope;
-    LiftWhere([device](const Contact& c) { return c.device == device; }, time);
-    std::erase_if(R().ended, [device](const EndedContact& e) { return e.device == device; });
+    {
+        const RoutingScope scope;
+        LiftWhere([device](const Contact& c) { return c.device == device; }, time);
+        std::erase_if(R().ended, [device](const EndedContact& e) { return e.device == device; });
+    }
+    FlushBatches();
 }
 
 void ForgetWindowForTouch(HWND window) {
-    const RoutingScope scope;
-    auto& cs = R().contacts;
-    for (auto it = cs.begin(); it != cs.end();) {
-        if (it->window != window) {
-            ++it;
-            continue;
+    {
+        const RoutingScope scope;
+        auto& cs = R().contacts;
+        for (auto it = cs.begin(); it != cs.end();) {
+            if (it->window != window) {
+                ++it;
+                continue;
+            }
+            EndNow(it);
+            it = cs.begin();  // the button's release may have changed the table
         }
-        EndNow(it);
-        it = cs.begin();  // the button's release may have changed the table
+        // Their lifts happen now, as far as anyone can tell.
+        LiftWhere([window](const Contact& c) { return c.reported == window; }, GetTickCount());
+        std::erase_if(R().ended, [window](const EndedContact& e) { return e.reported == window; });
     }
-    // Their lifts happen now, as far as anyone can tell.
-    LiftWhere([window](const Contact& c) { return c.reported == window; }, GetTickCount());
-    std::erase_if(R().ended, [window](const EndedContact& e) { return e.reported == window; });
+    FlushBatches();
 }
 
 std::size_t LiveTouchContactCount() noexcept { return R().contacts.size(); }
