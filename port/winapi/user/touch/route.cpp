@@ -145,7 +145,7 @@ struct RoutingScope {
 // What `c`'s window gets of one step of it: `flags` of a record, or the mouse input of
 // `mouse`. Sending mouse input runs window procedures, which may change the table (even
 // end this contact), so `c` is a copy.
-void Deliver(const Contact& c, DWORD flags, DriverEventType mouse) {
+void Deliver(const Contact c, DWORD flags, DriverEventType mouse) {
     if (c.window == nullptr) {
         return;
     }
