@@ -229,6 +229,20 @@ const Case kCases[] = {
      "down 1 1 C 98 106; pump; menu; pump; down 1 2 A 532 566; pump; endmenu; up 1 2", 26},
     {"a finger down, the menu opened, another panel's finger lands and lifts, the menu closes", 5,
      "down 1 0 C 62 83; pump; menu; pump; down 0 2 C 375 208; pump; up 0 2; endmenu", 26},
+    // Found by the long random runs of issue 26. A report read before a window of ours
+    // went, with a finger on that window, still tells that the finger is down: the
+    // next finger, reported after it, is not primary.
+    {"a finger on the menu in the report of another's lift, the menu closes, another panel's finger lands", 0,
+     "down 1 2 A 0 0; pump; menu; pump; up 1 2; down 1 0 P 0 0; endmenu; down 0 1 C 257 22", 26},
+    {"a finger lands as the About box closes, and another panel's finger on the box's place", 0,
+     "about; pump; down 2 2 C 413 190; endabout; down 1 0 A 0 0", 26},
+    {"the same on the main window", 0, "about; pump; down 0 0 C 375 239; endabout; down 1 0 C 190 86", 26},
+    // A finger whose window went under it is the same finger when its begin comes again:
+    // it keeps the primary role it had.
+    {"the primary finger on the menu, which closes, and its begin comes again", 0,
+     "down 0 1 C 53 64; menu; down 0 0 P 0 0; pump; dup 0 1", 26},
+    {"the primary finger on the clear button, the menu, another finger on it, the first's begin again", 0,
+     "down 0 2 C 0 0; menu; pump; down 0 1 P 408 230; dup 0 2", 26},
 };
 
 TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }

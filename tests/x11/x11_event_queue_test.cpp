@@ -178,7 +178,10 @@ TEST(X11EventQueue, AReportAlreadyTakenIsNotWrittenTo) {
     EXPECT_EQ(Xs(rest[0]), (std::vector<LONG>{2}));
 }
 
-TEST(X11EventQueue, DroppingAWindowKeepsTheOthersAndTheirOpenReports) {
+// A window that goes away takes its own events with it, but not the touch reports that
+// name it: a finger reported on it is still down for user. The reports stay open for the
+// rest, at their places.
+TEST(X11EventQueue, DroppingAWindowKeepsTouchReportsOpenAndTheOthersEvents) {
     X11EventQueue q;
     q.AddTouch(5, 100, Rec(1, 9, 1, 1));
     q.Push(Plain(DriverEventType::Expose, 1));
@@ -186,16 +189,15 @@ TEST(X11EventQueue, DroppingAWindowKeepsTheOthersAndTheirOpenReports) {
     q.AddTouch(5, 100, Rec(1, 7, 5, 5));  // another device's report, on the window alone
     q.Push(Plain(DriverEventType::Expose, 2));
     q.DropWindow(1);
-    // The report keeps the other window's contact, and stays open for the rest.
     q.AddTouch(5, 100, Rec(2, 9, 3, 3));
-    q.AddTouch(5, 100, Rec(1, 9, 4, 4));
+    q.AddTouch(5, 100, Rec(1, 7, 6, 6));
     const auto events = Drain(q);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].window, 2u);
-    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{2, 3, 4}));
-    EXPECT_EQ(Windows(events[0]), (std::vector<winapi::DriverWindow>{2, 2, 1}));
-    EXPECT_EQ(events[1].type, DriverEventType::Expose);
-    EXPECT_EQ(events[1].window, 2u);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3}));
+    EXPECT_EQ(Windows(events[0]), (std::vector<winapi::DriverWindow>{1, 2, 2}));
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{5, 6}));
+    EXPECT_EQ(events[2].type, DriverEventType::Expose);
+    EXPECT_EQ(events[2].window, 2u);
 }
 
 // A device that goes away completes its open report, and the news of it comes after.

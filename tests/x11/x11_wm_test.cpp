@@ -271,8 +271,9 @@ protected:
         DriverEvent e;
         while (m_reader->Next(e)) {
             if (e.type == DriverEventType::Touch || e.type == DriverEventType::TouchDeviceGone ||
-                e.type == DriverEventType::ButtonDown || e.type == DriverEventType::ButtonUp ||
-                e.type == DriverEventType::Motion || e.type == DriverEventType::Wheel) {
+                e.type == DriverEventType::TouchWindowGone || e.type == DriverEventType::ButtonDown ||
+                e.type == DriverEventType::ButtonUp || e.type == DriverEventType::Motion ||
+                e.type == DriverEventType::Wheel) {
                 out.push_back(e);
             }
         }
@@ -432,9 +433,9 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
     }
 }
 
-// X sends nothing more of a touch whose window is destroyed; events already read for it
-// are dropped, and so is whatever late of it still comes (user ends the contact with the
-// window); the next touch begins afresh.
+// X sends nothing more of a touch whose window is destroyed: what was read of it still
+// goes to user, whatever late of it still comes is dropped, and user is told that the
+// window's touches are gone, and ends them; the next touch begins afresh.
 TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();
@@ -444,7 +445,14 @@ TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     Feed({Xi(XI_TouchBegin, box, 1, 500, 100, XITouchEmulatingPointer, 1000)});
     Feed({Xi(XI_TouchUpdate, box, 1, 501, 100, XITouchEmulatingPointer, 1005)});
     m_reader->WindowDestroyed(box);
-    EXPECT_TRUE(Input().empty());
+    // What was read of its touches still goes to user, and the news that nothing more
+    // comes of them follows.
+    const auto gone = Input();
+    ASSERT_EQ(gone.size(), 3u);
+    EXPECT_EQ(Summary(gone[0]), "9/1 B e@" + W(box));
+    EXPECT_EQ(Summary(gone[1]), "9/1 U e@" + W(box));
+    EXPECT_EQ(gone[2].type, DriverEventType::TouchWindowGone);
+    EXPECT_EQ(gone[2].window, box);
     EXPECT_EQ(m_reader->LiveTouchContacts(), 0u);
     Feed({Xi(XI_TouchEnd, box, 1, 500, 100, XITouchEmulatingPointer, 1010)});
     EXPECT_TRUE(Input().empty());

@@ -115,13 +115,19 @@ void DrvDestroyWindow(DriverWindow id) {
     auto& q = S().ready;
     q.erase(std::remove_if(q.begin(), q.end(), [id](DriverEvent& e) { return ForgetDriverWindowIn(e, id); }), q.end());
     // As on the X server, a touch whose window is gone sends nothing more, not even
-    // its end (user ends it with the window). It stays down on its device, which
-    // decides whether the device's next touch emulates the pointer, until it lifts.
+    // its end, and the driver says so after what it reported before (user ends those
+    // contacts then). It stays down on its device, which decides whether the device's
+    // next touch emulates the pointer, until it lifts.
     for (State::TouchContact& c : S().touches) {
         if (c.window == id) {
             c.window = 0;
         }
     }
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchWindowGone;
+    gone.window = id;
+    gone.time = static_cast<DWORD>(S().now);
+    Push(std::move(gone));
 }
 
 void DrvSetTitle(DriverWindow id, const char* utf8) {

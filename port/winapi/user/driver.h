@@ -117,6 +117,7 @@ enum class DriverEventType {
     FocusOut,         // the window lost the keyboard focus
     Touch,            // contacts: one report of one touch device
     TouchDeviceGone,  // touchDevice: the device went away, or it moved to another master
+    TouchWindowGone,  // the window is destroyed: nothing more comes of the touches reported for it
 };
 
 // Where a contact is in its life, as the display reports it.
@@ -190,22 +191,17 @@ struct DriverEvent {
     int touchDevice = 0;
 };
 
-// A driver window is going away: its contacts leave `event` (the other windows'
-// contacts of the same report stay, and `window` names one of theirs). Returns whether
-// the event is left for nobody and is to be dropped.
-[[nodiscard]] inline bool ForgetDriverWindowIn(DriverEvent& event, DriverWindow gone) {
-    if (event.type == DriverEventType::TouchDeviceGone) {
-        return false;
+// A driver window is going away: returns whether `event` is one of its own and is to be
+// dropped. Touch events stay whatever window they came through: a contact reported for a
+// window that is gone is still a finger on the panel, which user must count as down
+// until its lift or the window's TouchWindowGone.
+[[nodiscard]] inline bool ForgetDriverWindowIn(const DriverEvent& event, DriverWindow gone) {
+    switch (event.type) {
+    case DriverEventType::Touch:
+    case DriverEventType::TouchDeviceGone:
+    case DriverEventType::TouchWindowGone: return false;
+    default: return event.window == gone;
     }
-    if (event.type != DriverEventType::Touch) {
-        return event.window == gone;
-    }
-    std::erase_if(event.contacts, [gone](const DriverContact& c) { return c.window == gone; });
-    if (event.contacts.empty()) {
-        return true;
-    }
-    event.window = event.contacts.front().window;
-    return false;
 }
 
 struct Driver {

@@ -97,6 +97,7 @@ void Handle(DriverEvent& ev) {
         RouteTouchReport(ev.contacts);
         break;
     case DriverEventType::TouchDeviceGone: EndTouchDevice(ev.touchDevice, ev.time); break;
+    case DriverEventType::TouchWindowGone: EndTouchWindow(ev.window, ev.time); break;
     }
 }
 

@@ -86,8 +86,8 @@ bool X11EventQueue::Pop(DriverEvent& event, std::uint64_t nowMs) {
 }
 
 void X11EventQueue::DropWindow(DriverWindow window) {
-    // The window's contacts leave the reports that hold them; an event left for nobody
-    // goes, and the open reports after it move forward by the events gone before them.
+    // The window's own events go (its touch reports stay: see ForgetDriverWindowIn), and
+    // the open reports after them move forward by the events gone before them.
     std::vector<std::size_t> dropped;
     for (std::size_t i = 0; i < m_events.size(); ++i) {
         if (ForgetDriverWindowIn(m_events[i], window)) {
@@ -97,8 +97,6 @@ void X11EventQueue::DropWindow(DriverWindow window) {
     if (dropped.empty()) {
         return;
     }
-    std::erase_if(m_open,
-                  [&](const OpenReport& b) { return std::binary_search(dropped.begin(), dropped.end(), b.position); });
     for (OpenReport& b : m_open) {
         const auto before = std::lower_bound(dropped.begin(), dropped.end(), b.position) - dropped.begin();
         b.position -= static_cast<std::size_t>(before);

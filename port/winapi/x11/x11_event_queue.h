@@ -59,8 +59,8 @@ public:
     [[nodiscard]] std::optional<std::uint64_t> DueIn(std::uint64_t nowMs) const;
     [[nodiscard]] bool Empty() const noexcept { return m_events.empty(); }
     [[nodiscard]] std::size_t Size() const noexcept { return m_events.size(); }
-    // Drops everything queued for a window that is going away (its contacts only, from
-    // a report that holds other windows' too).
+    // Drops what is queued for a window that is going away, but for touch reports, which
+    // user needs whatever window they came through.
     void DropWindow(DriverWindow window);
 
 private:

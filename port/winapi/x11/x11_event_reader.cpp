@@ -24,7 +24,8 @@ void X11EventReader::WindowCreated(Window window) { CreateInputContext(window); 
 
 void X11EventReader::WindowDestroyed(Window window) {
     DestroyInputContext(window);
-    // Events already read for the window are dropped: its handle means nothing now.
+    // Events already read for the window are dropped, its touches' but for: its handle
+    // means nothing now, but a finger reported on it is still a finger on the panel.
     m_queue.DropWindow(static_cast<DriverWindow>(window));
     ForgetTouchesOf(window);
 }

@@ -75,7 +75,8 @@ private:
 
     // x11_event_reader_xinput.cpp: touch, device hierarchy, XI pointer events.
     void SelectDeviceChanges();
-    // The window is gone: its touches are forgotten (see TouchTranslator::ForgetWindow).
+    // The window is gone: its touches are forgotten (see TouchTranslator::ForgetWindow)
+    // and reported gone.
     void ForgetTouchesOf(Window window);
     // The device's touches end without a word: it is reported gone.
     void ReportDeviceGone(int sourceId, Time time);

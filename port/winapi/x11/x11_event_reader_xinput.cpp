@@ -34,9 +34,14 @@ void X11EventReader::SelectDeviceChanges() {
 }
 
 void X11EventReader::ForgetTouchesOf(Window window) {
-    // X sends nothing more of the touches the window had, not even their ends; user ends
-    // them along with the window.
+    // X sends nothing more of the touches the window had, not even their ends: user is
+    // told so after what was read before, and ends them then.
     m_touch.ForgetWindow(window);
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchWindowGone;
+    gone.window = static_cast<DriverWindow>(window);
+    gone.time = static_cast<DWORD>(MonotonicMs());
+    Push(std::move(gone));
 }
 
 void X11EventReader::ReportDeviceGone(int sourceId, Time time) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace winapi {
@@ -27,7 +28,7 @@ struct Contact {
     bool primary = false;
     bool grabbed = false;  // a grab holds it: down, but nobody's
     HWND window = nullptr;
-    HWND reported = nullptr;  // the top-level window the driver reports it for
+    DriverWindow reported = 0;  // the driver window the driver reports it for
     Delivery delivery = Delivery::Dropped;
     bool drivesMouse = false;  // holds the emulated left button
     std::uint64_t order = 0;   // landing order: the earliest decides where new ones go
@@ -41,7 +42,8 @@ struct Contact {
 struct EndedContact {
     int device = 0;
     std::uint32_t touchId = 0;
-    HWND reported = nullptr;
+    DriverWindow reported = 0;
+    bool primary = false;  // the finger is still down, and keeps its role if it comes back
 };
 
 struct WindowBatch {
@@ -76,9 +78,10 @@ Contact* Find(int device, std::uint32_t touchId) {
 
 bool SameTouch(const EndedContact& e, const DriverContact& c) { return e.touchId == c.touchId && e.device == c.device; }
 
-bool IsEnded(const DriverContact& c) {
+const EndedContact* FindEnded(const DriverContact& c) {
     const auto& e = R().ended;
-    return std::any_of(e.begin(), e.end(), [&](const EndedContact& x) { return SameTouch(x, c); });
+    const auto it = std::find_if(e.begin(), e.end(), [&](const EndedContact& x) { return SameTouch(x, c); });
+    return it != e.end() ? &*it : nullptr;
 }
 
 void ForgetEnded(const DriverContact& c) {
@@ -159,8 +162,8 @@ void Deliver(const Contact c, DWORD flags, DriverEventType mouse) {
 // Ends a contact now, everywhere: the emulated button it holds goes up (nobody gets the
 // release, as on Windows when the window that had the mouse goes away), its entry goes,
 // and what the driver still reports of it is dropped until its lift. A driver reports
-// nothing more for a top-level window that is gone, so the marks for one go with it
-// (ForgetWindowForTouch); they are bounded besides, the oldest going first.
+// nothing more for a top-level window that is gone, so the marks for one go when it says
+// so (EndTouchWindow); they are bounded besides, the oldest going first.
 void EndNow(std::vector<Contact>::iterator it) {
     auto& r = R();
     const Contact c = *it;
@@ -168,7 +171,7 @@ void EndNow(std::vector<Contact>::iterator it) {
     if (r.ended.size() >= kMaxTouchContacts) {
         r.ended.erase(r.ended.begin());
     }
-    r.ended.push_back(EndedContact{c.device, c.touchId, c.reported});
+    r.ended.push_back(EndedContact{c.device, c.touchId, c.reported, c.primary});
     if (c.drivesMouse) {
         EmulateLeftButton(DriverEventType::ButtonUp, RootOf(c), c.time, nullptr);
     }
@@ -264,8 +267,10 @@ HWND HitTarget(Window* reported, POINT root) {
     return hit != nullptr && !hit->destroyed ? hit->handle : nullptr;
 }
 
-// A touch we have not seen lands: its names, its role, its window and how it gets it.
-Contact Land(Window* reported, const DriverContact& raw) {
+// A touch we have not seen lands: its names, its role, its window and how it gets it
+// (none when a grab holds it or the window it was reported for is gone). `role`: the
+// role it already has, when it is a finger that was down all along.
+Contact Land(Window* reported, const DriverContact& raw, std::optional<bool> role) {
     Contact c;
     c.device = raw.device;
     c.touchId = raw.touchId;
@@ -277,14 +282,14 @@ Contact Land(Window* reported, const DriverContact& raw) {
     // panel's fingers are on another program's windows is not primary).
     // A contact that ended with its window is still a finger on the panel until its
     // lift comes, and holds the role back as well.
-    c.primary = raw.emulatesPointer && R().contacts.empty() && R().ended.empty();
+    c.primary = role.value_or(raw.emulatesPointer && R().contacts.empty() && R().ended.empty());
     c.grabbed = raw.grabbed;
     c.order = R().nextOrder++;
-    c.reported = reported->handle;
+    c.reported = raw.window;
     c.x = raw.x;
     c.y = raw.y;
     c.time = raw.time;
-    if (c.grabbed) {
+    if (c.grabbed || reported == nullptr) {
         return c;
     }
     HWND target = GreedyTarget();
@@ -307,24 +312,29 @@ void RouteContact(const DriverContact& raw, Window* reported) {
     Contact* c = Find(raw.device, raw.touchId);
     bool landed = false;
     if (c == nullptr) {
-        if (IsEnded(raw)) {
-            // Only a new landing of the same touch brings a contact that ended back.
+        std::optional<bool> role;
+        if (const EndedContact* ended = FindEnded(raw)) {
+            // Only a new begin of the same touch brings a contact that ended back. Its
+            // lift has not come, so it is the same finger, restated: it keeps its role.
             if (raw.phase != DriverTouchPhase::Begin) {
                 if (raw.phase == DriverTouchPhase::End) {
                     ForgetEnded(raw);
                 }
                 return;
             }
+            role = ended->primary;
             ForgetEnded(raw);
         }
         // A lift of a contact we never saw land (or have already let go) has nowhere to
-        // go, nor has a touch on none of our windows; a contact beyond the table's bound
-        // gets nothing. A touch first seen moving (it landed before its window asked
-        // for touch) lands now.
-        if (raw.phase == DriverTouchPhase::End || reported == nullptr || R().contacts.size() >= kMaxTouchContacts) {
+        // go; a contact beyond the table's bound gets nothing. A touch first seen moving
+        // (it landed before its window asked for touch) lands now. One reported for a
+        // window that is gone since reaches nobody, but it is a finger on the panel all
+        // the same, down until its lift or until the driver says that nothing more comes
+        // of that window's touches.
+        if (raw.phase == DriverTouchPhase::End || R().contacts.size() >= kMaxTouchContacts) {
             return;
         }
-        R().contacts.push_back(Land(reported, raw));
+        R().contacts.push_back(Land(reported, raw, role));
         c = &R().contacts.back();
         landed = true;
     } else if (raw.grabbed && !c->grabbed) {
@@ -428,19 +438,21 @@ void EndTouchDevice(int device, DWORD time) {
 }
 
 void ForgetWindowForTouch(HWND window) {
+    auto& cs = R().contacts;
+    for (auto it = cs.begin(); it != cs.end();) {
+        if (it->window != window) {
+            ++it;
+            continue;
+        }
+        EndNow(it);
+        it = cs.begin();  // the button's release may have changed the table
+    }
+}
+
+void EndTouchWindow(DriverWindow window, DWORD time) {
     {
         const RoutingScope scope;
-        auto& cs = R().contacts;
-        for (auto it = cs.begin(); it != cs.end();) {
-            if (it->window != window) {
-                ++it;
-                continue;
-            }
-            EndNow(it);
-            it = cs.begin();  // the button's release may have changed the table
-        }
-        // Their lifts happen now, as far as anyone can tell.
-        LiftWhere([window](const Contact& c) { return c.reported == window; }, GetTickCount());
+        LiftWhere([window](const Contact& c) { return c.reported == window; }, time);
         std::erase_if(R().ended, [window](const EndedContact& e) { return e.reported == window; });
     }
     FlushBatches();

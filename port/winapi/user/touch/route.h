@@ -67,10 +67,14 @@ void RouteTouchReport(const std::vector<DriverContact>& report);
 void EndTouchDevice(int device, DWORD time);
 
 // The window is being destroyed: its contacts end now (their later records, their
-// release included, are dropped), and the contacts the display reported for it, when
-// it is a top-level window, lift where they went, since the display says nothing more
-// of them.
+// release included, are dropped).
 void ForgetWindowForTouch(HWND window);
+
+// The driver will report nothing more of the touches it reported for `window` (the
+// window is gone): those contacts lift at their last known positions, with time `time`,
+// in the windows that have them. The driver says so in its queue after whatever it had
+// reported before, so that those reports are routed while the contacts are still down.
+void EndTouchWindow(DriverWindow window, DWORD time);
 
 // The TOUCHINPUT::hSource of a driver's touch device: stable and non-null, different
 // for different devices.
