@@ -29,7 +29,7 @@ constexpr DriverTouchPhase kUpdate = DriverTouchPhase::Update;
 constexpr DriverTouchPhase kEnd = DriverTouchPhase::End;
 
 // One contact of a report, at screen pixel (x, y): flags "e" (it emulates the pointer),
-// "g" (a grab holds it).
+// "g" (a grab holds it), "x" (it is reported for a window that has gone since).
 struct Raw {
     int device;
     std::uint32_t touchId;
@@ -39,11 +39,16 @@ struct Raw {
     const char* flags = "";
 };
 
-// One thing that happens: a report, or the device `gone` goes away.
+// One thing that happens: a report, the device `gone` goes away, or (windowGone) the
+// driver says that nothing more comes of the gone window's touches.
 struct Step {
     std::vector<Raw> report;
     int gone = -1;
+    bool windowGone = false;
 };
+
+// The driver window the "x" contacts are reported for: none of ours, any more.
+constexpr winapi::DriverWindow kGoneWindow = 0xDEAD;
 
 struct Case {
     const char* what;
@@ -101,13 +106,17 @@ protected:
         if (step.gone >= 0) {
             ev.type = winapi::DriverEventType::TouchDeviceGone;
             ev.touchDevice = step.gone;
+        } else if (step.windowGone) {
+            ev.type = winapi::DriverEventType::TouchWindowGone;
+            ev.window = kGoneWindow;
         } else {
             ev.type = winapi::DriverEventType::Touch;
             ev.window = m_window;
             for (const Raw& r : step.report) {
                 const std::string flags = r.flags;
-                ev.contacts.push_back(DriverContact{r.device, r.touchId, r.phase, r.x * 100, r.y * 100, m_window,
-                                                    flags.find('e') != std::string::npos,
+                const bool gone = flags.find('x') != std::string::npos;
+                ev.contacts.push_back(DriverContact{r.device, r.touchId, r.phase, r.x * 100, r.y * 100,
+                                                    gone ? kGoneWindow : m_window, flags.find('e') != std::string::npos,
                                                     flags.find('g') != std::string::npos, 0});
             }
         }
@@ -172,6 +181,10 @@ TEST_F(TouchContacts, WindowsRulesForIdsPrimaryAndEnds) {
          "1DP@150,150 2D@160,150|3D@250,150|1MP@151,151|1UP@151,151 2U@160,150|3U@250,150"},
         {"a touch a grab holds reaches nobody, but holds the role back from others until it lifts",
          {{{{0, 1, kBegin, 150, 150, "eg"}}}, {{{1, 1, kBegin, 160, 150, "e"}}}, {{{0, 1, kEnd, 150, 150, "eg"}}},
+          {{{1, 1, kEnd, 160, 150}}}, {{{1, 2, kBegin, 170, 150, "e"}}}, {{{1, 2, kEnd, 170, 150}}}},
+         "2D@160,150|2U@160,150|2DP@170,150|2UP@170,150"},
+        {"a touch reported for a window that has gone is down, reaching nobody, until the driver says it is gone",
+         {{{{0, 1, kBegin, 150, 150, "ex"}}}, {{{1, 1, kBegin, 160, 150, "e"}}}, {{}, -1, true},
           {{{1, 1, kEnd, 160, 150}}}, {{{1, 2, kBegin, 170, 150, "e"}}}, {{{1, 2, kEnd, 170, 150}}}},
          "2D@160,150|2U@160,150|2DP@170,150|2UP@170,150"},
         {"a grab takes a contact the window has: it lifts there at once, where it was, and nothing more comes",
