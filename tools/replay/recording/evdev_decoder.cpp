@@ -87,8 +87,10 @@ private:
         if (e.type == ev::kSyn && e.code == ev::kSynReport) {
             ++m_out.synReports;
             if (m_dropping) {
+                // The report still happened; what it said is lost.
                 DiscardFrame();
                 m_dropping = false;
+                m_out.reports.push_back(Report{e.timeUs, e.line, false, {}});
             } else {
                 Frame(e);
             }
