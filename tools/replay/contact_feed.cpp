@@ -5,8 +5,10 @@
 namespace replay {
 namespace {
 
+#if !MIREL_NULL_RAW_TOUCH
 // The handle that names the recorded panel as the records' source.
 HANDLE RecordedPanel() { return reinterpret_cast<HANDLE>(std::uintptr_t{0x5EC0}); }
+#endif
 
 // Landings the program never saw (they landed where no touch window was) are forgotten
 // once this many newer ones are waiting.
@@ -15,6 +17,34 @@ constexpr std::size_t kMaxWaitingLandings = 4096;
 }  // namespace
 
 void ContactFeed::Send(const recording::Report& report) {
+    for (const recording::Sample& s : report.samples) {
+        if (s.phase == recording::Phase::Begin) {
+            m_landings.push_back(Landing{s.contact, s.x, s.y});
+            if (m_landings.size() > kMaxWaitingLandings) {
+                m_landings.pop_front();
+            }
+        }
+    }
+#if MIREL_NULL_RAW_TOUCH
+    // Raw contacts: the panel's own ID of a touch is its place in landing order, unique
+    // while it is down, as the X server numbers touches; the user library gives it its
+    // Windows ID and the primary role.
+    std::vector<winapi::null::NullContact> contacts;
+    for (const recording::Sample& s : report.samples) {
+        winapi::null::NullContact c;
+        c.device = 0;
+        c.touchId = static_cast<std::uint32_t>(s.contact);
+        c.phase = s.phase == recording::Phase::Begin    ? winapi::DriverTouchPhase::Begin
+                  : s.phase == recording::Phase::Update ? winapi::DriverTouchPhase::Update
+                                                        : winapi::DriverTouchPhase::End;
+        c.x = s.x;
+        c.y = s.y;
+        contacts.push_back(c);
+    }
+    if (!contacts.empty()) {
+        winapi::null::TouchReport(std::move(contacts));
+    }
+#else
     std::vector<TOUCHINPUT> records;
     for (const recording::Sample& s : report.samples) {
         TOUCHINPUT r{};
@@ -27,10 +57,6 @@ void ContactFeed::Send(const recording::Report& report) {
             }
             m_ids[s.contact] = m_nextId++;
             r.dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-            m_landings.push_back(Landing{s.contact, s.x, s.y});
-            if (m_landings.size() > kMaxWaitingLandings) {
-                m_landings.pop_front();
-            }
         } else if (s.phase == recording::Phase::Update) {
             r.dwFlags = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
         } else {
@@ -55,6 +81,7 @@ void ContactFeed::Send(const recording::Report& report) {
     if (!records.empty()) {
         winapi::null::TouchFrame(std::move(records));
     }
+#endif
 }
 
 void ContactFeed::Received(const TOUCHINPUT& record) {
