@@ -21,10 +21,11 @@ struct MapCase {
 
 // (v - min) * size / (max + 1 - min), after clipping to [min, max]; no range: as is.
 const MapCase kMapCases[] = {
-    {0, 0, 3839, 1920, 0},          {1, 0, 3839, 1920, 50},         {3839, 0, 3839, 1920, 191950},
-    {539, 0, 799, 1920, 129360},    {5000, 0, 3839, 1920, 191950},  {-5, 0, 3839, 1920, 0},
-    {150, 100, 199, 1000, 50000},   {250, 0, 0, 1920, 25000},       {1, 0, 2, 1080, 36000},
-    {2147483647, -2147483647 - 1, 2147483647, 1920, 192000},
+    {0, 0, 3839, 1920, 0},         {1, 0, 3839, 1920, 50},
+    {3839, 0, 3839, 1920, 191950}, {539, 0, 799, 1920, 129360},
+    {5000, 0, 3839, 1920, 191950}, {-5, 0, 3839, 1920, 0},
+    {150, 100, 199, 1000, 50000},  {250, 0, 0, 1920, 25000},
+    {1, 0, 2, 1080, 36000},        {2147483647, -2147483647 - 1, 2147483647, 1920, 192000},
 };
 
 TEST(RecordingDecoder, MapsAnAxisOverTheScreenAsTheXServerDoes) {
@@ -35,8 +36,7 @@ TEST(RecordingDecoder, MapsAnAxisOverTheScreenAsTheXServerDoes) {
     }
 }
 
-const char* kSlotsDevice =
-    "N: Slots\nA: 2f 0 1 0 0 0\nA: 35 0 1919 0 0 0\nA: 36 0 1079 0 0 0\nA: 39 0 65535 0 0 0\n";
+const char* kSlotsDevice = "N: Slots\nA: 2f 0 1 0 0 0\nA: 35 0 1919 0 0 0\nA: 36 0 1079 0 0 0\nA: 39 0 65535 0 0 0\n";
 
 Decoded DecodeText(const std::string& text) {
     recording::Recording rec;

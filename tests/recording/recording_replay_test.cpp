@@ -41,8 +41,14 @@ const Fixture kFixtures[] = {
     {"OutOfRangeSingleTouch", "fixtures/out_of_range_single.evemu", "", Kind::Single, {0, 1919, 0, 1079}},
     {"OutOfRangeSmallScreen", "fixtures/out_of_range_single.evemu", "", Kind::Single, {0, 1919, 0, 1079}, 1280, 800},
     {"PublicAtmel", "public/Atmel maXTouch Touchscreen.2-fingers-touch-release.events", "", Kind::B, {0, 799, 0, 479}},
-    {"PublicAtmelFast", "public/Atmel maXTouch Touchscreen.2-fingers-touch-release.events", "", Kind::B,
-     {0, 799, 0, 479}, 1920, 1080, true},
+    {"PublicAtmelFast",
+     "public/Atmel maXTouch Touchscreen.2-fingers-touch-release.events",
+     "",
+     Kind::B,
+     {0, 799, 0, 479},
+     1920,
+     1080,
+     true},
 };
 
 std::string Here() {
@@ -135,8 +141,8 @@ TEST_P(RecordingReplay, FiguresMatchTheFileAndEveryPositionIsInked) {
     EXPECT_FALSE(Slurp(out / "list.txt").empty());
     EXPECT_NE(Slurp(out / "report.txt").find("most at once"), std::string::npos);
     const std::string json = Slurp(out / "report.json");
-    EXPECT_NE(json.find("\"panel\": {\"contacts\": " + std::to_string(want.contacts.size()) + ", \"most_at_once\": " +
-                        std::to_string(want.mostAtOnce)),
+    EXPECT_NE(json.find("\"panel\": {\"contacts\": " + std::to_string(want.contacts.size()) +
+                        ", \"most_at_once\": " + std::to_string(want.mostAtOnce)),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"short_contacts\": " + std::to_string(want.shortContacts) +
@@ -153,12 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RecordingReplay, ::testing::ValuesIn(kFixture
 
 // The fixtures' own stories, where the count alone would not show them.
 TEST(RecordingReplayStories, TheGhostIsShortAndTheGapIsLong) {
-    const auto ghost = recordingtest::CountFromFile(Here() + "fixtures/ghost.evemu", Kind::B, {0, 3839, 0, 2159},
-                                                    1920, 1080);
+    const auto ghost =
+        recordingtest::CountFromFile(Here() + "fixtures/ghost.evemu", Kind::B, {0, 3839, 0, 2159}, 1920, 1080);
     EXPECT_EQ(ghost.shortContacts, 1u);
     EXPECT_EQ(ghost.contacts.size(), 3u) << "the new tracking ID over a live slot is a new contact";
-    const auto gap =
-        recordingtest::CountFromFile(Here() + "fixtures/gap.yml", Kind::B, {0, 3839, 0, 2159}, 1920, 1080);
+    const auto gap = recordingtest::CountFromFile(Here() + "fixtures/gap.yml", Kind::B, {0, 3839, 0, 2159}, 1920, 1080);
     EXPECT_DOUBLE_EQ(gap.longestGapMs, 150.0);
     const auto single = recordingtest::CountFromFile(Here() + "fixtures/out_of_range_single.evemu", Kind::Single,
                                                      {0, 1919, 0, 1079}, 1920, 1080);

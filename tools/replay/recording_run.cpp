@@ -73,8 +73,8 @@ bool WritePicture(const std::filesystem::path& path, const std::vector<std::uint
 }
 
 // Plays the decoded reports into the dialog; returns the screen as it was at the end.
-std::vector<std::uint32_t> Play(const RecordingOptions& options, const recording::Decoded& decoded,
-                                ContactFeed& feed, std::u16string& list, bool& listAtEnd) {
+std::vector<std::uint32_t> Play(const RecordingOptions& options, const recording::Decoded& decoded, ContactFeed& feed,
+                                std::u16string& list, bool& listAtEnd) {
     std::vector<std::uint32_t> picture;
     CReplayDlg dialog;
     dialog.m_onRecord = [&feed](const TOUCHINPUT& r) { feed.Received(r); };
@@ -171,8 +171,9 @@ int RunRecording(const RecordingOptions& options, std::ostream& errors, Recordin
 
     recording::PanelReport report = recording::MakeReport(rec, decoded, feed.WindowsIds(decoded.contacts));
     if (!listAtEnd && !list.empty()) {
-        report.notes.push_back("the window shows its hint at the end (every contact has lifted); list.txt has the "
-                               "last list it showed");
+        report.notes.push_back(
+            "the window shows its hint at the end (every contact has lifted); list.txt has the "
+            "last list it showed");
     }
     const recording::CoveragePicture coverage = recording::MakeCoverage(decoded);
     bool ok = WritePicture(out / "picture.png", picture, options.screenWidth, options.screenHeight, errors);

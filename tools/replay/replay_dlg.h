@@ -17,9 +17,9 @@ namespace replay {
 class CReplayDlg : public CMirelDlg {
 public:
     std::function<void(const TOUCHINPUT&)> m_onRecord;  // every record of every WM_TOUCH
-    std::function<void()> m_onShown;                  // once, maximised
-    std::u16string m_lastList;                        // the last list a frame showed
-    bool m_listShownAtEnd = false;                    // the last frame showed a list, not the hint
+    std::function<void()> m_onShown;                    // once, maximised
+    std::u16string m_lastList;                          // the last list a frame showed
+    bool m_listShownAtEnd = false;                      // the last frame showed a list, not the hint
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -227,7 +227,8 @@ private:
                 }
             }
         }
-        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
         for (const Pair& pair : pairs) {
             if (match[pair.p] < 0 && !taken[pair.c]) {
                 match[pair.p] = static_cast<int>(pair.c);
@@ -343,8 +344,9 @@ private:
             r.samples.push_back(Make(*m_single.live, Phase::End));
         }
         if (!r.samples.empty()) {
-            Note(std::to_string(r.samples.size()) + " contact(s) were still down when the recording ended; the replay "
-                                                    "lifted them there");
+            Note(std::to_string(r.samples.size()) +
+                 " contact(s) were still down when the recording ended; the replay "
+                 "lifted them there");
             m_out.reports.push_back(std::move(r));
         }
     }

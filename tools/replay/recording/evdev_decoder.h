@@ -41,8 +41,8 @@ struct Sample {
 
 struct Report {
     std::int64_t timeUs = 0;
-    int line = 0;          // of its SYN_REPORT (0 for the end the replay adds)
-    bool madeUp = false;   // the end of contacts still down when the recording ended
+    int line = 0;         // of its SYN_REPORT (0 for the end the replay adds)
+    bool madeUp = false;  // the end of contacts still down when the recording ended
     std::vector<Sample> samples;
 };
 

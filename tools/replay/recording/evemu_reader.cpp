@@ -12,9 +12,11 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 class EvemuReader {
 public:
-    EvemuReader(const std::string& file, Recording& out, ReadError& error, bool descriptionOnly,
-                bool ignoreDescription)
-        : m_file(file), m_out(out), m_error(error), m_descriptionOnly(descriptionOnly),
+    EvemuReader(const std::string& file, Recording& out, ReadError& error, bool descriptionOnly, bool ignoreDescription)
+        : m_file(file),
+          m_out(out),
+          m_error(error),
+          m_descriptionOnly(descriptionOnly),
           m_ignoreDescription(ignoreDescription) {}
 
     bool Line(const TextLine& line) {
@@ -154,8 +156,8 @@ private:
         if (!m_out.events.empty() && *time < m_out.events.back().timeUs) {
             return Fail("E: goes back in time");
         }
-        m_out.events.push_back(Event{*time, static_cast<int>(*type), static_cast<int>(*code),
-                                     static_cast<std::int32_t>(*value), m_line});
+        m_out.events.push_back(
+            Event{*time, static_cast<int>(*type), static_cast<int>(*code), static_cast<std::int32_t>(*value), m_line});
         return true;
     }
 
@@ -171,8 +173,8 @@ private:
 
 }  // namespace
 
-bool ReadEvemu(std::string_view text, const std::string& file, Recording& out, ReadError& error,
-               bool descriptionOnly, bool ignoreDescription) {
+bool ReadEvemu(std::string_view text, const std::string& file, Recording& out, ReadError& error, bool descriptionOnly,
+               bool ignoreDescription) {
     out.file = file;
     out.format = "evemu";
     EvemuReader reader(file, out, error, descriptionOnly, ignoreDescription);

@@ -74,8 +74,8 @@ private:
         return false;
     }
 
-    bool Numbers(const YamlNode& node, std::size_t count, const char* what, std::int64_t* out,
-                 const std::int64_t* min, const std::int64_t* max) {
+    bool Numbers(const YamlNode& node, std::size_t count, const char* what, std::int64_t* out, const std::int64_t* min,
+                 const std::int64_t* max) {
         if (node.kind != Kind::Flow || node.flow.size() != count) {
             return Fail(node.line, std::string(what) + " must be a list of " + std::to_string(count) + " numbers");
         }
@@ -107,10 +107,12 @@ private:
                 if (!Numbers(*value, 5, "an absinfo entry", n, min, max)) {
                     return false;
                 }
-                device.abs[static_cast<std::size_t>(*code)] =
-                    AbsAxis{true, static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
-                            static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3]),
-                            static_cast<std::int32_t>(n[4])};
+                device.abs[static_cast<std::size_t>(*code)] = AbsAxis{true,
+                                                                      static_cast<std::int32_t>(n[0]),
+                                                                      static_cast<std::int32_t>(n[1]),
+                                                                      static_cast<std::int32_t>(n[2]),
+                                                                      static_cast<std::int32_t>(n[3]),
+                                                                      static_cast<std::int32_t>(n[4])};
             }
         }
         if (const YamlNode* codes = evdev.Get("codes"); codes != nullptr && codes->kind == Kind::Map) {
@@ -140,8 +142,8 @@ private:
         if (!m_out.events.empty() && time < m_out.events.back().timeUs) {
             return Fail(e.line, "the event goes back in time");
         }
-        m_out.events.push_back(Event{time, static_cast<int>(n[2]), static_cast<int>(n[3]),
-                                     static_cast<std::int32_t>(n[4]), e.line});
+        m_out.events.push_back(
+            Event{time, static_cast<int>(n[2]), static_cast<int>(n[3]), static_cast<std::int32_t>(n[4]), e.line});
         return true;
     }
 

@@ -20,7 +20,6 @@
 
 namespace recording {
 
-[[nodiscard]] bool ReadLibinputRecord(std::string_view text, const std::string& file, Recording& out,
-                                      ReadError& error);
+[[nodiscard]] bool ReadLibinputRecord(std::string_view text, const std::string& file, Recording& out, ReadError& error);
 
 }  // namespace recording

@@ -153,16 +153,17 @@ std::string ReportJson(const PanelReport& r) {
     std::string j = "{\n";
     j += "  \"recording\": {\"file\": " + JsonString(r.file) + ", \"format\": " + JsonString(r.format) +
          ", \"duration_ms\": " + Fixed(r.durationMs, 3) + ", \"reports\": " + std::to_string(r.reports) + "},\n";
-    j += "  \"device\": {\"name\": " + JsonString(r.deviceName) + ", \"protocol\": " +
-         JsonString(ProtocolName(r.protocol)) + ", \"slots\": " + std::to_string(r.slots) + ",\n";
+    j += "  \"device\": {\"name\": " + JsonString(r.deviceName) +
+         ", \"protocol\": " + JsonString(ProtocolName(r.protocol)) + ", \"slots\": " + std::to_string(r.slots) + ",\n";
     j += "             \"x\": " + Axis(r.axisX) + ",\n             \"y\": " + Axis(r.axisY) + "},\n";
-    j += "  \"screen\": {\"width\": " + std::to_string(r.screenWidth) + ", \"height\": " +
-         std::to_string(r.screenHeight) + "},\n";
+    j += "  \"screen\": {\"width\": " + std::to_string(r.screenWidth) +
+         ", \"height\": " + std::to_string(r.screenHeight) + "},\n";
     const PanelFigures& p = r.panel;
-    j += "  \"panel\": {\"contacts\": " + std::to_string(p.contacts) + ", \"most_at_once\": " +
-         std::to_string(p.mostAtOnce) + ", \"report_rate_hz\": " + Fixed(p.reportRateHz, 3) +
-         ", \"longest_gap_ms\": " + Fixed(p.longestGapMs, 3) + ", \"short_contacts\": " +
-         std::to_string(p.shortContacts) + ", \"out_of_range\": " + std::to_string(p.outOfRange) +
+    j += "  \"panel\": {\"contacts\": " + std::to_string(p.contacts) +
+         ", \"most_at_once\": " + std::to_string(p.mostAtOnce) + ", \"report_rate_hz\": " + Fixed(p.reportRateHz, 3) +
+         ", \"longest_gap_ms\": " + Fixed(p.longestGapMs, 3) +
+         ", \"short_contacts\": " + std::to_string(p.shortContacts) +
+         ", \"out_of_range\": " + std::to_string(p.outOfRange) +
          ", \"ended_without_lift\": " + std::to_string(p.endedWithoutLift) + "},\n";
     j += "  \"contacts\": [";
     for (std::size_t i = 0; i < r.contacts.size(); ++i) {
@@ -172,9 +173,9 @@ std::string ReportJson(const PanelReport& r) {
              ", \"landed_ms\": " + Fixed(c.landedMs, 3) + ", \"lifted_ms\": " + Fixed(c.liftedMs, 3) +
              ", \"duration_ms\": " + Fixed(c.durationMs, 3) + ", \"reports\": " + std::to_string(c.reports) +
              ", \"report_rate_hz\": " + Fixed(c.reportRateHz, 3) + ", \"path_px\": " + Fixed(c.pathPx, 2) +
-             ", \"ended_without_lift\": " + (c.endedWithoutLift ? "true" : "false") + ", \"first_x\": " +
-             Fixed(c.firstX, 2) + ", \"first_y\": " + Fixed(c.firstY, 2) + ", \"line\": " + std::to_string(c.line) +
-             "}";
+             ", \"ended_without_lift\": " + (c.endedWithoutLift ? "true" : "false") +
+             ", \"first_x\": " + Fixed(c.firstX, 2) + ", \"first_y\": " + Fixed(c.firstY, 2) +
+             ", \"line\": " + std::to_string(c.line) + "}";
     }
     j += r.contacts.empty() ? "],\n" : "\n  ],\n";
     j += "  \"notes\": [";
@@ -211,8 +212,8 @@ std::string ReportText(const PanelReport& r) {
     for (std::size_t i = 0; i < r.contacts.size(); ++i) {
         const ContactFigures& c = r.contacts[i];
         char row[256];
-        std::snprintf(row, sizeof row, "%4zu  %10s  %10.1f  %10.1f  %11.1f  %7zu  %8.1f  %8.1f  (%.0f, %.0f)%s\n", i + 1,
-                      c.windowsId ? std::to_string(*c.windowsId).c_str() : "none", c.landedMs, c.liftedMs,
+        std::snprintf(row, sizeof row, "%4zu  %10s  %10.1f  %10.1f  %11.1f  %7zu  %8.1f  %8.1f  (%.0f, %.0f)%s\n",
+                      i + 1, c.windowsId ? std::to_string(*c.windowsId).c_str() : "none", c.landedMs, c.liftedMs,
                       c.durationMs, c.reports, c.reportRateHz, c.pathPx, c.firstX, c.firstY,
                       c.endedWithoutLift ? "  no lift: ended by the replay" : "");
         t += row;

@@ -89,8 +89,7 @@ private:
         if (m_i < m_lines.size() && m_lines[m_i].indent > indent) {
             return Block(m_lines[m_i].indent, child, depth + 1);
         }
-        if (sequenceHere && m_i < m_lines.size() && m_lines[m_i].indent == indent &&
-            IsSeqItem(m_lines[m_i].content)) {
+        if (sequenceHere && m_i < m_lines.size() && m_lines[m_i].indent == indent && IsSeqItem(m_lines[m_i].content)) {
             return Seq(indent, child, depth + 1);
         }
         return true;  // an empty value

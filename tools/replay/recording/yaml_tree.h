@@ -21,10 +21,10 @@ namespace recording {
 struct YamlNode {
     enum class Kind { Scalar, Flow, Map, Seq } kind = Kind::Scalar;
     int line = 0;
-    std::string scalar;                                               // Scalar
-    std::vector<std::string> flow;                                    // Flow: its items as scalars
+    std::string scalar;                                                  // Scalar
+    std::vector<std::string> flow;                                       // Flow: its items as scalars
     std::vector<std::pair<std::string, std::unique_ptr<YamlNode>>> map;  // Map, in file order
-    std::vector<std::unique_ptr<YamlNode>> seq;                       // Seq
+    std::vector<std::unique_ptr<YamlNode>> seq;                          // Seq
 
     // The value of `key` in a mapping, or null.
     [[nodiscard]] const YamlNode* Get(std::string_view key) const;
