@@ -177,6 +177,32 @@ TEST(RecordingReplayStories, TheGhostIsShortAndTheGapIsLong) {
     EXPECT_TRUE(single.contacts[0].noLift);
 }
 
+// A first finger on "清屏" presses it, as on a live panel: it gets no WM_TOUCH, so no
+// Windows ID, and the report says why; the finger after it draws as usual.
+TEST(RecordingReplayStories, AFingerOnTheClearButtonGetsNoWindowsId) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "mirel-recording-button";
+    fs::create_directories(dir);
+    const fs::path file = dir / "button.evemu";
+    std::ofstream(file) << "N: Single\nA: 00 0 1919 0 0 0\nA: 01 0 1079 0 0 0\n"
+                           "E: 0.000000 0001 014a 1\nE: 0.000000 0003 0000 20\nE: 0.000000 0003 0001 10\n"
+                           "E: 0.000000 0000 0000 0\nE: 0.050000 0001 014a 0\nE: 0.050000 0000 0000 0\n"
+                           "E: 0.200000 0001 014a 1\nE: 0.200000 0003 0000 800\nE: 0.200000 0003 0001 600\n"
+                           "E: 0.200000 0000 0000 0\nE: 0.250000 0001 014a 0\nE: 0.250000 0000 0000 0\n";
+    replay::RecordingOptions options;
+    options.recording = file.string();
+    options.outDir = (dir / "out").string();
+    std::ostringstream errors;
+    replay::RecordingRun run;
+    ASSERT_EQ(replay::RunRecording(options, errors, &run), 0) << errors.str();
+    ASSERT_EQ(run.report.contacts.size(), 2u);
+    EXPECT_FALSE(run.report.contacts[0].windowsId.has_value());
+    EXPECT_TRUE(run.report.contacts[1].windowsId.has_value());
+    ASSERT_FALSE(run.report.notes.empty());
+    EXPECT_NE(run.report.notes[0].find("contact(s) 1 reached the window in no WM_TOUCH"), std::string::npos);
+    EXPECT_NE(Slurp(dir / "out" / "report.json").find("\"windows_id\": null"), std::string::npos);
+    EXPECT_NE(run.picture[600 * 1920 + 800], 0x00FFFFFFu);
+}
+
 // A file that cannot be read is refused before anything runs, naming the file and line.
 TEST(RecordingReplayErrors, ABadRecordingIsRefusedWithItsFileAndLine) {
     const fs::path dir = fs::path(::testing::TempDir()) / "mirel-recording-bad";

@@ -170,6 +170,17 @@ int RunRecording(const RecordingOptions& options, std::ostream& errors, Recordin
     const std::vector<std::uint32_t> picture = Play(options, decoded, feed, list, listAtEnd);
 
     recording::PanelReport report = recording::MakeReport(rec, decoded, feed.WindowsIds(decoded.contacts));
+    std::string unseen;
+    for (std::size_t i = 0; i < report.contacts.size(); ++i) {
+        if (!report.contacts[i].windowsId) {
+            unseen += (unseen.empty() ? "" : ", ") + std::to_string(i + 1);
+        }
+    }
+    if (!unseen.empty()) {
+        report.notes.push_back("contact(s) " + unseen +
+                               " reached the window in no WM_TOUCH: a first finger that lands on the clear "
+                               "button presses it, as a click, instead of drawing");
+    }
     if (!listAtEnd && !list.empty()) {
         report.notes.push_back(
             "the window shows its hint at the end (every contact has lifted); list.txt has the "
