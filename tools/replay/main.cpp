@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         winapi::SetShellSearchPath(argv[2]);
         script = 3;
     } else if (argc != 2) {
-        std::cerr << "usage: mirel-replay [--xdg-open-dir ABSOLUTE-DIR] SCRIPT\n";
+        std::cerr << "usage: mirel-replay [--xdg-open-dir ABSOLUTE-DIR] SCRIPT\n"
+                  << "       mirel-replay --recording FILE [--desc FILE] [--screen WxH] [--fast] --out DIR\n";
         return replay::kExitScriptError;
     }
     return replay::RunScriptFile(
