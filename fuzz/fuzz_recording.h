@@ -16,8 +16,10 @@
 namespace fuzz {
 
 inline void CheckDecodedRecording(const recording::Recording& rec) {
-    constexpr int kWidth = 640;
-    constexpr int kHeight = 400;
+    // A small screen keeps the coverage picture small, so that the run is spent on the
+    // readers and the decoder rather than on filling pixels.
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 40;
     recording::Decoded d;
     recording::ReadError error;
     if (!recording::Decode(rec, kWidth, kHeight, d, error)) {
