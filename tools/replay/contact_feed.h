@@ -2,15 +2,10 @@
 // handed to the null driver as one report of a panel, through the same touch path the
 // X11 driver feeds from a live panel.
 //
-// The null driver takes a report either as raw contacts (null::TouchReport: the panel's
-// own touch ID, the phase and the position; the user library gives each its Windows ID
-// and the primary role) or, where the driver predates raw contacts, as TOUCHINPUT
-// records (null::TouchFrame), for which the feed numbers the contacts and marks the
-// primary one as a panel driver did: a new ID for every contact, and the primary role
-// for the first that lands while none is down, kept until every contact has lifted. The
-// build picks whichever the null driver's header declares (MIREL_NULL_RAW_TOUCH). The
-// report does not trust the feed's numbers: it reads the IDs back from the WM_TOUCH
-// records the main window received (Received below).
+// The null driver takes a report as raw contacts (null::TouchReport: the panel's own
+// touch ID, the phase and the position); the user library gives each its Windows ID and
+// the primary role. The report reads the IDs back from the WM_TOUCH records the main
+// window received (Received below).
 #pragma once
 
 #include "recording/evdev_decoder.h"
@@ -44,11 +39,6 @@ private:
         LONG x, y;
     };
 
-#if !MIREL_NULL_RAW_TOUCH
-    std::map<std::size_t, DWORD> m_ids;  // contacts down, and the ID the feed gave them
-    DWORD m_nextId = 1;
-    std::optional<std::size_t> m_primary;
-#endif
     std::deque<Landing> m_landings;  // sent, not yet seen by the program
     std::map<std::size_t, std::uint32_t> m_received;
 };
