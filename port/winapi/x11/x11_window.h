@@ -56,13 +56,13 @@ public:
     // The server mapped the window (MapNotify) or unmapped it (UnmapNotify).
     void OnMapped();
     void OnUnmapped() noexcept { m_mapped = false; }
-    [[nodiscard]] bool IsMapped() const noexcept { return m_mapped; }
     // The client area is now at `geometry` (root pixels); returns whether that differs
     // from what was known, that is whether the program is to hear of it.
     [[nodiscard]] bool OnConfigured(const Geometry& geometry) noexcept;
     // The client area as last configured (as asked at creation until the server says).
     [[nodiscard]] const Geometry& KnownGeometry() const noexcept { return m_known; }
-    // The window manager's properties now say `state`; returns whether it changed.
+    // The window is now in `state`, as the server shows it and the window manager's
+    // properties name it; returns whether it changed.
     [[nodiscard]] bool OnMapState(DriverMapState state) noexcept;
 
 private:
