@@ -159,9 +159,9 @@ TEST_F(X11ForgedTest, AWindowManagersMoveOfItsFrameIsFollowed) {
         Told told;
         const int x = m.frameX + 5;
         const int y = m.frameY + 21;
-        EXPECT_TRUE(Collect(told, [&](const DriverEvent& d) {
-            return d.type == DriverEventType::Configure && d.x == x && d.y == y;
-        })) << "the frame's move to " << m.frameX << "," << m.frameY << " never reached the client";
+        EXPECT_TRUE(Collect(
+            told, [&](const DriverEvent& d) { return d.type == DriverEventType::Configure && d.x == x && d.y == y; }))
+            << "the frame's move to " << m.frameX << "," << m.frameY << " never reached the client";
         ASSERT_FALSE(told.configures.empty());
         EXPECT_EQ(Describe(told.configures.back()), Describe({x, y, 320, 200}));
     }

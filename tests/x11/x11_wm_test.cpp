@@ -27,8 +27,7 @@ TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
         XChangeProperty(dpy, w.Xid(), XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
         long data[2] = {icccmState, 0};
-        XChangeProperty(dpy, w.Xid(), wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data),
-                        2);
+        XChangeProperty(dpy, w.Xid(), wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data), 2);
         XFlush(dpy);
     };
     struct Step {

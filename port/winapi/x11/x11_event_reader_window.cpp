@@ -115,8 +115,8 @@ void X11EventReader::UpdateState(X11Window& window) {
     // take no touches while it is on the screen; an UnmapNotify can be forged as well,
     // so the server is asked whether the window is shown.
     XWindowAttributes attributes{};
-    const bool shown = XGetWindowAttributes(m_conn.Dpy(), window.Xid(), &attributes) != 0 &&
-                       attributes.map_state == IsViewable;
+    const bool shown =
+        XGetWindowAttributes(m_conn.Dpy(), window.Xid(), &attributes) != 0 && attributes.map_state == IsViewable;
     DriverMapState state = DriverMapState::Normal;
     if (!shown) {
         state = hidden ? DriverMapState::Iconic : DriverMapState::Hidden;
