@@ -1,12 +1,14 @@
 // The user library's top-level windows under a real window manager (openbox on an Xvfb of
 // the test's own): the position a program asks for is the frame's, GetWindowRect is the
-// frame's rectangle, and client coordinates stay right when the frame changes.
+// frame's rectangle, and client coordinates stay right when the frame changes: moved by
+// the program or dragged by its title bar, maximised, minimised and restored.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "x11_driver_fixture.h"
 
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -226,6 +228,12 @@ protected:
         EXPECT_EQ(p.x, 7) << when;
         EXPECT_EQ(p.y, 9) << when;
     }
+
+    // Whether the server shows the window (it and every ancestor mapped).
+    bool Viewable(Window xid) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_dpy, xid, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
 };
 
 TEST_F(X11FrameTest, AWindowAtTheOriginHasItsTitleBarOnTheScreen) {
@@ -272,6 +280,60 @@ TEST_F(X11FrameTest, ClientCoordinatesFollowMaximiseAndRestore) {
         << placed.client.x << "," << placed.client.y;
     // Nothing moves it afterwards.
     PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(Placement(xid).frame.left, placed.frame.left);
+    EXPECT_EQ(Placement(xid).frame.top, placed.frame.top);
+    ExpectAgrees(xid, "restored");
+}
+
+// The window manager moves its frame and tells the client with a synthetic
+// ConfigureNotify; the client area follows, so a touch still lands where it is drawn.
+TEST_F(X11FrameTest, DraggingTheTitleBarMovesTheClientArea) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_dpy, &event, &error, &major, &minor)) {
+        GTEST_SKIP() << "the X server has no XTest";
+    }
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    const XPlacement placed = Placement(xid);
+    ASSERT_GT(placed.client.y, placed.frame.top) << "no title bar to drag";
+    // Away from the frame's buttons, in the middle of the title bar's height.
+    const int grabX = placed.frame.left + 60;
+    const int grabY = (placed.frame.top + placed.client.y) / 2;
+    XTestFakeMotionEvent(m_dpy, -1, grabX, grabY, CurrentTime);
+    XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
+    XSync(m_dpy, False);
+    Pump(100);
+    for (int step = 1; step <= 10; ++step) {
+        XTestFakeMotionEvent(m_dpy, -1, grabX + step * 15, grabY + step * 10, CurrentTime);
+        XSync(m_dpy, False);
+        Pump(20);
+    }
+    XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
+    XSync(m_dpy, False);
+    ASSERT_TRUE(PumpUntil([&] { return Placement(xid).frame.left == placed.frame.left + 150 && Agrees(xid); }))
+        << "the frame is at " << Placement(xid).frame.left << "," << Placement(xid).frame.top << ", was at "
+        << placed.frame.left << "," << placed.frame.top;
+    EXPECT_EQ(Placement(xid).frame.top, placed.frame.top + 100);
+    ExpectAgrees(xid, "dragged");
+}
+
+// Minimised, the window manager unmaps the client; restored, it maps it again where it
+// was, and the window is no longer iconic.
+TEST_F(X11FrameTest, MinimiseAndRestore) {
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    const XPlacement placed = Placement(xid);
+    ShowWindow(m_hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(xid); })) << "the window manager did not minimise the window";
+    // Settled: what came of the window manager's doing is in.
+    Pump(200);
+    EXPECT_TRUE(IsIconic(m_hwnd));
+    ShowWindow(m_hwnd, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(xid) && !IsIconic(m_hwnd) && Agrees(xid); }))
+        << "not restored: " << (Viewable(xid) ? "shown" : "not shown") << ", "
+        << (IsIconic(m_hwnd) ? "iconic" : "not iconic");
+    Pump(200);
+    EXPECT_FALSE(IsIconic(m_hwnd));
     EXPECT_EQ(Placement(xid).frame.left, placed.frame.left);
     EXPECT_EQ(Placement(xid).frame.top, placed.frame.top);
     ExpectAgrees(xid, "restored");
