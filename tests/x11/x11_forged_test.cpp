@@ -26,10 +26,27 @@ struct Told {
 
 class X11ForgedTest : public X11WindowTest {
 protected:
-    DisplayPtr OtherClient() {
-        DisplayPtr other(XOpenDisplay(m_display.c_str()), &XCloseDisplay);
-        EXPECT_NE(other, nullptr);
-        return other;
+    // The main dialog, shown, and the connection of another client in m_other.
+    X11Window& ShownWithAnotherClient() {
+        auto& w = Create(MainDialog());
+        MapAndWait(w);
+        m_other.reset(XOpenDisplay(m_display.c_str()));
+        EXPECT_NE(m_other, nullptr);
+        return w;
+    }
+
+    // Does what a window manager does when it takes the window: puts it in a frame of
+    // its own (330x226 at (40,10), the client 5 pixels in from the left and 21 from the
+    // top), which it can then move. The window outlives the frame when the other client
+    // goes, as a window manager's clients do.
+    Window PutInAFrame(Window w) {
+        Display* dpy = m_other.get();
+        const Window frame = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 40, 10, 330, 226, 0, 0, 0);
+        XAddToSaveSet(dpy, w);
+        XReparentWindow(dpy, w, frame, 5, 21);
+        XMapWindow(dpy, frame);
+        XSync(dpy, False);
+        return frame;
     }
 
     // Collects what the reader hands over until `until` accepts an event (which is
@@ -83,6 +100,8 @@ protected:
         long data[2] = {state, 0};
         XChangeProperty(dpy, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data), 2);
     }
+
+    DisplayPtr m_other{nullptr, &XCloseDisplay};
 };
 
 std::string Describe(const X11Window::Geometry& g) {
@@ -95,11 +114,10 @@ std::string Describe(const X11Window::Geometry& g) {
 // from under the fingers. None of these moves the window; a real move after them is the
 // first and only place the driver reports.
 TEST_F(X11ForgedTest, AForgedConfigureMovesNothing) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
+    auto& w = ShownWithAnotherClient();
+    ASSERT_NE(m_other, nullptr);
+    Display* dpy = m_other.get();
     const X11Window::Geometry before = ServerGeometry(w.Xid());
-    DisplayPtr other = OtherClient();
-    ASSERT_NE(other, nullptr);
     struct Forgery {
         const char* what;
         Window about;  // 0: the window itself
@@ -109,22 +127,22 @@ TEST_F(X11ForgedTest, AForgedConfigureMovesNothing) {
         {"elsewhere at its real size", 0, 500, 300, 320, 200},
         {"elsewhere and huge", 0, 500, 400, 16000, 16000},
         {"off every screen", 0, -5000, 7000, 1, 1},
-        {"the screen grown huge", DefaultRootWindow(other.get()), 0, 0, 65535, 65535},
+        {"the screen grown huge", DefaultRootWindow(dpy), 0, 0, 65535, 65535},
         {"where it is, at a made-up size", 0, before.x, before.y, 999, 999},
     };
     // Each is read on its own: in one read with others, only the latest would count.
     Told told;
     for (const auto& f : forgeries) {
-        SendSyntheticConfigure(other.get(), f.about != 0 ? f.about : w.Xid(), f.x, f.y, f.width, f.height);
-        XSync(other.get(), False);
+        SendSyntheticConfigure(dpy, f.about != 0 ? f.about : w.Xid(), f.x, f.y, f.width, f.height);
+        XSync(dpy, False);
         TakeIn(told);
         EXPECT_TRUE(told.configures.empty()) << f.what << ": reported at " << Describe(told.configures.front());
         told.configures.clear();
     }
     const int rootWidth = m_conn.RootWidth();
     const int rootHeight = m_conn.RootHeight();
-    XMoveWindow(other.get(), w.Xid(), 123, 77);
-    XSync(other.get(), False);
+    XMoveWindow(dpy, w.Xid(), 123, 77);
+    XSync(dpy, False);
     ASSERT_TRUE(Collect(told, [](const DriverEvent& d) { return d.type == DriverEventType::Configure && d.x == 123; }))
         << "the real move never came";
     ASSERT_EQ(told.configures.size(), 1u);
@@ -138,17 +156,10 @@ TEST_F(X11ForgedTest, AForgedConfigureMovesNothing) {
 // only word the client gets of the move. That one is followed: the place is the
 // server's, which is where the window manager put it.
 TEST_F(X11ForgedTest, AWindowManagersMoveOfItsFrameIsFollowed) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
-    DisplayPtr wm = OtherClient();
-    ASSERT_NE(wm, nullptr);
-    Display* dpy = wm.get();
-    const Window frame = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 40, 10, 330, 226, 0, 0, 0);
-    // The window outlives the frame when this client goes, as a window manager's
-    // clients do.
-    XAddToSaveSet(dpy, w.Xid());
-    XReparentWindow(dpy, w.Xid(), frame, 5, 21);
-    XMapWindow(dpy, frame);
+    auto& w = ShownWithAnotherClient();
+    ASSERT_NE(m_other, nullptr);
+    Display* dpy = m_other.get();
+    const Window frame = PutInAFrame(w.Xid());
     struct Move {
         int frameX, frameY;
     };
@@ -171,11 +182,9 @@ TEST_F(X11ForgedTest, AWindowManagersMoveOfItsFrameIsFollowed) {
 // says hidden while the server shows it is not minimised: a program told it is paints
 // itself as an icon and takes no touches. Not even with a forged UnmapNotify before.
 TEST_F(X11ForgedTest, AHiddenStateOnAVisibleWindowIsNoMinimise) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
-    DisplayPtr other = OtherClient();
-    ASSERT_NE(other, nullptr);
-    Display* dpy = other.get();
+    auto& w = ShownWithAnotherClient();
+    ASSERT_NE(m_other, nullptr);
+    Display* dpy = m_other.get();
     XEvent unmap{};
     unmap.xunmap.type = UnmapNotify;
     unmap.xunmap.event = w.Xid();
@@ -196,6 +205,33 @@ TEST_F(X11ForgedTest, AHiddenStateOnAVisibleWindowIsNoMinimise) {
     })) << "the mark never came";
     EXPECT_EQ(told.states, std::vector<DriverMapState>{DriverMapState::Maximized})
         << "a forged state came first (" << static_cast<int>(told.states.front()) << ")";
+}
+
+// _NET_FRAME_EXTENTS says how thick the window manager's frame is, but anyone can
+// write it; believed, the window's outer rectangle, and the place the program asks for
+// when it moves the window or centres a dialog on it, are off by the made-up sides. A
+// window on the root has no frame at all; one inside a frame has at most the frame the
+// server has around it.
+TEST_F(X11ForgedTest, FrameExtentsAreHeldToTheFrameTheServerHas) {
+    auto& w = ShownWithAnotherClient();
+    ASSERT_NE(m_other, nullptr);
+    Display* dpy = m_other.get();
+    const auto write = [&](std::vector<long> sides) {  // left, right, top, bottom
+        XChangeProperty(dpy, w.Xid(), XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(sides.data()), 4);
+        XSync(dpy, False);
+        Told told;
+        TakeIn(told);
+        const RECT& e = w.FrameExtents();
+        return std::to_string(e.left) + "," + std::to_string(e.top) + "," + std::to_string(e.right) + "," +
+               std::to_string(e.bottom);
+    };
+    EXPECT_EQ(write({1, 1, 21, 1}), "0,0,0,0") << "a window on the root took a frame";
+    // A frame of 5 pixels with a title bar of 21.
+    (void)PutInAFrame(w.Xid());
+    EXPECT_EQ(write({5, 5, 21, 5}), "5,21,5,5") << "the real frame";
+    EXPECT_EQ(write({900, 0, 700, 0}), "5,21,0,0") << "sides past the frame";
+    EXPECT_EQ(write({2, 3, 4, 5}), "2,4,3,5") << "sides within it";
 }
 
 }  // namespace

@@ -339,6 +339,28 @@ TEST_F(X11FrameTest, MinimiseAndRestore) {
     ExpectAgrees(xid, "restored");
 }
 
+// Another client writes a frame thickness on the window that its frame does not have:
+// the window's rectangle stays the frame's, and a move still puts the frame where the
+// program asks.
+TEST_F(X11FrameTest, MadeUpFrameExtentsNeitherGrowNorMisplaceTheWindow) {
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    Display* other = XOpenDisplay(DisplayString(m_dpy));
+    ASSERT_NE(other, nullptr);
+    const long sides[4] = {900, 800, 700, 600};  // left, right, top, bottom
+    XChangeProperty(other, xid, XInternAtom(other, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(sides), 4);
+    XSync(other, False);
+    XCloseDisplay(other);
+    Pump(200);
+    ExpectAgrees(xid, "made-up extents written");
+    RECT before{};
+    GetWindowRect(m_hwnd, &before);
+    ASSERT_TRUE(MoveWindow(m_hwnd, 100, 50, before.right - before.left, before.bottom - before.top, TRUE));
+    EXPECT_TRUE(PumpUntil([&] { return Placement(xid).frame.left == 100 && Placement(xid).frame.top == 50; }))
+        << "the frame is at " << Placement(xid).frame.left << "," << Placement(xid).frame.top;
+}
+
 // A window manager of the test's own that lists _NET_REQUEST_FRAME_EXTENTS as supported
 // and answers the request late, as a loaded machine's openbox was seen to: the frame
 // then still counts in the outer size of a window that was never shown, which is what

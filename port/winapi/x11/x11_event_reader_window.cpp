@@ -78,6 +78,10 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
         width = known.width;
         height = known.height;
     }
+    // The extents are held to the frame the server has, so they are read again with
+    // the frame as it now is: a window manager may write them before it resizes the
+    // frame to match.
+    (void)window->UpdateFrameExtents();
     if (!window->OnConfigured({x, y, width, height})) {
         return;
     }

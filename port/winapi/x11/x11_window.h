@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace winapi::x11 {
 
@@ -77,6 +78,10 @@ private:
     // Reads _NET_FRAME_EXTENTS into m_extents (no sides when it is missing or
     // malformed); returns whether the window has the property at all.
     bool ReadFrameExtents();
+    // How far the window manager's frame reaches beyond the client on each side, as
+    // the server has the windows, which no side of _NET_FRAME_EXTENTS can exceed (all 0
+    // for a window shown without a frame); nothing while that cannot be known yet.
+    [[nodiscard]] std::optional<RECT> FrameAroundWindow() const;
     void SendToWindowManager(Atom type, std::initializer_list<long> data);
 
     X11Connection& m_conn;
