@@ -121,8 +121,9 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
     XCloseDisplay(wm);
 }
 
-// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it: the driver takes
-// well-formed values, keeps each side to a sane thickness and refuses the rest.
+// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it on a window not
+// shown yet, which has no frame to hold it to: the driver takes well-formed values,
+// keeps each side to a sane thickness and refuses the rest.
 TEST_F(X11WindowTest, FrameExtentsFollowThePropertyAndRefuseMalformedOnes) {
     auto& w = Create(MainDialog());
     Display* other = XOpenDisplay(m_display.c_str());
