@@ -381,6 +381,11 @@ TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterADragAndAMinimise) {
     ASSERT_TRUE(WaitWindow("Mirel", false)) << "openbox did not minimise the window";
     (void)m_server.Run({"xdotool", "windowactivate", std::to_string(m_main)}, &status);
     ASSERT_TRUE(WaitWindow("Mirel", true)) << "openbox did not restore the window";
+    // openbox shows the window at once and then grows its frame back out of the place
+    // it shrank into: the scene goes on once the window is where it was.
+    ASSERT_TRUE(
+        WaitUntil([&] { return Origin().x == before.x + 120 && Origin().y == before.y + 100; }, milliseconds(10000)))
+        << "the window came back at " << Origin().x << "," << Origin().y;
     expectDotUnderFinger({400, 250}, "restored");
 }
 

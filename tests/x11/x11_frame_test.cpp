@@ -309,6 +309,25 @@ TEST_F(X11FrameTest, DraggingTheTitleBarMovesTheClientArea) {
     }
     const Window xid = CreateFramed(40, 30);
     ASSERT_NE(xid, 0u);
+    // openbox is done with a new window once it has given it the focus; a press on the
+    // title bar before that starts no move.
+    const Atom active = XInternAtom(m_dpy, "_NET_ACTIVE_WINDOW", False);
+    ASSERT_TRUE(PumpUntil([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window focused = 0;
+        if (XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            if (count == 1) {
+                focused = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+            }
+            XFree(data);
+        }
+        return focused == xid;
+    })) << "openbox did not activate the new window";
     const XPlacement placed = Placement(xid);
     ASSERT_GT(placed.client.y, placed.frame.top) << "no title bar to drag";
     // Away from the frame's buttons, in the middle of the title bar's height.
