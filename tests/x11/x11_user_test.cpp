@@ -1,12 +1,14 @@
 // The user library's windows on the X11 driver: a top-level window made with
 // CreateWindowExW shows up on the X server with its title, RegisterTouchWindow asks for XI
 // touch events on it, presented pixels reach the screen, and keys typed with XTest come
-// back as WM_KEYDOWN/WM_CHAR, and touch events the server sends reach the window as the
-// user library makes them.
+// back as WM_KEYDOWN/WM_CHAR, touch events the server sends reach the window as the
+// user library makes them, and what another client forges does not move or minimise
+// the window.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "synthetic_configure.h"
 #include "x11/x11_driver.h"
 #include "x11/x11_event_reader.h"
 #include "x11_driver_fixture.h"
@@ -23,6 +25,7 @@ namespace {
 
 std::vector<MSG> g_messages;
 std::vector<TOUCHINPUT> g_touches;
+COLORREF g_background = RGB(0x12, 0x34, 0x56);
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TOUCH) {
@@ -41,7 +44,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         // A known colour to find on the screen.
         RECT rc{};
         GetClientRect(hwnd, &rc);
-        HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+        HBRUSH brush = CreateSolidBrush(g_background);
         FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
         DeleteObject(brush);
         return 1;
@@ -60,6 +63,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenDriverFor(display, u"MirelX11UserTest", RecordingProc));
         g_messages.clear();
         g_touches.clear();
+        g_background = RGB(0x12, 0x34, 0x56);
+    }
+
+    // The screen pixel of the X window at a point of it, 0x00RRGGBB.
+    unsigned long PixelOf(Window xid, int x, int y) {
+        XImage* image = XGetImage(m_dpy, xid, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return ~0UL;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
     }
 
     HWND CreateTop(const char16_t* title) {
@@ -101,10 +116,47 @@ TEST_F(X11UserTest, PaintedPixelsReachTheScreen) {
     Pump(300);
     const Window xid = FindByTitle("Mirel paint");
     ASSERT_NE(xid, 0u);
-    XImage* image = XGetImage(m_dpy, xid, 100, 80, 1, 1, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0x123456u);
-    XDestroyImage(image);
+    EXPECT_EQ(PixelOf(xid, 100, 80), 0x123456u);
+}
+
+// Another client sends the window a synthetic ConfigureNotify that places it elsewhere
+// at its real size, and writes the window manager's "minimised" on it. The window stays
+// where the server has it, so that a touch at a screen point lands on what is drawn
+// there, and it is not minimised: it still paints as before.
+TEST_F(X11UserTest, WhatAnotherClientForgesNeitherMovesNorMinimisesTheWindow) {
+    ASSERT_NE(CreateTop(u"Mirel forged"), nullptr);
+    Pump(300);
+    const Window xid = FindByTitle("Mirel forged");
+    ASSERT_NE(xid, 0u);
+    Display* other = XOpenDisplay(DisplayString(m_dpy));
+    ASSERT_NE(other, nullptr);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(other, xid, &attributes);
+    x11_test::SendSyntheticConfigure(other, xid, 500, 300, attributes.width, attributes.height);
+    const Atom hidden = XInternAtom(other, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(other, xid, XInternAtom(other, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&hidden), 1);
+    const Atom wmState = XInternAtom(other, "WM_STATE", False);
+    const long iconic[2] = {IconicState, 0};
+    XChangeProperty(other, xid, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(iconic),
+                    2);
+    XSync(other, False);
+    XCloseDisplay(other);
+    Pump(300);
+
+    EXPECT_FALSE(IsIconic(m_hwnd));
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(m_dpy, xid, DefaultRootWindow(m_dpy), 0, 0, &x, &y, &child);
+    POINT origin{0, 0};
+    ClientToScreen(m_hwnd, &origin);
+    EXPECT_EQ(origin.x, x);
+    EXPECT_EQ(origin.y, y);
+    EXPECT_EQ(WindowFromPoint(POINT{x + 10, y + 10}), m_hwnd) << "a touch there would miss the window";
+    g_background = RGB(0x65, 0x43, 0x21);
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(PumpUntil([&] { return PixelOf(xid, 100, 80) == 0x654321u; }, 1000))
+        << "the window no longer paints: #" << std::hex << PixelOf(xid, 100, 80);
 }
 
 TEST_F(X11UserTest, TypedKeysArriveAsKeyDownAndChar) {

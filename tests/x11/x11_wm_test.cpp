@@ -2,7 +2,6 @@
 // requests sent to it, and XI touch and pointer events turned into driver events.
 #include <gtest/gtest.h>
 
-#include "synthetic_configure.h"
 #include "x11_fixture.h"
 #include "xi_test_events.h"
 
@@ -12,70 +11,54 @@ namespace {
 
 using namespace x11_test;
 
+// What a window manager does to a window it minimises, maximises and restores: it
+// writes _NET_WM_STATE and WM_STATE on the client, and it unmaps the client while the
+// window is minimised (ICCCM 4.1.4) and maps it again to restore it.
 TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
     auto& w = Create(MainDialog());
     MapAndWait(w);
     Display* dpy = m_conn.Dpy();
-    // What a window manager does: it writes _NET_WM_STATE on the client.
-    auto setState = [&](std::vector<const char*> names) {
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    auto setState = [&](std::vector<const char*> names, long icccmState) {
         std::vector<Atom> atoms;
         for (const char* n : names) {
             atoms.push_back(XInternAtom(dpy, n, False));
         }
         XChangeProperty(dpy, w.Xid(), XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        long data[2] = {icccmState, 0};
+        XChangeProperty(dpy, w.Xid(), wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data), 2);
         XFlush(dpy);
     };
     struct Step {
+        const char* what;
         std::vector<const char*> state;
+        long icccmState;
+        int map;  // -1 unmap before the state is written, 1 map after it, 0 neither
         DriverMapState expected;
     };
+    const char* vert = "_NET_WM_STATE_MAXIMIZED_VERT";
+    const char* horz = "_NET_WM_STATE_MAXIMIZED_HORZ";
     const Step steps[] = {
-        {{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, DriverMapState::Maximized},
-        {{"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
-         DriverMapState::Iconic},
-        {{}, DriverMapState::Normal},
+        {"maximise", {vert, horz}, NormalState, 0, DriverMapState::Maximized},
+        {"minimise", {"_NET_WM_STATE_HIDDEN", vert, horz}, IconicState, -1, DriverMapState::Iconic},
+        {"restore", {vert, horz}, NormalState, 1, DriverMapState::Maximized},
+        {"minimise, the old way", {}, IconicState, -1, DriverMapState::Iconic},
+        {"restore", {}, NormalState, 1, DriverMapState::Normal},
     };
     for (const auto& step : steps) {
-        setState(step.state);
+        if (step.map < 0) {
+            XUnmapWindow(dpy, w.Xid());
+        }
+        setState(step.state, step.icccmState);
+        if (step.map > 0) {
+            XMapWindow(dpy, w.Xid());
+        }
+        XFlush(dpy);
         EXPECT_TRUE(WaitFor([&](const DriverEvent& d) {
             return d.type == DriverEventType::MapState && d.mapState == step.expected;
-        })) << static_cast<int>(step.expected);
+        })) << step.what;
     }
-}
-
-TEST_F(X11WindowTest, SyntheticConfigureFromAWindowManagerGivesRootCoordinates) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
-    // Where a frame put the client, in root coordinates.
-    FromAnotherClient([&](Display* other) { SendSyntheticConfigure(other, w.Xid(), 500, 400, 320, 200); });
-    DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
-    EXPECT_EQ(e.x, 500);
-    EXPECT_EQ(e.y, 400);
-}
-
-// Any client can send these: a forged screen size would raise the limit on surfaces,
-// and a forged window size would be taken as the window's own. Only the position of a
-// synthetic ConfigureNotify about our window is believed, as a window manager's is.
-TEST_F(X11WindowTest, ForgedRootAndWindowSizesAreNotTaken) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
-    const int rootWidth = m_conn.RootWidth();
-    const int rootHeight = m_conn.RootHeight();
-    ASSERT_GT(rootWidth, 0);
-    FromAnotherClient([&](Display* other) {
-        SendSyntheticConfigure(other, DefaultRootWindow(other), 0, 0, 65535, 65535);
-        SendSyntheticConfigure(other, w.Xid(), 500, 400, 16000, 16000);
-    });
-    DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
-    EXPECT_EQ(e.x, 500);
-    EXPECT_EQ(e.y, 400);
-    EXPECT_EQ(e.width, 320);
-    EXPECT_EQ(e.height, 200);
-    EXPECT_EQ(m_conn.RootWidth(), rootWidth);
-    EXPECT_EQ(m_conn.RootHeight(), rootHeight);
 }
 
 TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
@@ -138,8 +121,9 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
     XCloseDisplay(wm);
 }
 
-// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it: the driver takes
-// well-formed values, keeps each side to a sane thickness and refuses the rest.
+// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it on a window not
+// shown yet, which has no frame to hold it to: the driver takes well-formed values,
+// keeps each side to a sane thickness and refuses the rest.
 TEST_F(X11WindowTest, FrameExtentsFollowThePropertyAndRefuseMalformedOnes) {
     auto& w = Create(MainDialog());
     Display* other = XOpenDisplay(m_display.c_str());

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -302,15 +303,69 @@ bool X11Window::ReadFrameExtents() {
     }
     const auto v = m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4);
     // Anyone may write the property: a malformed one means no frame, and the sides are
-    // kept to a sane thickness.
+    // kept to a sane thickness, and to the frame the server has around the window.
     if (v && v->size() == 4) {
-        constexpr long kMaxSide = 4096;
-        m_extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, kMaxSide));
-        m_extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, kMaxSide));
-        m_extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, kMaxSide));
-        m_extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, kMaxSide));
+        RECT most{4096, 4096, 4096, 4096};
+        if (const auto frame = FrameAroundWindow()) {
+            most = *frame;
+        }
+        m_extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, static_cast<long>(most.left)));
+        m_extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, static_cast<long>(most.right)));
+        m_extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, static_cast<long>(most.top)));
+        m_extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, static_cast<long>(most.bottom)));
     }
     return v.has_value();
+}
+
+std::optional<RECT> X11Window::FrameAroundWindow() const {
+    Display* dpy = m_conn.Dpy();
+    const Window root = m_conn.Root();
+    // The window manager's outermost window around ours: the one below the root that
+    // holds it, however deep it sits inside (some managers wrap the client twice).
+    Window top = m_window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window treeRoot = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, top, &treeRoot, &parent, &children, &count)) {
+            return std::nullopt;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        top = parent;
+    }
+    if (top == m_window) {
+        // Not inside a frame. Before the window is first shown, the window manager has
+        // not taken it yet and its answer to our request is all there is to go by; a
+        // window shown straight on the root has no frame at all.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(dpy, m_window, &attributes) != 0 && attributes.map_state == IsViewable) {
+            return RECT{};
+        }
+        return std::nullopt;
+    }
+    Window ignored = 0;
+    int frameX = 0, frameY = 0;
+    unsigned frameWidth = 0, frameHeight = 0, frameBorder = 0, depth = 0;
+    int clientX = 0, clientY = 0;
+    unsigned clientWidth = 0, clientHeight = 0, clientBorder = 0;
+    if (!XGetGeometry(dpy, top, &ignored, &frameX, &frameY, &frameWidth, &frameHeight, &frameBorder, &depth) ||
+        !XGetGeometry(dpy, m_window, &ignored, &clientX, &clientY, &clientWidth, &clientHeight, &clientBorder,
+                      &depth) ||
+        !XTranslateCoordinates(dpy, m_window, root, 0, 0, &clientX, &clientY, &ignored)) {
+        return std::nullopt;
+    }
+    const long frameRight = static_cast<long>(frameX) + frameWidth + 2L * frameBorder;
+    const long frameBottom = static_cast<long>(frameY) + frameHeight + 2L * frameBorder;
+    return RECT{static_cast<LONG>(std::max(0L, static_cast<long>(clientX) - frameX)),
+                static_cast<LONG>(std::max(0L, static_cast<long>(clientY) - frameY)),
+                static_cast<LONG>(std::max(0L, frameRight - clientX - static_cast<long>(clientWidth))),
+                static_cast<LONG>(std::max(0L, frameBottom - clientY - static_cast<long>(clientHeight)))};
 }
 
 bool X11Window::UpdateFrameExtents() {
