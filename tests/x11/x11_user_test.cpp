@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "synthetic_configure.h"
 #include "x11/x11_driver.h"
 #include "x11/x11_event_reader.h"
 #include "x11_driver_fixture.h"
 #include "x_server.h"
 #include "xi_test_events.h"
+
+// Xlib itself, after the driver's headers, which keep its macros out of their names.
+#include "synthetic_configure.h"
 
 #include <X11/extensions/XTest.h>
 
