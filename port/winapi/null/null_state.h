@@ -49,7 +49,7 @@ struct State {
     std::vector<TouchContact> touches;
 };
 
-State& S();
+State& VirtualDisplay();
 WindowInfo* Find(DriverWindow id);
 void Push(DriverEvent ev);
 void RunDueActions();

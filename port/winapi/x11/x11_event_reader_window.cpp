@@ -9,7 +9,7 @@
 namespace winapi::x11 {
 
 void X11EventReader::OnProperty(const XPropertyEvent& property, X11Window& window) {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     if (property.atom == a.netWmState || property.atom == a.wmState) {
         UpdateState(window);
     } else if (property.atom == a.netFrameExtents) {
@@ -18,7 +18,7 @@ void X11EventReader::OnProperty(const XPropertyEvent& property, X11Window& windo
 }
 
 void X11EventReader::OnClientMessage(const XClientMessageEvent& message) {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     if (message.message_type != a.wmProtocols || message.format != 32) {
         return;
     }
@@ -97,7 +97,7 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
 }
 
 void X11EventReader::UpdateState(X11Window& window) {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     // What the window manager's properties say; anyone may have written them.
     bool hidden = false;
     bool maxVert = false;

@@ -71,7 +71,7 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     m_gc = XCreateGC(dpy, m_window, 0, nullptr);
     m_known = {params.x, params.y, static_cast<int>(ClampSize(params.width)),
                static_cast<int>(ClampSize(params.height))};
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
 
     XClassHint classHint{};
     classHint.res_name = const_cast<char*>("mirel");
@@ -177,13 +177,13 @@ void X11Window::SetMotifHints() {
         decorations |= m_params.hasCaption ? kMwmDecorMinimize : 0;
     }
     long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0, 0};
-    const Atom atom = m_conn.Atom_().motifWmHints;
+    const Atom atom = m_conn.InternedAtoms().motifWmHints;
     XChangeProperty(m_conn.Dpy(), m_window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints),
                     5);
 }
 
 void X11Window::SetWindowType() {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     Atom type = m_popup ? a.netWmWindowTypePopupMenu
                         : (m_params.owner != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
     XChangeProperty(m_conn.Dpy(), m_window, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -192,7 +192,7 @@ void X11Window::SetWindowType() {
 
 void X11Window::SetTitle(const char* utf8) {
     Display* dpy = m_conn.Dpy();
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     const std::string title = utf8 != nullptr ? utf8 : "";
     const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
     const int length = static_cast<int>(title.size());
@@ -213,7 +213,7 @@ void X11Window::SetTitle(const char* utf8) {
 
 void X11Window::SetIcon(const DriverIconImage* images, std::size_t count) {
     Display* dpy = m_conn.Dpy();
-    const Atom atom = m_conn.Atom_().netWmIcon;
+    const Atom atom = m_conn.InternedAtoms().netWmIcon;
     // Format-32 properties travel as longs on the client side, whatever their width.
     std::vector<long> data;
     for (std::size_t i = 0; i < count; ++i) {
@@ -257,7 +257,7 @@ void X11Window::SendToWindowManager(Atom type, std::initializer_list<long> data)
 void X11Window::RequestFrameExtents() {
     // The window manager answers by setting _NET_FRAME_EXTENTS before the window is
     // mapped, so its outer rectangle is known from the start.
-    SendToWindowManager(m_conn.Atom_().netRequestFrameExtents, {});
+    SendToWindowManager(m_conn.InternedAtoms().netRequestFrameExtents, {});
 }
 
 const RECT& X11Window::FrameExtents() {
@@ -291,8 +291,9 @@ const RECT& X11Window::FrameExtents() {
 bool X11Window::WindowManagerAnswersFrameRequests() const {
     // The manager lists what it supports in _NET_SUPPORTED on the root window.
     constexpr long kMaxAtoms = 4096;
-    const auto supported = m_conn.ReadProperty32(m_conn.Root(), m_conn.Atom_().netSupported, XA_ATOM, kMaxAtoms);
-    const long wanted = static_cast<long>(m_conn.Atom_().netRequestFrameExtents);
+    const auto supported =
+        m_conn.ReadProperty32(m_conn.Root(), m_conn.InternedAtoms().netSupported, XA_ATOM, kMaxAtoms);
+    const long wanted = static_cast<long>(m_conn.InternedAtoms().netRequestFrameExtents);
     return supported && std::find(supported->begin(), supported->end(), wanted) != supported->end();
 }
 
@@ -301,7 +302,7 @@ bool X11Window::ReadFrameExtents() {
     if (m_popup) {
         return false;
     }
-    const auto v = m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4);
+    const auto v = m_conn.ReadProperty32(m_window, m_conn.InternedAtoms().netFrameExtents, XA_CARDINAL, 4);
     // Anyone may write the property: a malformed one means no frame, and the sides are
     // kept to a sane thickness, and to the frame the server has around the window.
     if (v && v->size() == 4) {
@@ -405,7 +406,7 @@ void X11Window::Show(bool visible) {
         }
         if (m_wantMaximized && !m_popup) {
             // Before mapping, the state is a property the window manager reads.
-            const Atoms& a = m_conn.Atom_();
+            const Atoms& a = m_conn.InternedAtoms();
             Atom states[] = {a.netWmStateMaxVert, a.netWmStateMaxHorz};
             XChangeProperty(dpy, m_window, a.netWmState, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(states), 2);
@@ -427,7 +428,7 @@ void X11Window::Iconify() {
 
 void X11Window::SendNetWmState(bool add, Atom first, Atom second) {
     // _NET_WM_STATE_ADD / _REMOVE, the two states, and 1: from an application.
-    SendToWindowManager(m_conn.Atom_().netWmState,
+    SendToWindowManager(m_conn.InternedAtoms().netWmState,
                         {add ? 1L : 0L, static_cast<long>(first), static_cast<long>(second), 1L});
     XFlush(m_conn.Dpy());
 }
@@ -437,7 +438,7 @@ void X11Window::Maximize() {
     // Asked to map but not yet seen mapped counts as mapped: the window manager is
     // taking the window over and reads the request after the map.
     if (m_mapped || m_shown) {
-        SendNetWmState(true, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
+        SendNetWmState(true, m_conn.InternedAtoms().netWmStateMaxVert, m_conn.InternedAtoms().netWmStateMaxHorz);
     }
 }
 
@@ -452,12 +453,12 @@ void X11Window::Restore() {
         // which differ from the restored ones, and push the window off by the
         // difference, so it is left out.
         m_wmRestoresPlace = m_state == DriverMapState::Maximized && WindowManagerRunning();
-        SendNetWmState(false, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
+        SendNetWmState(false, m_conn.InternedAtoms().netWmStateMaxVert, m_conn.InternedAtoms().netWmStateMaxHorz);
     }
 }
 
 void X11Window::Activate() {
-    SendToWindowManager(m_conn.Atom_().netActiveWindow, {1L /* from an application */, CurrentTime});
+    SendToWindowManager(m_conn.InternedAtoms().netActiveWindow, {1L /* from an application */, CurrentTime});
     XRaiseWindow(m_conn.Dpy(), m_window);
     // With no window manager nobody answers that request and the X focus stays where it
     // was: on the root once the window that had it is gone, where keys reach the program
@@ -495,7 +496,7 @@ void X11Window::BeginMoveResize(DriverMoveResize kind, POINT root, int button) {
     Display* dpy = m_conn.Dpy();
     // The press that started this holds an implicit grab the window manager needs.
     XUngrabPointer(dpy, CurrentTime);
-    SendToWindowManager(m_conn.Atom_().netWmMoveResize,
+    SendToWindowManager(m_conn.InternedAtoms().netWmMoveResize,
                         {root.x, root.y, MoveResizeDirection(kind), button, 1L /* from an application */});
     XFlush(dpy);
 }

@@ -62,13 +62,13 @@ struct RouteState {
     int depth = 0;
 };
 
-RouteState& R() {
+RouteState& TouchRouting() {
     static RouteState r;
     return r;
 }
 
 Contact* Find(int device, std::uint32_t touchId) {
-    for (Contact& c : R().contacts) {
+    for (Contact& c : TouchRouting().contacts) {
         if (c.touchId == touchId && c.device == device) {
             return &c;
         }
@@ -79,13 +79,13 @@ Contact* Find(int device, std::uint32_t touchId) {
 bool SameTouch(const EndedContact& e, const DriverContact& c) { return e.touchId == c.touchId && e.device == c.device; }
 
 const EndedContact* FindEnded(const DriverContact& c) {
-    const auto& e = R().ended;
+    const auto& e = TouchRouting().ended;
     const auto it = std::find_if(e.begin(), e.end(), [&](const EndedContact& x) { return SameTouch(x, c); });
     return it != e.end() ? &*it : nullptr;
 }
 
 void ForgetEnded(const DriverContact& c) {
-    std::erase_if(R().ended, [&](const EndedContact& x) { return SameTouch(x, c); });
+    std::erase_if(TouchRouting().ended, [&](const EndedContact& x) { return SameTouch(x, c); });
 }
 
 // Keeps the driver's touch ID when no contact down has it, so that the numbers match
@@ -93,7 +93,7 @@ void ForgetEnded(const DriverContact& c) {
 // the later contact takes the next free value (unsigned wrap-around is intended).
 DWORD AllocateId(std::uint32_t wanted) {
     DWORD id = wanted;
-    const auto& cs = R().contacts;
+    const auto& cs = TouchRouting().contacts;
     while (std::any_of(cs.begin(), cs.end(), [id](const Contact& c) { return c.id == id; })) {
         ++id;
     }
@@ -115,22 +115,22 @@ TOUCHINPUT RecordOf(const Contact& c, DWORD flags) {
 }
 
 void AddToBatch(HWND window, const TOUCHINPUT& record) {
-    for (WindowBatch& b : R().batches) {
+    for (WindowBatch& b : TouchRouting().batches) {
         if (b.window == window) {
             b.records.push_back(record);
             return;
         }
     }
-    R().batches.push_back(WindowBatch{window, {record}});
+    TouchRouting().batches.push_back(WindowBatch{window, {record}});
 }
 
 // Posts the batches once the outermost routing is done.
 void FlushBatches() {
-    if (R().depth > 0) {
+    if (TouchRouting().depth > 0) {
         return;
     }
-    std::vector<WindowBatch> batches = std::move(R().batches);
-    R().batches.clear();
+    std::vector<WindowBatch> batches = std::move(TouchRouting().batches);
+    TouchRouting().batches.clear();
     for (WindowBatch& b : batches) {
         DeliverTouchBatch(b.window, std::move(b.records));
     }
@@ -139,8 +139,8 @@ void FlushBatches() {
 // Holds the batches of everything routed while it lives (see RouteState::batches); the
 // outermost one posts them with Flush.
 struct RoutingScope {
-    RoutingScope() { ++R().depth; }
-    ~RoutingScope() { --R().depth; }
+    RoutingScope() { ++TouchRouting().depth; }
+    ~RoutingScope() { --TouchRouting().depth; }
     RoutingScope(const RoutingScope&) = delete;
     RoutingScope& operator=(const RoutingScope&) = delete;
 };
@@ -165,7 +165,7 @@ void Deliver(const Contact c, DWORD flags, DriverEventType mouse) {
 // nothing more for a top-level window that is gone, so the marks for one go when it says
 // so (EndTouchWindow); they are bounded besides, the oldest going first.
 void EndNow(std::vector<Contact>::iterator it) {
-    auto& r = R();
+    auto& r = TouchRouting();
     const Contact c = *it;
     r.contacts.erase(it);
     if (r.ended.size() >= kMaxTouchContacts) {
@@ -182,7 +182,7 @@ void EndNow(std::vector<Contact>::iterator it) {
 void LiftNow(std::vector<Contact>::iterator it, DWORD time) {
     Contact c = *it;
     c.time = time;
-    R().contacts.erase(it);
+    TouchRouting().contacts.erase(it);
     const Window* w = FindWindowObject(c.window, false);
     if (w != nullptr && !w->destroying) {
         Deliver(c, TOUCHEVENTF_UP, DriverEventType::ButtonUp);
@@ -228,7 +228,7 @@ Window* LandingTopLevel(Window* reported, POINT root) {
 }
 
 bool MouseTaken() {
-    const auto& cs = R().contacts;
+    const auto& cs = TouchRouting().contacts;
     return std::any_of(cs.begin(), cs.end(), [](const Contact& c) { return c.drivesMouse; });
 }
 
@@ -246,7 +246,7 @@ Delivery DeliveryFor(HWND window, bool primary) {
 // The window of the earliest contact that is down, if it still takes new contacts.
 HWND GreedyTarget() {
     const Contact* earliest = nullptr;
-    for (const Contact& c : R().contacts) {
+    for (const Contact& c : TouchRouting().contacts) {
         if (c.window == nullptr || c.delivery == Delivery::Dropped) {
             continue;
         }
@@ -282,9 +282,9 @@ Contact Land(Window* reported, const DriverContact& raw, std::optional<bool> rol
     // panel's fingers are on another program's windows is not primary).
     // A contact that ended with its window is still a finger on the panel until its
     // lift comes, and holds the role back as well.
-    c.primary = role.value_or(raw.emulatesPointer && R().contacts.empty() && R().ended.empty());
+    c.primary = role.value_or(raw.emulatesPointer && TouchRouting().contacts.empty() && TouchRouting().ended.empty());
     c.grabbed = raw.grabbed;
-    c.order = R().nextOrder++;
+    c.order = TouchRouting().nextOrder++;
     c.reported = raw.window;
     c.x = raw.x;
     c.y = raw.y;
@@ -305,7 +305,9 @@ Contact Land(Window* reported, const DriverContact& raw, std::optional<bool> rol
     return c;
 }
 
-std::vector<Contact>::iterator At(Contact* c) { return R().contacts.begin() + (c - R().contacts.data()); }
+std::vector<Contact>::iterator At(Contact* c) {
+    return TouchRouting().contacts.begin() + (c - TouchRouting().contacts.data());
+}
 
 // One contact of a report.
 void RouteContact(const DriverContact& raw, Window* reported) {
@@ -331,11 +333,11 @@ void RouteContact(const DriverContact& raw, Window* reported) {
         // window that is gone since reaches nobody, but it is a finger on the panel all
         // the same, down until its lift or until the driver says that nothing more comes
         // of that window's touches.
-        if (raw.phase == DriverTouchPhase::End || R().contacts.size() >= kMaxTouchContacts) {
+        if (raw.phase == DriverTouchPhase::End || TouchRouting().contacts.size() >= kMaxTouchContacts) {
             return;
         }
-        R().contacts.push_back(Land(reported, raw, role));
-        c = &R().contacts.back();
+        TouchRouting().contacts.push_back(Land(reported, raw, role));
+        c = &TouchRouting().contacts.back();
         landed = true;
     } else if (raw.grabbed && !c->grabbed) {
         // A grab took the touch from us: it lifts here, where it was, and stays down for
@@ -373,7 +375,7 @@ void RouteContact(const DriverContact& raw, Window* reported) {
     Deliver(*c, flags, mouse);
     if (up) {
         if (Contact* still = Find(raw.device, raw.touchId)) {
-            R().contacts.erase(At(still));
+            TouchRouting().contacts.erase(At(still));
         }
     }
 }
@@ -382,7 +384,7 @@ void RouteContact(const DriverContact& raw, Window* reported) {
 template <typename Pick>
 void LiftWhere(Pick pick, DWORD time) {
     for (;;) {
-        auto& cs = R().contacts;
+        auto& cs = TouchRouting().contacts;
         auto first = cs.end();
         for (auto it = cs.begin(); it != cs.end(); ++it) {
             if (pick(*it) && (first == cs.end() || it->order < first->order)) {
@@ -432,13 +434,13 @@ void EndTouchDevice(int device, DWORD time) {
     {
         const RoutingScope scope;
         LiftWhere([device](const Contact& c) { return c.device == device; }, time);
-        std::erase_if(R().ended, [device](const EndedContact& e) { return e.device == device; });
+        std::erase_if(TouchRouting().ended, [device](const EndedContact& e) { return e.device == device; });
     }
     FlushBatches();
 }
 
 void ForgetWindowForTouch(HWND window) {
-    auto& cs = R().contacts;
+    auto& cs = TouchRouting().contacts;
     for (auto it = cs.begin(); it != cs.end();) {
         if (it->window != window) {
             ++it;
@@ -453,13 +455,13 @@ void EndTouchWindow(DriverWindow window, DWORD time) {
     {
         const RoutingScope scope;
         LiftWhere([window](const Contact& c) { return c.reported == window; }, time);
-        std::erase_if(R().ended, [window](const EndedContact& e) { return e.reported == window; });
+        std::erase_if(TouchRouting().ended, [window](const EndedContact& e) { return e.reported == window; });
     }
     FlushBatches();
 }
 
-std::size_t LiveTouchContactCount() noexcept { return R().contacts.size(); }
+std::size_t LiveTouchContactCount() noexcept { return TouchRouting().contacts.size(); }
 
-std::size_t EndedTouchContactCount() noexcept { return R().ended.size(); }
+std::size_t EndedTouchContactCount() noexcept { return TouchRouting().ended.size(); }
 
 }  // namespace winapi
