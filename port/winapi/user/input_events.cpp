@@ -9,7 +9,7 @@
 #include "user/pointer_input.h"
 #include "user/touch/input.h"
 #include "user/touch/route.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <utility>
 

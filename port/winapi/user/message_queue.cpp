@@ -9,7 +9,7 @@
 // it must not be handled after that touch). Input is pulled from the
 // driver whenever the queue has nothing to give; while waiting, the driver's wait
 // ends at the next due timer.
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 // (touch/route.cpp). Neither of those is called back from here.
 #pragma once
 
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 namespace winapi {
 

@@ -4,7 +4,7 @@
 #include "user/menu/popup_menu.h"
 #include "user/pointer_input.h"
 #include "user/touch/input.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,6 @@
-// User's model of windows: classes, the window tree, the handle table.
+// The user library's private header: what its parts share of windows and classes (the
+// window tree, the handle table), geometry, show state, messages, timers, focus, painting
+// and input. Nothing outside port/winapi/user includes it.
 //
 // Everything here belongs to the one user-interface thread. Windows are owned by the
 // handle table through shared_ptr, so that code which calls a window procedure can
