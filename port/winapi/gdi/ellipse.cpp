@@ -3,6 +3,7 @@
 // GDI's rules: a shape's bounding box excludes its right and bottom edges, the 1-pixel
 // pen is drawn inside the box, and the brush fills what the pen leaves. Without a pen
 // the figure is one pixel smaller to the right and bottom.
+#include "gdi/dot_batch.h"
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@
 
 namespace winapi::gdi {
 namespace {
-
-// One row of an ellipse: the figure covers [x0, x1); its inside, where the brush goes,
-// is [in0, in1) (empty where the pen covers the whole row).
-struct EllipseRow {
-    int x0 = 0, x1 = 0, in0 = 0, in1 = 0;
-};
 
 struct Span {
     int x0 = 0, x1 = 0;
@@ -277,9 +272,13 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
     // An inside without brush (a null brush) must be left alone, so only filled dots
     // are stamped row by row here.
     if (dc->compositeIsBox && mask && hasBrush) {
-        // A memory DC clipped to its bitmap: each row of the figure is clamped to the
-        // one clip box and written out.
-        StampFigure(*dc, *mask, rc.left, rc.top, j0, j1, hasPen, pen, brush);
+        // A memory DC clipped to its bitmap: the dot waits with the others like it, or
+        // each row of the figure is clamped to the one clip box and written out.
+        if (DeferDot(*dc->surface, box, w, h, mask->rows.data(), hasPen, pen, rc.left, rc.top, brush)) {
+            ClaimDots(*dc);
+        } else {
+            StampFigure(*dc, *mask, rc.left, rc.top, j0, j1, hasPen, pen, brush);
+        }
         return TRUE;
     }
     std::vector<EllipseRow> uncached;
@@ -310,15 +309,10 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
     return TRUE;
 }
 
-}  // namespace
-}  // namespace winapi::gdi
-
-BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    // A trail's dot first, the same size as the last figure drawn, filled, on a DC
-    // clipped to one box whose clip is up to date: a frame draws a million of these,
-    // and every store on the way costs while the dots' own stores wait for memory, so
-    // this way keeps to few calls and few values. Anything else takes the general way.
-    DcData* dc = GetDc(hdc);
+// The second try of Ellipse: a dot of the last figure's size, on a DC clipped to one
+// box whose clip is up to date, or else the general way. Apart from the first, so that
+// the first keeps to few registers.
+[[gnu::noinline]] BOOL EllipseAtLength(DcData* dc, HDC hdc, int left, int top, int right, int bottom) {
     const EllipseMask* mask = g_lastMask;
     if (dc && dc->surface && mask && !dc->compositeDirty && dc->compositeIsBox &&
         dc->state.brushValue.style != BS_NULL && static_cast<long long>(right) - left == mask->w &&
@@ -333,9 +327,42 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         std::uint32_t pen = 0, brush = 0;
         const bool hasPen = PenPixel(*dc, &pen);
         (void)SelectedBrushPixel(*dc, &brush);
-        StampFigure(*dc, *mask, static_cast<int>(x), static_cast<int>(y), static_cast<int>(j0), static_cast<int>(j1),
-                    hasPen, pen, brush);
+        if (DeferDot(*dc->surface, box, mask->w, mask->h, mask->rows.data(), hasPen, pen, static_cast<int>(x),
+                     static_cast<int>(y), brush)) {
+            ClaimDots(*dc);
+        } else {
+            StampFigure(*dc, *mask, static_cast<int>(x), static_cast<int>(y), static_cast<int>(j0),
+                        static_cast<int>(j1), hasPen, pen, brush);
+        }
         return TRUE;
     }
     return DrawEllipse(hdc, left, top, right, bottom);
+}
+
+}  // namespace
+}  // namespace winapi::gdi
+
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    // A trail's dot first, the same size as the last figure drawn, filled, on a DC
+    // clipped to one box whose clip is up to date: a frame draws a million of these,
+    // and every store on the way costs while the dots' own stores wait for memory, so
+    // this way keeps to few calls and few values. Anything else takes the general way.
+    DcData* dc = GetDc(hdc);
+    DotBatch& b = g_dots;
+    // The DC whose dots went into the batch last, nothing changed since: only the brush
+    // and the place are new, and the dot is noted for the batch to paint.
+    if (dc != nullptr && dc == g_dotOwner && static_cast<long long>(right) - left == b.w &&
+        static_cast<long long>(bottom) - top == b.h && b.count < kDotsPerBatch) {
+        const BrushData& brush = dc->state.brushValue;
+        if (brush.style != BS_NULL && brush.sysColourIndex != -2) {
+            const long long x = left + b.dx, y = top + b.dy;
+            if (x >= b.xFrom && x <= b.xTo && y >= b.yFrom && y <= b.yTo) {
+                // 0x00BBGGRR to 0x00RRGGBB.
+                const std::uint32_t pixel = __builtin_bswap32(brush.colour) >> 8;
+                b.dots[b.count++] = DeferredDot{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), pixel};
+            }
+            return TRUE;
+        }
+    }
+    return EllipseAtLength(dc, hdc, left, top, right, bottom);
 }
