@@ -24,6 +24,7 @@
 #include "bench_support.h"
 #include "canvas.h"
 #include "compose_frame.h"
+#include "finger_trail.h"
 
 #include "null/null_driver.h"
 #include "x11/x11_connection.h"
@@ -44,46 +45,13 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+using bench::FingerTrail;
+using bench::kHeight;
+using bench::kLastColour;
+using bench::kLastX;
+using bench::kLastY;
+using bench::kWidth;
 constexpr UINT kRedrawNow = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
-// The last dot of every trail, away from the button and the list: drawn over all the
-// others, so its centre must show its colour once a frame is complete.
-constexpr LONG kLastX = 1200;
-constexpr LONG kLastY = 700;
-constexpr COLORREF kLastColour = RGB(0x12, 0x34, 0x56);
-
-Trail FingerTrail(std::size_t count) {
-    static const COLORREF colours[10] = {0x00000000, 0x000000FF, 0x00007C7C, 0x00867C00, 0x0000FF00,
-                                         0x00FF0000, 0x00FFFF00, 0x0000DEDE, 0x00DE00DE, 0x002D16DC};
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> step(-3, 3);
-    std::uniform_int_distribution<int> startX(0, kWidth - 1), startY(40, kHeight - 1);
-    Trail trail;
-    if (count == 0) {
-        return trail;
-    }
-    LONG x[10], y[10];
-    for (int f = 0; f < 10; ++f) {
-        x[f] = startX(random);
-        y[f] = startY(random);
-    }
-    // Each touch report moves every finger a few pixels; a finger that leaves the
-    // window starts again elsewhere, as a new stroke.
-    while (trail.size() + 1 < count) {
-        for (int f = 0; f < 10 && trail.size() + 1 < count; ++f) {
-            x[f] += step(random);
-            y[f] += step(random);
-            if (x[f] < 0 || x[f] >= kWidth || y[f] < 0 || y[f] >= kHeight) {
-                x[f] = startX(random);
-                y[f] = startY(random);
-            }
-            trail.push_back({x[f], y[f], colours[f]});
-        }
-    }
-    trail.push_back({kLastX, kLastY, kLastColour});
-    return trail;
-}
 
 CString TenContactText() {
     CString text(_T("共 10 点 \n ID\tX\tY\n"));
