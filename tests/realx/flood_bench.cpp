@@ -19,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -65,6 +66,27 @@ double CpuSeconds(pid_t pid) {
         }
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Time the process's threads have spent runnable but waiting for a processor, in
+// seconds (the scheduler's run-queue delay).
+double WaitSeconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double sum = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') {
+                continue;
+            }
+            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+            unsigned long long run = 0, wait = 0;
+            if (in >> run >> wait) {
+                sum += static_cast<double>(wait) / 1e9;
+            }
+        }
+        closedir(dir);
+    }
+    return sum;
 }
 
 // A line of /proc/PID/status in kB ("VmHWM", "VmRSS").
@@ -197,7 +219,9 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
     ASSERT_EQ(m_panel.Frame(std::chrono::milliseconds(1)), "");
     const pid_t pid = m_mirel.Pid();
     const std::uint32_t start = ServerNowMs();
-    std::vector<double> cpuAt{CpuSeconds(pid)};
+    const pid_t server = m_server.ServerPid();
+    std::vector<double> cpuAt{CpuSeconds(pid)}, serverCpuAt{CpuSeconds(server)};
+    std::vector<double> waitAt{WaitSeconds(pid)}, serverWaitAt{WaitSeconds(server)};
     std::vector<long> reportsAt{0};
     // Reports leave on a schedule of one a millisecond, not a millisecond after the last
     // one left, so that a late wake-up does not lower the rate.
@@ -214,6 +238,9 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
             ++step;
         }
         cpuAt.push_back(CpuSeconds(pid));
+        serverCpuAt.push_back(CpuSeconds(server));
+        waitAt.push_back(WaitSeconds(pid));
+        serverWaitAt.push_back(WaitSeconds(server));
         reportsAt.push_back(step);
     }
     for (int f = 0; f < kFingers; ++f) {
@@ -237,16 +264,29 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
     const bool liftShown = WaitRowLabel(0, kLiftLabel, milliseconds(10));
     const double cpuEnd = CpuSeconds(pid);
 
-    std::printf("%-9s %8s %10s %9s %9s %9s %8s\n", "seconds", "reports", "redraws", "mean_ms", "p99_ms", "max_ms",
-                "cpu_%");
+    // The processes' processor time, and their time waiting for a processor (on a
+    // machine that other work keeps busy), in per cent of the 10 s.
+    std::printf("%-9s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "seconds", "reports", "redraws", "mean_ms", "p99_ms",
+                "max_ms", "mirel_%", "m_wait_%", "xorg_%", "x_wait_%");
     for (std::size_t w = 0; w + 1 < cpuAt.size(); ++w) {
         const std::uint32_t from = start + static_cast<std::uint32_t>(w * kWindow * 1000);
         const std::uint32_t to = start + static_cast<std::uint32_t>(std::min<int>(seconds, (w + 1) * kWindow) * 1000);
         const Gaps gaps = GapsBetween(redraws, from, to);
         const double span = static_cast<double>(to - from) / 1000.0;
-        std::printf("%3zu-%-5zu %8ld %10zu %9.1f %9.1f %9.1f %8.1f\n", w * kWindow,
+        const auto percent = [&](const std::vector<double>& v) { return 100.0 * (v[w + 1] - v[w]) / span; };
+        std::printf("%3zu-%-5zu %8ld %8zu %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", w * kWindow,
                     std::min<std::size_t>(seconds, (w + 1) * kWindow), reportsAt[w + 1] - reportsAt[w], gaps.count,
-                    gaps.mean, gaps.p99, gaps.longest, 100.0 * (cpuAt[w + 1] - cpuAt[w]) / span);
+                    gaps.mean, gaps.p99, gaps.longest, percent(cpuAt), percent(waitAt), percent(serverCpuAt),
+                    percent(serverWaitAt));
+    }
+    // MIREL_FLOOD_TIMES=FILE keeps every redraw's server time (CLOCK_MONOTONIC ms), one
+    // a line, to lay beside a profile of the same run.
+    if (const char* times = std::getenv("MIREL_FLOOD_TIMES"); times != nullptr && *times != 0) {
+        std::ofstream out(times);
+        out << "start " << start << "\nlift " << lift << "\n";
+        for (std::uint32_t r : redraws) {
+            out << r << "\n";
+        }
     }
     const std::uint32_t lastRedraw = redraws.empty() ? lift : redraws.back();
     std::printf("lift: on the screen %d ms after its report (%s); %zu redraws after it\n",
