@@ -59,9 +59,9 @@ void RegisterLogClass() {
 
 // The program's resources for one case: the dialog and its init data.
 void UseResources(const std::vector<std::byte>& dlgInit) {
-    dlgtest::DialogSpec dialog;
+    dlgtest::DialogTemplateFields dialog;
     for (WORD id : {kLinkId, kLogId}) {
-        dlgtest::ItemSpec item;
+        dlgtest::ItemTemplateFields item;
         item.id = id;
         item.windowClass = dlgtest::NameOrOrdinal::String(kLogClass);
         dialog.items.push_back(item);

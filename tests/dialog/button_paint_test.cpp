@@ -62,7 +62,7 @@ class ButtonPaintTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        DialogSpec d;
+        DialogTemplateFields d;
         d.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
         d.items = {Probe(TEXT("focus"), 1, WS_TABSTOP), Button(TEXT("Plain"), 5, 0),
                    Button(TEXT("Default"), 6, BS_DEFPUSHBUTTON), TextLabel(TEXT("Label"), 7)};

@@ -9,7 +9,7 @@ class ButtonTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        DialogSpec d;
+        DialogTemplateFields d;
         d.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
         d.items = {Button(TEXT("Push"), 5), Button(TEXT("Default"), 6, WS_TABSTOP | BS_DEFPUSHBUTTON),
                    Button(TEXT("Off"), 7, WS_TABSTOP | WS_DISABLED)};

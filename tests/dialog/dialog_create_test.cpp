@@ -8,8 +8,8 @@ using namespace dlgtest;
 
 namespace {
 
-DialogSpec ThreeControls() {
-    DialogSpec d;
+DialogTemplateFields ThreeControls() {
+    DialogTemplateFields d;
     d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT;
     d.items = {Probe(TEXT("one"), 11), Probe(TEXT("two"), 12, WS_TABSTOP), Probe(TEXT("three"), 13, WS_TABSTOP)};
     d.items[0].extra = {0x11, 0x22, 0x33};
@@ -121,11 +121,11 @@ TEST_F(DialogTest, CreationDataReachesWmCreateBehindItsSize) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = TEXT("DlgTestCreateData");
     RegisterClassW(&wc);
-    DialogSpec d;
-    ItemSpec a = Probe(TEXT("a"), 21);
+    DialogTemplateFields d;
+    ItemTemplateFields a = Probe(TEXT("a"), 21);
     a.windowClass = NameOrOrdinal::String(TEXT("DlgTestCreateData"));
     a.extra = {1, 2, 3, 4, 5};
-    ItemSpec b = a;
+    ItemTemplateFields b = a;
     b.id = 22;
     b.extra.clear();
     d.items = {a, b};
@@ -135,8 +135,8 @@ TEST_F(DialogTest, CreationDataReachesWmCreateBehindItsSize) {
 }
 
 TEST_F(DialogTest, ControlsArePlacedInDialogUnits) {
-    DialogSpec d;
-    ItemSpec p = Probe(TEXT("p"), 31);
+    DialogTemplateFields d;
+    ItemTemplateFields p = Probe(TEXT("p"), 31);
     p.x = 10;
     p.y = 20;
     p.cx = 40;
@@ -174,7 +174,7 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnits) {
 }
 
 TEST_F(DialogTest, CenteredDialogSitsInTheMiddleOfTheScreen) {
-    DialogSpec d;
+    DialogTemplateFields d;
     d.style |= DS_CENTER;
     d.x = 3;
     d.y = 3;  // ignored by DS_CENTER
@@ -189,8 +189,8 @@ TEST_F(DialogTest, CenteredDialogSitsInTheMiddleOfTheScreen) {
 }
 
 TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog) {
-    DialogSpec d;
-    ItemSpec bad = Probe(TEXT("x"), 41);
+    DialogTemplateFields d;
+    ItemTemplateFields bad = Probe(TEXT("x"), 41);
     bad.windowClass = NameOrOrdinal::String(TEXT("NoSuchClassAnywhere"));
     d.items = {Probe(TEXT("ok"), 40), bad};
     EXPECT_EQ(Create(d), nullptr);
@@ -213,7 +213,7 @@ TEST_F(DialogTest, DialogClassAndExtraBytes) {
 }
 
 TEST_F(DialogTest, DefaultButtonIdComesFromTheTemplate) {
-    DialogSpec d;
+    DialogTemplateFields d;
     d.items = {Probe(TEXT("p"), 50, WS_TABSTOP), Button(TEXT("A"), 51), Button(TEXT("B"), 52)};
     d.items[2].style |= BS_DEFPUSHBUTTON;
     ASSERT_NE(Create(d), nullptr);
@@ -226,7 +226,7 @@ TEST_F(DialogTest, DefaultButtonIdComesFromTheTemplate) {
 }
 
 TEST_F(DialogTest, CloseBecomesCancel) {
-    DialogSpec d;
+    DialogTemplateFields d;
     d.items = {Button(TEXT("Cancel"), IDCANCEL)};
     ASSERT_NE(Create(d), nullptr);
     SendMessageW(m_dialog, WM_CLOSE, 0, 0);

@@ -86,8 +86,8 @@ inline void RegisterProbeClass() {
     done = RegisterClassW(&wc) != 0;
 }
 
-inline ItemSpec Probe(const WCHAR* name, DWORD id, DWORD extraStyle = 0) {
-    ItemSpec item;
+inline ItemTemplateFields Probe(const WCHAR* name, DWORD id, DWORD extraStyle = 0) {
+    ItemTemplateFields item;
     item.style = WS_CHILD | WS_VISIBLE | extraStyle;
     item.id = id;
     item.windowClass = NameOrOrdinal::String(ProbeClassName());
@@ -95,8 +95,8 @@ inline ItemSpec Probe(const WCHAR* name, DWORD id, DWORD extraStyle = 0) {
     return item;
 }
 
-inline ItemSpec Button(const WCHAR* text, DWORD id, DWORD extraStyle = WS_TABSTOP) {
-    ItemSpec item;
+inline ItemTemplateFields Button(const WCHAR* text, DWORD id, DWORD extraStyle = WS_TABSTOP) {
+    ItemTemplateFields item;
     item.style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | extraStyle;
     item.id = id;
     item.cx = 40;
@@ -106,8 +106,8 @@ inline ItemSpec Button(const WCHAR* text, DWORD id, DWORD extraStyle = WS_TABSTO
     return item;
 }
 
-inline ItemSpec TextLabel(const WCHAR* text, DWORD id, DWORD extraStyle = 0) {
-    ItemSpec item;
+inline ItemTemplateFields TextLabel(const WCHAR* text, DWORD id, DWORD extraStyle = 0) {
+    ItemTemplateFields item;
     item.style = WS_CHILD | WS_VISIBLE | SS_LEFT | extraStyle;
     item.id = id;
     item.cx = 60;
@@ -133,8 +133,8 @@ protected:
         Pump();
     }
 
-    HWND Create(const DialogSpec& spec, LPARAM param = 0, HWND owner = nullptr) {
-        m_template = std::make_unique<AlignedTemplate>(BuildTemplate(spec));
+    HWND Create(const DialogTemplateFields& fields, LPARAM param = 0, HWND owner = nullptr) {
+        m_template = std::make_unique<AlignedTemplate>(BuildTemplate(fields));
         m_dialog =
             CreateDialogIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), owner, LoggingDialogProc, param);
         return m_dialog;

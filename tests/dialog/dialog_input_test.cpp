@@ -18,7 +18,7 @@ protected:
         DialogTest::SetUp();
     }
     INT_PTR Run() {
-        DialogSpec d;
+        DialogTemplateFields d;
         d.style = WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME;
         d.x = 20;
         d.y = 20;

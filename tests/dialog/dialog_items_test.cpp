@@ -9,7 +9,7 @@ class DialogItemsTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        DialogSpec d;
+        DialogTemplateFields d;
         d.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
         d.items = {TextLabel(TEXT("0"), 1), Button(TEXT("A"), 2), Button(TEXT("B"), 3)};
         ASSERT_NE(Create(d), nullptr);

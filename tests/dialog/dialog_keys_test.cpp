@@ -8,8 +8,8 @@ namespace {
 
 // Three tab stops (a probe, two buttons), a disabled button and an invisible one that
 // tabbing must skip, and a group of three probes reached by arrows.
-DialogSpec Navigable() {
-    DialogSpec d;
+DialogTemplateFields Navigable() {
+    DialogTemplateFields d;
     d.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
     d.items = {
         Probe(TEXT("first"), 10, WS_TABSTOP | WS_GROUP),

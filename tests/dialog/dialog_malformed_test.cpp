@@ -9,7 +9,7 @@ using namespace dlgtest;
 namespace {
 
 TEST_F(DialogTest, MalformedTemplateIsRefusedByEveryEntryPoint) {
-    DialogSpec d;
+    DialogTemplateFields d;
     d.items = {Probe(TEXT("p"), 1)};
     d.itemCountOverride = 5;  // says five, holds one
     // The functions take no size: they read at most a fixed bound (1 MiB), so the

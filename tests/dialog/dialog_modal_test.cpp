@@ -28,13 +28,13 @@ protected:
         DialogTest::TearDown();
     }
 
-    INT_PTR Run(const DialogSpec& spec, LPARAM param = 0) {
-        m_template = std::make_unique<AlignedTemplate>(BuildTemplate(spec));
+    INT_PTR Run(const DialogTemplateFields& fields, LPARAM param = 0) {
+        m_template = std::make_unique<AlignedTemplate>(BuildTemplate(fields));
         return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template->Get(), m_owner, LoggingDialogProc, param);
     }
 
-    static DialogSpec WithButtons() {
-        DialogSpec d;
+    static DialogTemplateFields WithButtons() {
+        DialogTemplateFields d;
         d.items = {Button(TEXT("OK"), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON), Button(TEXT("Cancel"), IDCANCEL)};
         return d;
     }
@@ -136,21 +136,21 @@ TEST_F(ModalTest, EndDialogDuringInitDialogNeverShowsTheDialog) {
 class FrameworkModalTest : public DialogTest {};
 
 TEST_F(FrameworkModalTest, OwnerDialogIsActiveWithItsFocusAfterTheDialogEnds) {
-    DialogSpec ownerSpec;
-    ownerSpec.style |= WS_VISIBLE;
-    ownerSpec.items = {Button(TEXT("A"), 10), Button(TEXT("B"), 11)};
-    ownerSpec.items[1].x = 50;
-    HWND owner = Create(ownerSpec);
+    DialogTemplateFields ownerFields;
+    ownerFields.style |= WS_VISIBLE;
+    ownerFields.items = {Button(TEXT("A"), 10), Button(TEXT("B"), 11)};
+    ownerFields.items[1].x = 50;
+    HWND owner = Create(ownerFields);
     ASSERT_NE(owner, nullptr);
     SetFocus(GetDlgItem(owner, 11));
     ASSERT_EQ(GetActiveWindow(), owner);
 
     EnableWindow(owner, FALSE);
-    DialogSpec innerSpec;
-    innerSpec.style |= WS_VISIBLE;
-    innerSpec.x = 20;
-    innerSpec.items = {Button(TEXT("OK"), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON)};
-    const AlignedTemplate innerTemplate(BuildTemplate(innerSpec));
+    DialogTemplateFields innerFields;
+    innerFields.style |= WS_VISIBLE;
+    innerFields.x = 20;
+    innerFields.items = {Button(TEXT("OK"), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON)};
+    const AlignedTemplate innerTemplate(BuildTemplate(innerFields));
     HWND inner =
         CreateDialogIndirectParamW(GetModuleHandleW(nullptr), innerTemplate.Get(), owner, LoggingDialogProc, 0);
     ASSERT_NE(inner, nullptr);

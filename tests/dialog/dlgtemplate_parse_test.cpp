@@ -9,8 +9,8 @@
 #include <memory>
 
 using dlgtest::BuildTemplate;
-using dlgtest::DialogSpec;
-using dlgtest::ItemSpec;
+using dlgtest::DialogTemplateFields;
+using dlgtest::ItemTemplateFields;
 using dlgtest::NameOrOrdinal;
 using winapi::ParseDialogTemplate;
 
@@ -29,8 +29,8 @@ winapi::DialogTemplateResult ParseExact(const std::vector<BYTE>& bytes, size_t s
 }
 
 // A template shaped like the main window's: extended, shell font, one push button.
-DialogSpec MainLike() {
-    DialogSpec d;
+DialogTemplateFields MainLike() {
+    DialogTemplateFields d;
     d.style = 0x90CD0048;
     d.exStyle = 0x00040000;
     d.cx = 320;
@@ -38,7 +38,7 @@ DialogSpec MainLike() {
     d.title = TEXT("Mirel");
     d.pointSize = 9;
     d.typeface = TEXT("MS Shell Dlg");
-    ItemSpec button;
+    ItemTemplateFields button;
     button.style = 0x50010000;
     button.id = 1001;
     button.cx = 33;
@@ -51,13 +51,13 @@ DialogSpec MainLike() {
 
 // A template shaped like the About box: an icon by ordinal, a custom class by name,
 // items of odd lengths so that DWORD padding between items is needed.
-DialogSpec AboutLike() {
-    DialogSpec d;
+DialogTemplateFields AboutLike() {
+    DialogTemplateFields d;
     d.style = 0x80C800C8;
     d.cx = 179;
     d.cy = 91;
     d.title = u"\u5173\u4e8eMirel";
-    ItemSpec icon;
+    ItemTemplateFields icon;
     icon.style = 0x50000003;
     icon.id = 0xFFFFFFFF;
     icon.x = 14;
@@ -66,18 +66,18 @@ DialogSpec AboutLike() {
     icon.cy = 20;
     icon.windowClass = NameOrOrdinal::Ordinal(0x0082);
     icon.title = NameOrOrdinal::Ordinal(128);
-    ItemSpec text;
+    ItemTemplateFields text;
     text.style = 0x50020080;
     text.id = 0xFFFFFFFF;
     text.windowClass = NameOrOrdinal::Ordinal(0x0082);
     text.title = NameOrOrdinal::String(TEXT("Mirel 1.0"));  // 9 units: odd length
-    ItemSpec ok;
+    ItemTemplateFields ok;
     ok.style = 0x50030001;
     ok.id = IDOK;
     ok.windowClass = NameOrOrdinal::Ordinal(0x0080);
     ok.title = NameOrOrdinal::String(TEXT("OK"));
     ok.extra = {0xAA, 0xBB, 0xCC};  // odd creation data before the next item
-    ItemSpec link;
+    ItemTemplateFields link;
     link.style = 0x50010000;
     link.id = 1002;
     link.x = 43;
@@ -146,7 +146,7 @@ TEST(DialogTemplateParse, ItemsAfterOddLengthsAreRealigned) {
 }
 
 TEST(DialogTemplateParse, ClassicFormWithFont) {
-    DialogSpec d = AboutLike();
+    DialogTemplateFields d = AboutLike();
     d.extended = false;
     d.items[3].helpId = 0;  // the classic form has no help IDs
     const auto bytes = BuildTemplate(d);
@@ -166,7 +166,7 @@ TEST(DialogTemplateParse, ClassicFormWithFont) {
 }
 
 TEST(DialogTemplateParse, NoFontBlockWithoutSetFont) {
-    DialogSpec d = MainLike();
+    DialogTemplateFields d = MainLike();
     d.style &= ~static_cast<DWORD>(DS_SETFONT | DS_FIXEDSYS);
     d.menu = NameOrOrdinal::String(TEXT("MENU"));
     d.windowClass = NameOrOrdinal::Ordinal(0x8002);
@@ -193,7 +193,7 @@ TEST(DialogTemplateParse, TrailingBytesAreIgnored) {
 // Every prefix of a valid template is a truncated one and must be refused cleanly.
 TEST(DialogTemplateParse, EveryTruncationIsRejected) {
     for (const bool extended : {true, false}) {
-        DialogSpec d = AboutLike();
+        DialogTemplateFields d = AboutLike();
         d.extended = extended;
         d.items[3].helpId = 0;
         const auto bytes = BuildTemplate(d);
@@ -219,12 +219,12 @@ std::vector<BYTE> WrongVersion() {
     return b;
 }
 std::vector<BYTE> MissingItems() {
-    DialogSpec d = MainLike();
+    DialogTemplateFields d = MainLike();
     d.itemCountOverride = 3;
     return BuildTemplate(d);
 }
 std::vector<BYTE> ItemWithoutClass() {
-    DialogSpec d = MainLike();
+    DialogTemplateFields d = MainLike();
     d.items[0].windowClass = NameOrOrdinal::None();
     return BuildTemplate(d);
 }
@@ -235,7 +235,7 @@ std::vector<BYTE> CreationDataTooLong() {
     return b;
 }
 std::vector<BYTE> TitleNeverEnds() {
-    DialogSpec d = MainLike();
+    DialogTemplateFields d = MainLike();
     d.items.clear();
     auto b = BuildTemplate(d);
     // Drop the terminators of the typeface, and everything after the title's
@@ -244,7 +244,7 @@ std::vector<BYTE> TitleNeverEnds() {
     return b;
 }
 std::vector<BYTE> MenuOrdinalCut() {
-    DialogSpec d = MainLike();
+    DialogTemplateFields d = MainLike();
     auto b = BuildTemplate(d);
     // Header of the extended form is 26 bytes; the menu field follows.
     b.resize(26);
@@ -284,7 +284,7 @@ TEST(DialogTemplateParse, DamagedTemplatesNeverReadOutside) {
         return seed >> 8;
     };
     for (const bool extended : {true, false}) {
-        DialogSpec d = AboutLike();
+        DialogTemplateFields d = AboutLike();
         d.extended = extended;
         d.items[3].helpId = 0;
         const auto original = BuildTemplate(d);
@@ -312,7 +312,7 @@ TEST(DialogTemplateParse, NullPointerIsRejected) {
 }
 
 TEST(DialogTemplateParse, ZeroItemsAndEmptyStrings) {
-    DialogSpec d;
+    DialogTemplateFields d;
     d.title = TEXT("");
     d.typeface = TEXT("");
     const auto bytes = BuildTemplate(d);

@@ -24,7 +24,7 @@ struct NameOrOrdinal {
     static NameOrOrdinal String(const WCHAR* value) { return {Kind::String, 0, value}; }
 };
 
-struct ItemSpec {
+struct ItemTemplateFields {
     DWORD style = 0x50000000;  // WS_CHILD | WS_VISIBLE
     DWORD exStyle = 0;
     short x = 0, y = 0, cx = 10, cy = 10;
@@ -35,7 +35,7 @@ struct ItemSpec {
     DWORD helpId = 0;
 };
 
-struct DialogSpec {
+struct DialogTemplateFields {
     bool extended = true;
     DWORD style = 0x80C80040;  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT
     DWORD exStyle = 0;
@@ -49,7 +49,7 @@ struct DialogSpec {
     BYTE italic = 0;
     BYTE charset = 1;
     WString typeface = TEXT("MS Shell Dlg");
-    std::vector<ItemSpec> items;
+    std::vector<ItemTemplateFields> items;
     // When set, cDlgItems says this instead of items.size() (for broken templates).
     int itemCountOverride = -1;
 };
@@ -91,7 +91,7 @@ private:
     std::vector<BYTE> m_bytes;
 };
 
-inline std::vector<BYTE> BuildTemplate(const DialogSpec& d) {
+inline std::vector<BYTE> BuildTemplate(const DialogTemplateFields& d) {
     TemplateBytes t;
     const WORD count =
         d.itemCountOverride >= 0 ? static_cast<WORD>(d.itemCountOverride) : static_cast<WORD>(d.items.size());
@@ -122,7 +122,7 @@ inline std::vector<BYTE> BuildTemplate(const DialogSpec& d) {
         }
         t.String(d.typeface);
     }
-    for (const ItemSpec& item : d.items) {
+    for (const ItemTemplateFields& item : d.items) {
         t.AlignDword();
         if (d.extended) {
             t.Dword(item.helpId);

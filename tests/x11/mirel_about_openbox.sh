@@ -28,11 +28,15 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
-openbox --sm-disable >/dev/null 2>&1 &
+# openbox runs its start command once it has taken the screen and is about to handle
+# events; naming itself on the root comes earlier, and a window mapped in between may
+# be shown without a frame on a loaded machine.
+ready="$(mktemp -u)"
+openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
 wm_pid=$!
-# openbox manages the screen once it names itself on the root window.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 100 wm_running || fail "openbox did not start"
+wm_running() { [ -e "$ready" ]; }
+wait_for 400 wm_running || fail "openbox did not start"
+rm -f "$ready"
 
 log="$(mktemp)"
 "$mirel" 2>"$log" &

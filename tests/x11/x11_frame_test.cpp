@@ -89,16 +89,26 @@ public:
         if (!withOpenbox) {
             return true;
         }
+        char dir[] = "/tmp/mirel-frame-test-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            why = "no folder for openbox's start";
+            return false;
+        }
+        m_dir = dir;
+        // openbox runs its --startup command once it has taken the screen and managed
+        // what was there, just before it handles events: a window mapped after that is
+        // framed like any other. Owning WM_S0 comes earlier, and on a loaded machine a
+        // window mapped in between was shown without a frame.
+        const std::string ready = m_dir + "/ready";
         const std::string env = "DISPLAY=" + m_display;
-        std::vector<std::string> args = {"env", env, "openbox", "--sm-disable"};
-        m_wm = Spawn(args);
-        // openbox has taken over once it owns the screen's WM_S0 selection.
-        const Atom selection = XInternAtom(m_keepAlive, "WM_S0", False);
-        for (int i = 0; i < 200 && m_wm != 0; ++i) {
-            if (XGetSelectionOwner(m_keepAlive, selection) != None) {
-                // It sets its properties on the root right after; give it a moment.
-                usleep(200 * 1000);
+        m_wm = Spawn({"env", env, "openbox", "--sm-disable", "--startup", "touch " + ready});
+        for (int i = 0; i < 800 && m_wm != 0; ++i) {
+            if (access(ready.c_str(), F_OK) == 0) {
                 return true;
+            }
+            if (waitpid(m_wm, nullptr, WNOHANG) == m_wm) {
+                m_wm = 0;
+                break;
             }
             usleep(25 * 1000);
         }
@@ -111,6 +121,10 @@ public:
             XCloseDisplay(m_keepAlive);
         }
         Stop(m_xvfb);
+        if (!m_dir.empty()) {
+            (void)unlink((m_dir + "/ready").c_str());
+            (void)rmdir(m_dir.c_str());
+        }
     }
     [[nodiscard]] const std::string& Name() const { return m_display; }
 
@@ -119,6 +133,7 @@ private:
     pid_t m_wm = 0;
     Display* m_keepAlive = nullptr;
     std::string m_display;
+    std::string m_dir;
 };
 
 ManagedServer* g_server = nullptr;

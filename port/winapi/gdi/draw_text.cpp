@@ -122,6 +122,115 @@ private:
     std::vector<Line> m_lines;
 };
 
+// DT_TABSTOP puts the tab size (in average character widths) in bits 8..15, which then
+// lose their own meanings. Returns the format without them and sets `tabChars`.
+UINT SplitTabStop(UINT format, int& tabChars) {
+    tabChars = 8;
+    if (format & DT_TABSTOP) {
+        tabChars = static_cast<int>((format >> 8) & 0xFF);
+        if (tabChars == 0) {
+            tabChars = 8;
+        }
+        format &= ~0xFF00u;
+        format |= DT_TABSTOP;
+    }
+    return format;
+}
+
+// Cuts the text into lines at CR, LF and CR LF (unless DT_SINGLELINE) and lays each out.
+void LayOutText(Layout& layout, const WCHAR* text, int length, UINT format) {
+    if (format & DT_SINGLELINE) {
+        layout.AddLine(text, 0, length);
+        return;
+    }
+    int begin = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i == length) {
+            // A break at the very end starts no further line.
+            if (i > begin || begin == 0) {
+                layout.AddLine(text, begin, i);
+            }
+            break;
+        }
+        if (text[i] == u'\n' || text[i] == u'\r') {
+            layout.AddLine(text, begin, i);
+            if (text[i] == u'\r' && i + 1 < length && text[i + 1] == u'\n') {
+                ++i;
+            }
+            begin = i + 1;
+        }
+    }
+}
+
+// DT_CALCRECT: the rectangle the text needs, placed as its alignment would place it.
+void CalcTextRect(RECT& r, const RECT& rc, int maxWidth, int total, UINT format) {
+    r.right = rc.left + maxWidth;
+    r.bottom = rc.top + total;
+    if (format & DT_CENTER) {
+        r.left = rc.left + ((rc.right - rc.left) - maxWidth) / 2;
+        r.right = r.left + maxWidth;
+    } else if (format & DT_RIGHT) {
+        r.left = rc.right - maxWidth;
+        r.right = rc.right;
+    }
+}
+
+// Where and how the laid-out lines are drawn.
+struct TextPlacement {
+    const WCHAR* text = nullptr;
+    RECT rc{};  // the caller's rectangle, logical coordinates
+    int top = 0;
+    int lineHeight = 0;
+    UINT format = 0;
+};
+
+void DrawLines(DcData& dc, FontInstance& font, const std::vector<Line>& lines, const TextPlacement& at) {
+    const TEXTMETRICW& tm = font.Metrics();
+    const RECT& rc = at.rc;
+    const RECT limitBox = ToSurface(dc, rc);
+    const RECT* limit = (at.format & DT_NOCLIP) ? nullptr : &limitBox;
+    const bool opaque = dc.state.bkMode == OPAQUE;
+    const std::uint32_t bk = ToPixel(dc, dc.state.bkColour);
+    const COLORREF ink = dc.state.textColour;
+    const RECT& visible = (CompositeClip(dc), dc.compositeBox);
+    int y = at.top;
+    for (const Line& line : lines) {
+        const POINT origin = ToSurface(dc, rc.left, y);
+        y += at.lineHeight;
+        int x0 = origin.x;
+        if (at.format & DT_CENTER) {
+            x0 += ((rc.right - rc.left) - line.width) / 2;
+        } else if (at.format & DT_RIGHT) {
+            x0 += (rc.right - rc.left) - line.width;
+        }
+        // Lines wholly outside what can be seen cost nothing more.
+        if (origin.y >= visible.bottom || (limit && origin.y >= limit->bottom)) {
+            break;
+        }
+        if (origin.y + at.lineHeight <= visible.top || (limit && origin.y + at.lineHeight <= limit->top)) {
+            continue;
+        }
+        const int baseline = origin.y + tm.tmAscent;
+        if (opaque && line.width > 0) {
+            RECT cell{x0, origin.y, x0 + line.width, origin.y + at.lineHeight};
+            if (limit) {
+                cell = RECT{std::max(cell.left, limit->left), std::max(cell.top, limit->top),
+                            std::min(cell.right, limit->right), std::min(cell.bottom, limit->bottom)};
+            }
+            FillBox(dc, cell, bk);
+        }
+        for (const Item& item : line.items) {
+            const int gx = x0 + item.x;
+            if (item.length > 0 && !(at.format & DT_PREFIXONLY)) {
+                DrawRun(dc, font, gx, baseline, at.text + item.start, item.length, nullptr, limit, ink);
+            }
+            if (item.underline) {
+                DrawBar(dc, gx, gx + item.advance, baseline + font.UnderlineOffset(), font.LineThickness(), limit, ink);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) {
@@ -145,39 +254,10 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     const TEXTMETRICW& tm = font.Metrics();
     const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int tabChars = 8;
-    if (format & DT_TABSTOP) {
-        // The tab size rides in bits 8..15, which then lose their own meanings.
-        tabChars = static_cast<int>((format >> 8) & 0xFF);
-        if (tabChars == 0) {
-            tabChars = 8;
-        }
-        format &= ~0xFF00u;
-        format |= DT_TABSTOP;
-    }
+    format = SplitTabStop(format, tabChars);
     const RECT rc = *lprc;
     Layout layout(font, format, tabChars * tm.tmAveCharWidth, rc.right - rc.left);
-
-    if (format & DT_SINGLELINE) {
-        layout.AddLine(lpchText, 0, length);
-    } else {
-        int begin = 0;
-        for (int i = 0; i <= length; ++i) {
-            if (i == length) {
-                // A break at the very end starts no further line.
-                if (i > begin || begin == 0) {
-                    layout.AddLine(lpchText, begin, i);
-                }
-                break;
-            }
-            if (lpchText[i] == u'\n' || lpchText[i] == u'\r') {
-                layout.AddLine(lpchText, begin, i);
-                if (lpchText[i] == u'\r' && i + 1 < length && lpchText[i + 1] == u'\n') {
-                    ++i;
-                }
-                begin = i + 1;
-            }
-        }
-    }
+    LayOutText(layout, lpchText, length, format);
     const auto& lines = layout.Lines();
     int maxWidth = 0;
     for (const Line& line : lines) {
@@ -194,64 +274,13 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
         }
     }
     if (format & DT_CALCRECT) {
-        lprc->right = rc.left + maxWidth;
-        lprc->bottom = rc.top + total;
-        if (format & DT_CENTER) {
-            lprc->left = rc.left + ((rc.right - rc.left) - maxWidth) / 2;
-            lprc->right = lprc->left + maxWidth;
-        } else if (format & DT_RIGHT) {
-            lprc->left = rc.right - maxWidth;
-            lprc->right = rc.right;
-        }
+        CalcTextRect(*lprc, rc, maxWidth, total, format);
         return total;
     }
     if (!dc->surface) {
         return total;
     }
-
-    const RECT limitBox = ToSurface(*dc, rc);
-    const RECT* limit = (format & DT_NOCLIP) ? nullptr : &limitBox;
-    const bool opaque = dc->state.bkMode == OPAQUE;
-    const std::uint32_t bk = ToPixel(*dc, dc->state.bkColour);
-    const COLORREF ink = dc->state.textColour;
-    const RECT& visible = (CompositeClip(*dc), dc->compositeBox);
-    int y = top;
-    for (const Line& line : lines) {
-        const POINT at = ToSurface(*dc, rc.left, y);
-        y += lineHeight;
-        int x0 = at.x;
-        if (format & DT_CENTER) {
-            x0 += ((rc.right - rc.left) - line.width) / 2;
-        } else if (format & DT_RIGHT) {
-            x0 += (rc.right - rc.left) - line.width;
-        }
-        // Lines wholly outside what can be seen cost nothing more.
-        if (at.y >= visible.bottom || (limit && at.y >= limit->bottom)) {
-            break;
-        }
-        if (at.y + lineHeight <= visible.top || (limit && at.y + lineHeight <= limit->top)) {
-            continue;
-        }
-        const int baseline = at.y + tm.tmAscent;
-        if (opaque && line.width > 0) {
-            RECT cell{x0, at.y, x0 + line.width, at.y + lineHeight};
-            if (limit) {
-                cell = RECT{std::max(cell.left, limit->left), std::max(cell.top, limit->top),
-                            std::min(cell.right, limit->right), std::min(cell.bottom, limit->bottom)};
-            }
-            FillBox(*dc, cell, bk);
-        }
-        for (const Item& item : line.items) {
-            const int gx = x0 + item.x;
-            if (item.length > 0 && !(format & DT_PREFIXONLY)) {
-                DrawRun(*dc, font, gx, baseline, lpchText + item.start, item.length, nullptr, limit, ink);
-            }
-            if (item.underline) {
-                DrawBar(*dc, gx, gx + item.advance, baseline + font.UnderlineOffset(), font.LineThickness(), limit,
-                        ink);
-            }
-        }
-    }
+    DrawLines(*dc, font, lines, TextPlacement{lpchText, rc, top, lineHeight, format});
     if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
         return top - rc.top + total;
     }

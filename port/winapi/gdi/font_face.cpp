@@ -214,6 +214,13 @@ struct FontInstance::Impl {
         return f.face;
     }
 
+    // Fills `faces` with fontconfig's choice for the families, best first; returns
+    // whether any of them covers Chinese.
+    bool Match(const std::vector<std::string>& families, LONG weight, bool italic);
+    // Loads the best face that FreeType can open, dropping those it cannot; null when
+    // none is left.
+    FT_Face LoadPrimary();
+
     // The em in whole pixels, at least one.
     [[nodiscard]] int EmPixels() const noexcept { return std::max(1, static_cast<int>((em26 + 32) >> 6)); }
 };
@@ -221,15 +228,11 @@ struct FontInstance::Impl {
 FontInstance::FontInstance() : m_impl(std::make_unique<Impl>()) {}
 FontInstance::~FontInstance() = default;
 
-std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
-    std::u16string face;
-    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) {
-        face += lf.lfFaceName[i];
-    }
-    const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
-    // A request far beyond any screen size is limited, so a bad LOGFONT cannot make
-    // FreeType rasterise acres of pixels.
-    const LONG height = std::clamp<LONG>(lf.lfHeight, -2000, 2000);
+namespace {
+
+// Equal requests share one instance: the face (case-blind), the height, the weight and
+// the three style flags name it.
+std::u16string FontCacheKey(const std::u16string& face, LONG height, LONG weight, const LOGFONTW& lf) {
     std::u16string key = Lower(face);
     key += u'|';
     for (LONG v : {height, weight, static_cast<LONG>(lf.lfItalic != 0), static_cast<LONG>(lf.lfUnderline != 0),
@@ -239,77 +242,73 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
         }
         key += u'|';
     }
-    static std::map<std::u16string, std::shared_ptr<FontInstance>> cache;
-    auto found = cache.find(key);
-    if (found != cache.end()) {
-        return found->second;
-    }
+    return key;
+}
 
-    std::shared_ptr<FontInstance> inst(new FontInstance());
-    inst->m_underline = lf.lfUnderline != 0;
-    inst->m_strikeOut = lf.lfStrikeOut != 0;
-    Impl& impl = *inst->m_impl;
+}  // namespace
 
-    const std::vector<std::string> families = FamiliesFor(face);
+bool FontInstance::Impl::Match(const std::vector<std::string>& families, LONG weight, bool italic) {
     bool chinese = false;
-    if (FontconfigReady()) {
-        FcPattern* pattern = FcPatternCreate();
-        for (const std::string& family : families) {
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        }
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(weight)));
-        FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-        if (set) {
-            constexpr int kMaxFaces = 24;
-            for (int i = 0; i < set->nfont && static_cast<int>(impl.faces.size()) < kMaxFaces; ++i) {
-                FcPattern* font = set->fonts[i];
-                FcChar8* file = nullptr;
-                if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) {
-                    continue;
-                }
-                Impl::Face f;
-                f.file = reinterpret_cast<const char*>(file);
-                FcPatternGetInteger(font, FC_INDEX, 0, &f.index);
-                FcCharSet* cs = nullptr;
-                if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch && cs) {
-                    f.charset = FcCharSetCopy(cs);
-                }
-                int fontWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-                FcPatternGetInteger(font, FC_WEIGHT, 0, &fontWeight);
-                FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-                f.synthBold = weight >= FW_SEMIBOLD && fontWeight < FC_WEIGHT_DEMIBOLD;
-                f.synthItalic = lf.lfItalic && slant == FC_SLANT_ROMAN;
-                impl.faces.push_back(std::move(f));
-                chinese = chinese || CoversChinese(font);
+    if (!FontconfigReady()) {
+        return false;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    for (const std::string& family : families) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(weight)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    if (set) {
+        constexpr int kMaxFaces = 24;
+        for (int i = 0; i < set->nfont && static_cast<int>(faces.size()) < kMaxFaces; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) {
+                continue;
             }
-            FcFontSetDestroy(set);
+            Face f;
+            f.file = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(font, FC_INDEX, 0, &f.index);
+            FcCharSet* cs = nullptr;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch && cs) {
+                f.charset = FcCharSetCopy(cs);
+            }
+            int fontWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(font, FC_WEIGHT, 0, &fontWeight);
+            FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+            f.synthBold = weight >= FW_SEMIBOLD && fontWeight < FC_WEIGHT_DEMIBOLD;
+            f.synthItalic = italic && slant == FC_SLANT_ROMAN;
+            faces.push_back(std::move(f));
+            chinese = chinese || CoversChinese(font);
         }
-        FcPatternDestroy(pattern);
+        FcFontSetDestroy(set);
     }
-    if (!chinese) {
-        SayOnceNoChineseFont(face, families);
-    }
+    FcPatternDestroy(pattern);
+    return chinese;
+}
 
-    // The pixel size: a negative height is the em size, a positive one the cell height
-    // (ascent plus descent), zero the system font's 16-pixel cell.
-    FT_Face primary = nullptr;
-    while (!impl.faces.empty()) {
-        impl.em26 = 64 * 16;  // provisional, for loading
-        primary = impl.Load(impl.faces.front());
-        if (primary) {
-            break;
+FT_Face FontInstance::Impl::LoadPrimary() {
+    while (!faces.empty()) {
+        em26 = 64 * 16;  // provisional, for loading
+        if (FT_Face primary = Load(faces.front())) {
+            return primary;
         }
-        if (impl.faces.front().charset) {
-            FcCharSetDestroy(impl.faces.front().charset);
+        if (faces.front().charset) {
+            FcCharSetDestroy(faces.front().charset);
         }
-        impl.faces.erase(impl.faces.begin());
+        faces.erase(faces.begin());
     }
+    return nullptr;
+}
+
+void FontInstance::SetMetrics(FT_Face primary, LONG height, LONG weight, const LOGFONTW& lf) {
+    Impl& impl = *m_impl;
     double winAscent = 0.8, winDescent = 0.2, avgWidth = 0.5;  // in ems
     double upem = 1000.0;
     if (primary) {
@@ -322,6 +321,8 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
             avgWidth = os2->xAvgCharWidth / upem;
         }
     }
+    // The pixel size: a negative height is the em size, a positive one the cell height
+    // (ascent plus descent), zero the system font's 16-pixel cell.
     double em = 0;
     if (height < 0) {
         em = -height;
@@ -333,7 +334,7 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
         FT_Set_Char_Size(primary, 0, impl.em26, 72, 72);
     }
 
-    TEXTMETRICW& tm = inst->m_metrics;
+    TEXTMETRICW& tm = m_metrics;
     tm.tmAscent = static_cast<LONG>(std::lround(winAscent * em));
     tm.tmDescent = static_cast<LONG>(std::lround(winDescent * em));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
@@ -353,36 +354,61 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     // TMPF_FIXED_PITCH set means variable pitch, by GDI's famous inversion.
     tm.tmPitchAndFamily = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE | FF_SWISS;
     if (primary) {
-        inst->m_faceName = u"";
+        m_faceName = u"";
         if (primary->family_name) {
             for (const char* p = primary->family_name; *p; ++p) {
-                inst->m_faceName += static_cast<char16_t>(*p);
+                m_faceName += static_cast<char16_t>(*p);
             }
         }
         // The underline stays within the line below the baseline, however the file places it.
         const LONG below = std::max<LONG>(1, tm.tmDescent);
-        inst->m_underlineOffset =
+        m_underlineOffset =
             static_cast<int>(std::clamp<LONG>(std::lround(-primary->underline_position * em / upem), 1, below));
-        inst->m_lineThickness =
+        m_lineThickness =
             static_cast<int>(std::clamp<LONG>(std::lround(primary->underline_thickness * em / upem), 1, below));
     }
     // The average width of Latin letters, the figure dialog units and tab stops are
     // built on; a CJK font's own xAvgCharWidth counts its full-width ideographs.
     int letters = 0, sum = 0;
     for (char32_t c = U'a'; c <= U'z'; ++c) {
-        sum += inst->Advance(c), ++letters;
+        sum += Advance(c), ++letters;
     }
     for (char32_t c = U'A'; c <= U'Z'; ++c) {
-        sum += inst->Advance(c), ++letters;
+        sum += Advance(c), ++letters;
     }
     tm.tmAveCharWidth = sum > 0 ? (sum + letters / 2) / letters : std::max(1, static_cast<int>(avgWidth * em));
     tm.tmAveCharWidth = std::clamp<LONG>(tm.tmAveCharWidth, 1, impl.EmPixels());
     int maxWidth = 0;
     for (char32_t c : {U'W', U'M', U'\u4e2d'}) {
-        maxWidth = std::max(maxWidth, inst->Advance(c));
+        maxWidth = std::max(maxWidth, Advance(c));
     }
     tm.tmMaxCharWidth = std::max<LONG>(maxWidth, tm.tmAveCharWidth);
+}
 
+std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
+    std::u16string face;
+    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) {
+        face += lf.lfFaceName[i];
+    }
+    const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+    // A request far beyond any screen size is limited, so a bad LOGFONT cannot make
+    // FreeType rasterise acres of pixels.
+    const LONG height = std::clamp<LONG>(lf.lfHeight, -2000, 2000);
+    std::u16string key = FontCacheKey(face, height, weight, lf);
+    static std::map<std::u16string, std::shared_ptr<FontInstance>> cache;
+    auto found = cache.find(key);
+    if (found != cache.end()) {
+        return found->second;
+    }
+
+    std::shared_ptr<FontInstance> inst(new FontInstance());
+    inst->m_underline = lf.lfUnderline != 0;
+    inst->m_strikeOut = lf.lfStrikeOut != 0;
+    const std::vector<std::string> families = FamiliesFor(face);
+    if (!inst->m_impl->Match(families, weight, lf.lfItalic != 0)) {
+        SayOnceNoChineseFont(face, families);
+    }
+    inst->SetMetrics(inst->m_impl->LoadPrimary(), height, weight, lf);
     cache.emplace(std::move(key), inst);
     return inst;
 }

@@ -14,6 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+// FreeType's face record, named here without its headers.
+struct FT_FaceRec_;
+
 namespace winapi {
 
 struct GlyphImage {
@@ -50,6 +53,9 @@ public:
 
 private:
     FontInstance();
+    // Sizes the primary face (null: none could be loaded) for the request and fills the
+    // metrics, the face name and the underline's place from it.
+    void SetMetrics(FT_FaceRec_* primary, LONG height, LONG weight, const LOGFONTW& lf);
     std::unique_ptr<Impl> m_impl;
     TEXTMETRICW m_metrics{};
     std::u16string m_faceName;

@@ -10,16 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "neutral/byte_reader.h"
-#include "neutral/parse_result.h"
+#include "res/parse.h"
 
 namespace winapi::res {
-
-// The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::ByteReader;
-using neutral::Bytes;
-using neutral::Fail;
-using neutral::Parsed;
 
 // A resource type or name: a 16-bit ordinal or a UTF-16 string.
 struct ResId {

@@ -9,16 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "neutral/byte_reader.h"
-#include "neutral/parse_result.h"
+#include "res/parse.h"
 
 namespace winapi::res {
-
-// The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::ByteReader;
-using neutral::Bytes;
-using neutral::Fail;
-using neutral::Parsed;
 
 // A directory is a 6-byte header and one 14-byte entry per image.
 inline constexpr std::size_t kIconDirHeader = 6;

@@ -6,16 +6,9 @@
 #include <array>
 #include <cstddef>
 
-#include "neutral/byte_reader.h"
-#include "neutral/parse_result.h"
+#include "res/parse.h"
 
 namespace winapi::res {
-
-// The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::ByteReader;
-using neutral::Bytes;
-using neutral::Fail;
-using neutral::Parsed;
 
 constexpr unsigned kStringsPerBlock = 16;
 

@@ -11,16 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "neutral/byte_reader.h"
-#include "neutral/parse_result.h"
+#include "res/parse.h"
 
 namespace winapi::res {
-
-// The byte reader and the parse result are port/neutral's, shared with the framework.
-using neutral::ByteReader;
-using neutral::Bytes;
-using neutral::Fail;
-using neutral::Parsed;
 
 struct VersionNode {
     std::u16string key;

@@ -10,6 +10,7 @@
 // moves the default look when it moves the focus (Tab, WM_NEXTDLGCTL, arrows,
 // mnemonics), not SetFocus or a mouse click.
 #include "user/controls/button.h"
+#include "user/controls/paint.h"
 
 namespace winapi::button {
 namespace {
@@ -179,22 +180,12 @@ LRESULT OnClick(HWND hwnd) {
     return 0;
 }
 
-LRESULT OnPaint(HWND hwnd) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc != nullptr) {
-        Paint(hwnd, dc);
-    }
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
 }  // namespace
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: SetState(hwnd, 0); return 0;
-    case WM_PAINT: return OnPaint(hwnd);
+    case WM_PAINT: return controls::PaintUpdate(hwnd, Paint);
     case WM_PRINTCLIENT: Paint(hwnd, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND:
         // The paint covers every pixel, so erasing first would only flicker.

@@ -6,6 +6,7 @@
 // their window name names: {0xFFFF, id} (a template's ordinal title) or a resource
 // name, from the module of the control's instance, and size themselves to it unless
 // SS_CENTERIMAGE or SS_REALSIZECONTROL keep the control's size.
+#include "user/controls/paint.h"
 #include "user/controls/static.h"
 
 #include <string>
@@ -164,22 +165,12 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCTW* cs) {
     return 0;
 }
 
-LRESULT OnPaint(HWND hwnd) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc != nullptr) {
-        Paint(hwnd, dc);
-    }
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
 }  // namespace
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return OnCreate(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    case WM_PAINT: return OnPaint(hwnd);
+    case WM_PAINT: return controls::PaintUpdate(hwnd, Paint);
     case WM_PRINTCLIENT: Paint(hwnd, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST:

@@ -2,6 +2,7 @@
 // dialog procedure first; what it declines (returns FALSE for) gets the default
 // dialog handling below, and everything else the default window handling.
 #include "user/dialog/info.h"
+#include "user/message_kinds.h"
 
 namespace winapi {
 namespace {
@@ -9,14 +10,10 @@ namespace {
 // Messages whose answer is the dialog procedure's return value itself rather than
 // the value it left in DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message) {
+    if (IsCtlColorMessage(message)) {
+        return true;
+    }
     switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
     case 0x0039:  // WM_COMPAREITEM
     case 0x002E:  // WM_VKEYTOITEM
     case 0x002F:  // WM_CHARTOITEM

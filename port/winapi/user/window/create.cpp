@@ -99,6 +99,132 @@ void SendNcDestroy(Window* w) {
     SendToWindow(w, WM_NCDESTROY, 0, 0);
 }
 
+// The parent a new window names: null for a top-level window (no parent, the desktop
+// or a message-only one). False, with the error set, when the window cannot be made.
+bool ResolveParent(HWND hWndParent, bool child, Window*& parent) {
+    parent = nullptr;
+    if (hWndParent != nullptr && !IsMessageOnlyParent(hWndParent) && hWndParent != GetDesktopWindow()) {
+        parent = FindWindowObject(hWndParent);
+        if (parent == nullptr) {
+            return false;
+        }
+    }
+    if (child && parent == nullptr) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return false;
+    }
+    return true;
+}
+
+// The window object, entered in the handle table and linked into the tree, before any
+// message has been sent to it. Its rectangle is `rect` in the parent's client
+// coordinates; WS_VISIBLE is left for ShowWindow to set.
+Window* LinkNewWindow(std::shared_ptr<WindowClass> cls, const CREATESTRUCTW& cs, Window* parent) {
+    const bool child = (cs.style & WS_CHILD) != 0;
+    auto ref = std::make_shared<Window>();
+    Window* w = ref.get();
+    w->cls = std::move(cls);
+    w->proc = w->cls->proc;
+    w->style = static_cast<DWORD>(cs.style) & ~WS_VISIBLE;
+    if (!child) {
+        // Top-level windows always clip their siblings; overlapped ones have a caption.
+        w->style |= WS_CLIPSIBLINGS;
+        if (!(cs.style & WS_POPUP)) {
+            w->style |= WS_CAPTION;
+        }
+    }
+    w->exStyle = cs.dwExStyle;
+    w->text = FromWide(cs.lpszName);
+    w->instance = cs.hInstance;
+    w->id = reinterpret_cast<LONG_PTR>(cs.hMenu);
+    w->extra.assign(static_cast<std::size_t>(w->cls->cbWndExtra), 0);
+    w->rect = RECT{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
+    if (child) {
+        w->parent = parent;
+    } else if (parent != nullptr) {
+        w->owner = TopLevelOf(parent);
+    }
+    AddWindow(ref);
+    ++w->cls->windows;
+    if (child) {
+        // New children go to the bottom of the z-order, so that z-order is creation
+        // order (the dialog manager's tab order).
+        parent->children.push_back(w);
+    } else {
+        w->top = std::make_unique<TopLevelData>();
+        TopLevelWindows().insert(TopLevelWindows().begin(), w);
+    }
+    return w;
+}
+
+// WM_GETMINMAXINFO of a new top-level window: the screen bounds its size.
+void SendMinMaxInfo(Window* w) {
+    MINMAXINFO mmi{};
+    SIZE screen{1920, 1080};
+    if (const Driver* d = CurrentDriver()) {
+        screen = d->screenSize();
+    }
+    mmi.ptMaxSize = POINT{screen.cx, screen.cy};
+    mmi.ptMaxTrackSize = mmi.ptMaxSize;
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    SendToWindow(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+}
+
+// WM_NCCREATE, then the driver window and surface of a top-level window. False when
+// the window refused or could not be made (it is destroyed then).
+bool SendNcCreate(Window* w, CREATESTRUCTW& cs, bool messageOnly) {
+    const bool ncOk = SendToWindow(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) != 0;
+    if (!ncOk || w->destroyed) {
+        if (!w->destroyed) {
+            w->destroying = true;
+            SendToWindow(w, WM_NCDESTROY, 0, 0);
+            FinishWindow(w);
+        }
+        return false;
+    }
+    w->created = true;
+    if (w->top && !messageOnly) {
+        if (const Driver* d = CurrentDriver()) {
+            w->top->driverWindow = d->createWindow(DriverParams(*w));
+            if (w->top->driverWindow == 0) {
+                DestroyWindow(w->handle);
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return false;
+            }
+        }
+        EnsureSurface(w);
+    }
+    return true;
+}
+
+// WM_NCCALCSIZE, WM_CREATE, WM_SIZE and WM_MOVE. False when the window refused WM_CREATE
+// or was destroyed on the way.
+bool SendCreate(Window* w, CREATESTRUCTW& cs) {
+    RECT ncRect = w->rect;
+    SendToWindow(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&ncRect));
+    if (SendToWindow(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || w->destroyed) {
+        if (!w->destroyed) {
+            DestroyWindow(w->handle);
+        }
+        return false;
+    }
+    SendToWindow(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Width(), w->Height()));
+    SendToWindow(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    return !w->destroyed;
+}
+
+// The show state WS_VISIBLE, WS_MAXIMIZE and WS_MINIMIZE ask a new window for.
+int InitialShowCommand(DWORD style) {
+    int show = SW_SHOW;
+    if (style & WS_MAXIMIZE) {
+        show = SW_SHOWMAXIMIZED;
+    }
+    if (style & WS_MINIMIZE) {
+        show = SW_SHOWMINIMIZED;
+    }
+    return show;
+}
+
 }  // namespace
 }  // namespace winapi
 
@@ -113,69 +239,19 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         return nullptr;
     }
     const bool child = (dwStyle & WS_CHILD) != 0;
-    const bool messageOnly = IsMessageOnlyParent(hWndParent);
     Window* parent = nullptr;
-    if (hWndParent != nullptr && !messageOnly && hWndParent != GetDesktopWindow()) {
-        parent = FindWindowObject(hWndParent);
-        if (parent == nullptr) {
-            return nullptr;
-        }
-    }
-    if (child && parent == nullptr) {
-        SetLastError(ERROR_TLW_WITH_WSCHILD);
+    if (!ResolveParent(hWndParent, child, parent)) {
         return nullptr;
     }
-
     ApplyDefaultGeometry(child, X, Y, nWidth, nHeight);
-    if (nWidth < 0) {
-        nWidth = 0;
-    }
-    if (nHeight < 0) {
-        nHeight = 0;
-    }
-
-    auto ref = std::make_shared<Window>();
-    Window* w = ref.get();
-    w->cls = cls;
-    w->proc = cls->proc;
-    const bool wantVisible = (dwStyle & WS_VISIBLE) != 0;
-    w->style = dwStyle & ~WS_VISIBLE;
-    if (!child) {
-        // Top-level windows always clip their siblings; overlapped ones have a caption.
-        w->style |= WS_CLIPSIBLINGS;
-        if (!(dwStyle & WS_POPUP)) {
-            w->style |= WS_CAPTION;
-        }
-    }
-    w->exStyle = dwExStyle;
-    w->text = FromWide(lpWindowName);
-    w->instance = hInstance;
-    w->id = reinterpret_cast<LONG_PTR>(hMenu);
-    w->extra.assign(static_cast<std::size_t>(cls->cbWndExtra), 0);
-    w->rect = RECT{X, Y, X + nWidth, Y + nHeight};
-    if (child) {
-        w->parent = parent;
-    } else if (parent != nullptr) {
-        w->owner = TopLevelOf(parent);
-    }
-    HWND hwnd = AddWindow(ref);
-    ++cls->windows;
-    if (child) {
-        // New children go to the bottom of the z-order, so that z-order is creation
-        // order (the dialog manager's tab order).
-        parent->children.push_back(w);
-    } else {
-        w->top = std::make_unique<TopLevelData>();
-        TopLevelWindows().insert(TopLevelWindows().begin(), w);
-    }
 
     CREATESTRUCTW cs{};
     cs.lpCreateParams = lpParam;
     cs.hInstance = hInstance;
     cs.hMenu = hMenu;
     cs.hwndParent = hWndParent;
-    cs.cy = nHeight;
-    cs.cx = nWidth;
+    cs.cy = std::max(nHeight, 0);
+    cs.cx = std::max(nWidth, 0);
     cs.y = Y;
     cs.x = X;
     cs.style = static_cast<LONG>(dwStyle);
@@ -183,66 +259,16 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     cs.lpszClass = lpClassName;
     cs.dwExStyle = dwExStyle;
 
+    Window* w = LinkNewWindow(std::move(cls), cs, parent);
+    HWND hwnd = w->handle;
     if (!child) {
-        MINMAXINFO mmi{};
-        SIZE screen{1920, 1080};
-        if (const Driver* d = CurrentDriver()) {
-            screen = d->screenSize();
-        }
-        mmi.ptMaxSize = POINT{screen.cx, screen.cy};
-        mmi.ptMaxTrackSize = mmi.ptMaxSize;
-        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        SendToWindow(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        SendMinMaxInfo(w);
     }
-    const bool ncOk = SendToWindow(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) != 0;
-    if (!ncOk || w->destroyed) {
-        if (!w->destroyed) {
-            w->destroying = true;
-            SendToWindow(w, WM_NCDESTROY, 0, 0);
-            FinishWindow(w);
-        }
+    if (!SendNcCreate(w, cs, IsMessageOnlyParent(hWndParent)) || !SendCreate(w, cs)) {
         return nullptr;
     }
-    w->created = true;
-
-    if (!child && !messageOnly) {
-        if (const Driver* d = CurrentDriver()) {
-            w->top->driverWindow = d->createWindow(DriverParams(*w));
-            if (w->top->driverWindow == 0) {
-                DestroyWindow(hwnd);
-                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-                return nullptr;
-            }
-        }
-        EnsureSurface(w);
-    }
-
-    RECT ncRect = w->rect;
-    SendToWindow(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&ncRect));
-    if (SendToWindow(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || w->destroyed) {
-        if (!w->destroyed) {
-            DestroyWindow(hwnd);
-        }
-        return nullptr;
-    }
-    if (w->destroyed) {
-        return nullptr;
-    }
-    SendToWindow(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Width(), w->Height()));
-    SendToWindow(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-    if (w->destroyed) {
-        return nullptr;
-    }
-
-    if (wantVisible) {
-        int show = SW_SHOW;
-        if (dwStyle & WS_MAXIMIZE) {
-            show = SW_SHOWMAXIMIZED;
-        }
-        if (dwStyle & WS_MINIMIZE) {
-            show = SW_SHOWMINIMIZED;
-        }
-        ShowWindow(hwnd, show);
+    if (dwStyle & WS_VISIBLE) {
+        ShowWindow(hwnd, InitialShowCommand(dwStyle));
         if (w->destroyed) {
             return nullptr;
         }

@@ -8,10 +8,12 @@
 #include "gdi/object.h"
 #include "user/driver.h"
 #include "user/menu/system.h"
+#include "user/message_kinds.h"
 #include "user/touch/input.h"
 #include "user/window/impl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace winapi {
 namespace {
@@ -125,6 +127,224 @@ LRESULT OnCtlColor(UINT msg, WPARAM wParam) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
+// The default procedure is a chain of handlers, one per concern; each answers the
+// messages it knows and leaves the rest to the next. A message none of them knows
+// gets 0.
+struct DefMessage {
+    Window* w;
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+using DefHandler = std::optional<LRESULT> (*)(const DefMessage& m);
+
+// The window's text, which a top-level window also shows as its title.
+std::optional<LRESULT> DefText(const DefMessage& m) {
+    Window* w = m.w;
+    switch (m.msg) {
+    case WM_NCCREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(m.lParam);
+        if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
+            w->text = cs->lpszName;
+        }
+        return TRUE;
+    }
+    case WM_SETTEXT: {
+        const auto* text = reinterpret_cast<LPCWSTR>(m.lParam);
+        w->text = text != nullptr ? std::u16string(text) : std::u16string();
+        if (w->top && w->top->driverWindow != 0) {
+            if (const Driver* d = CurrentDriver()) {
+                d->setTitle(w->top->driverWindow, neutral::ToUtf8(w->text).c_str());
+            }
+        }
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        auto* buf = reinterpret_cast<LPWSTR>(m.lParam);
+        if (buf == nullptr || m.wParam == 0) {
+            return 0;
+        }
+        const std::size_t n = std::min<std::size_t>(w->text.size(), m.wParam - 1);
+        std::copy_n(w->text.begin(), n, buf);
+        buf[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETFONT: return 0;
+    default: return std::nullopt;
+    }
+}
+
+// Painting: the background, an empty paint, the colours of controls.
+std::optional<LRESULT> DefPaint(const DefMessage& m) {
+    if (IsCtlColorMessage(m.msg)) {
+        return OnCtlColor(m.msg, m.wParam);
+    }
+    switch (m.msg) {
+    case WM_ERASEBKGND: {
+        HBRUSH brush = ClassBrush(*m.w);
+        if (brush == nullptr) {
+            return 0;
+        }
+        RECT rc = m.w->ClientRect();
+        FillRect(reinterpret_cast<HDC>(m.wParam), &rc, brush);
+        return 1;
+    }
+    case WM_ICONERASEBKGND: {
+        RECT rc = m.w->ClientRect();
+        FillRect(reinterpret_cast<HDC>(m.wParam), &rc, GetSysColorBrush(COLOR_DESKTOP));
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        if (BeginPaint(m.hwnd, &ps) != nullptr) {
+            EndPaint(m.hwnd, &ps);
+        }
+        return 0;
+    }
+    default: return std::nullopt;
+    }
+}
+
+// The window's icons, which a top-level window also hands to the window manager.
+std::optional<LRESULT> DefIcons(const DefMessage& m) {
+    Window* w = m.w;
+    switch (m.msg) {
+    case WM_SETICON: {
+        HICON icon = reinterpret_cast<HICON>(m.lParam);
+        HICON old = nullptr;
+        if (m.wParam == ICON_BIG) {
+            old = w->iconBig;
+            w->iconBig = icon;
+        } else if (m.wParam == ICON_SMALL) {
+            old = w->iconSmall;
+            w->iconSmall = icon;
+        } else {
+            return 0;
+        }
+        UpdateDriverIcon(*w);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+        if (m.wParam == ICON_BIG) {
+            return reinterpret_cast<LRESULT>(w->iconBig);
+        }
+        if (m.wParam == ICON_SMALL) {
+            return reinterpret_cast<LRESULT>(w->iconSmall);
+        }
+        if (m.wParam == ICON_SMALL2) {
+            return reinterpret_cast<LRESULT>(w->iconSmall != nullptr ? w->iconSmall : w->iconBig);
+        }
+        return 0;
+    case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->icon);
+    default: return std::nullopt;
+    }
+}
+
+// The pointer: hit testing, the cursor, activation by click, the context menu and the
+// wheel, the last three passed up from a child to its parent.
+std::optional<LRESULT> DefPointer(const DefMessage& m) {
+    Window* w = m.w;
+    const bool child = (w->style & WS_CHILD) && w->parent != nullptr;
+    switch (m.msg) {
+    case WM_NCHITTEST: {
+        RECT r{};
+        GetWindowRect(m.hwnd, &r);
+        const POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+        return PtInRect(&r, p) ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_SETCURSOR: {
+        if (child && SendToWindow(w->parent, WM_SETCURSOR, m.wParam, m.lParam) != 0) {
+            return TRUE;
+        }
+        if (LOWORD(m.lParam) == HTCLIENT) {
+            if (w->cls->cursor != nullptr) {
+                SetCursor(w->cls->cursor);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return FALSE;
+    }
+    case WM_MOUSEACTIVATE:
+        if (child) {
+            const LRESULT r = SendToWindow(w->parent, WM_MOUSEACTIVATE, m.wParam, m.lParam);
+            if (r != 0) {
+                return r;
+            }
+        }
+        return MA_ACTIVATE;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+        ClientToScreen(m.hwnd, &p);
+        SendToWindow(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        if (child) {
+            return SendToWindow(w->parent, WM_CONTEXTMENU, m.wParam, m.lParam);
+        }
+        if (w->style & WS_SYSMENU) {
+            OpenSystemMenu(m.hwnd, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}, false);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (child) {
+            return SendToWindow(w->parent, m.msg, m.wParam, m.lParam);
+        }
+        return 0;
+    default: return std::nullopt;
+    }
+}
+
+// The window as a whole: activation, closing, the system commands and their keys,
+// position changes, and touch handles nobody closed.
+std::optional<LRESULT> DefWindowState(const DefMessage& m) {
+    Window* w = m.w;
+    switch (m.msg) {
+    case WM_NCCALCSIZE: return 0;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_ACTIVATE:
+        if (LOWORD(m.wParam) != WA_INACTIVE && HIWORD(m.wParam) == 0) {
+            SetFocus(m.hwnd);
+        }
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == m.hwnd) {
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_CLOSE: DestroyWindow(m.hwnd); return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const auto* wp = reinterpret_cast<const WINDOWPOS*>(m.lParam);
+        if (wp != nullptr) {
+            SendSizeAndMove(w, *wp);
+        }
+        return 0;
+    }
+    case WM_SYSCOMMAND: return OnSysCommand(w, m.wParam, m.lParam);
+    case WM_SYSKEYDOWN:
+        if (m.wParam == VK_F4 && (HIWORD(m.lParam) & KF_ALTDOWN)) {
+            PostMessageW(TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        if (m.wParam == u' ' && (HIWORD(m.lParam) & KF_ALTDOWN)) {
+            SendToWindow(TopLevelOf(w), WM_SYSCOMMAND, SC_KEYMENU, u' ');
+        }
+        return 0;
+    case WM_TOUCH:
+        // An unhandled touch message closes its handle, as on Windows.
+        ReleaseTouchHandle(reinterpret_cast<HTOUCHINPUT>(m.lParam));
+        return 0;
+    default: return std::nullopt;
+    }
+}
+
+constexpr DefHandler kDefHandlers[] = {DefText, DefPaint, DefIcons, DefPointer, DefWindowState};
+
 }  // namespace
 }  // namespace winapi
 
@@ -136,176 +356,13 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     WindowRef keep = RefWindow(hWnd);
-    switch (Msg) {
-    case WM_NCCREATE: {
-        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
-            w->text = cs->lpszName;
+    const DefMessage m{w, hWnd, Msg, wParam, lParam};
+    for (DefHandler handler : kDefHandlers) {
+        if (std::optional<LRESULT> answer = handler(m)) {
+            return *answer;
         }
-        return TRUE;
     }
-    case WM_NCCALCSIZE: return 0;
-    case WM_NCHITTEST: {
-        RECT r{};
-        GetWindowRect(hWnd, &r);
-        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        return PtInRect(&r, p) ? HTCLIENT : HTNOWHERE;
-    }
-    case WM_NCACTIVATE: return TRUE;
-    case WM_SETTEXT: {
-        const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-        w->text = text != nullptr ? std::u16string(text) : std::u16string();
-        if (w->top && w->top->driverWindow != 0) {
-            if (const Driver* d = CurrentDriver()) {
-                d->setTitle(w->top->driverWindow, neutral::ToUtf8(w->text).c_str());
-            }
-        }
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        if (buf == nullptr || wParam == 0) {
-            return 0;
-        }
-        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
-        std::copy_n(w->text.begin(), n, buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE: DestroyWindow(hWnd); return 0;
-    case WM_ERASEBKGND: {
-        HBRUSH brush = ClassBrush(*w);
-        if (brush == nullptr) {
-            return 0;
-        }
-        RECT rc = w->ClientRect();
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
-        return 1;
-    }
-    case WM_ICONERASEBKGND: {
-        RECT rc = w->ClientRect();
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, GetSysColorBrush(COLOR_DESKTOP));
-        return 1;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        if (BeginPaint(hWnd, &ps) != nullptr) {
-            EndPaint(hWnd, &ps);
-        }
-        return 0;
-    }
-    case WM_SETICON: {
-        HICON icon = reinterpret_cast<HICON>(lParam);
-        HICON old = nullptr;
-        if (wParam == ICON_BIG) {
-            old = w->iconBig;
-            w->iconBig = icon;
-        } else if (wParam == ICON_SMALL) {
-            old = w->iconSmall;
-            w->iconSmall = icon;
-        } else {
-            return 0;
-        }
-        UpdateDriverIcon(*w);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case WM_GETICON:
-        if (wParam == ICON_BIG) {
-            return reinterpret_cast<LRESULT>(w->iconBig);
-        }
-        if (wParam == ICON_SMALL) {
-            return reinterpret_cast<LRESULT>(w->iconSmall);
-        }
-        if (wParam == ICON_SMALL2) {
-            return reinterpret_cast<LRESULT>(w->iconSmall != nullptr ? w->iconSmall : w->iconBig);
-        }
-        return 0;
-    case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(w->cls->icon);
-    case WM_SETCURSOR: {
-        if ((w->style & WS_CHILD) && w->parent != nullptr &&
-            SendToWindow(w->parent, WM_SETCURSOR, wParam, lParam) != 0) {
-            return TRUE;
-        }
-        if (LOWORD(lParam) == HTCLIENT) {
-            if (w->cls->cursor != nullptr) {
-                SetCursor(w->cls->cursor);
-                return TRUE;
-            }
-            return FALSE;
-        }
-        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-        return FALSE;
-    }
-    case WM_MOUSEACTIVATE:
-        if ((w->style & WS_CHILD) && w->parent != nullptr) {
-            const LRESULT r = SendToWindow(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r != 0) {
-                return r;
-            }
-        }
-        return MA_ACTIVATE;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-            SetFocus(hWnd);
-        }
-        return 0;
-    case WM_CANCELMODE:
-        if (GetCapture() == hWnd) {
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_GETFONT: return 0;
-    case WM_WINDOWPOSCHANGED: {
-        const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (wp != nullptr) {
-            SendSizeAndMove(w, *wp);
-        }
-        return 0;
-    }
-    case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
-            PostMessageW(TopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-        return 0;
-    case WM_SYSCHAR:
-        if (wParam == u' ' && (HIWORD(lParam) & KF_ALTDOWN)) {
-            SendToWindow(TopLevelOf(w), WM_SYSCOMMAND, SC_KEYMENU, u' ');
-        }
-        return 0;
-    case WM_RBUTTONUP: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(hWnd, &p);
-        SendToWindow(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x, p.y));
-        return 0;
-    }
-    case WM_CONTEXTMENU:
-        if ((w->style & WS_CHILD) && w->parent != nullptr) {
-            return SendToWindow(w->parent, WM_CONTEXTMENU, wParam, lParam);
-        }
-        if (w->style & WS_SYSMENU) {
-            OpenSystemMenu(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, false);
-        }
-        return 0;
-    case WM_MOUSEWHEEL:
-        if ((w->style & WS_CHILD) && w->parent != nullptr) {
-            return SendToWindow(w->parent, Msg, wParam, lParam);
-        }
-        return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return OnCtlColor(Msg, wParam);
-    case WM_TOUCH:
-        // An unhandled touch message closes its handle, as on Windows.
-        ReleaseTouchHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
-        return 0;
-    default: return 0;
-    }
+    return 0;
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

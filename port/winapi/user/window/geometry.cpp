@@ -113,6 +113,98 @@ POINT ClientOriginOnSurface(const Window* w) {
     return p;
 }
 
+namespace {
+
+// What one SetWindowPos changed of a window.
+struct PositionChange {
+    RECT oldRect{};
+    bool wasVisible = false;
+    bool moved = false;
+    bool sized = false;
+    bool shown = false;
+    bool hidden = false;
+};
+
+// Shows or hides the window as SWP_SHOWWINDOW / SWP_HIDEWINDOW ask, when it is not
+// so already.
+void ApplyShowFlags(Window* w, UINT flags, PositionChange& change) {
+    if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
+        w->style |= WS_VISIBLE;
+        change.shown = true;
+    } else if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
+        w->style &= ~WS_VISIBLE;
+        change.hidden = true;
+    }
+}
+
+// A top-level window's surface follows its size, and its driver window its rectangle
+// (unless the change came from the driver) and its visibility.
+void ApplyToTopLevel(Window* w, const PositionChange& change, bool fromDriver) {
+    if (!w->top) {
+        return;
+    }
+    if (change.sized) {
+        EnsureSurface(w);
+    }
+    const Driver* d = CurrentDriver();
+    if (d != nullptr && w->top->driverWindow != 0) {
+        if ((change.moved || change.sized) && !fromDriver) {
+            d->moveResize(w->top->driverWindow, w->rect.left, w->rect.top, std::max(1, w->Width()),
+                          std::max(1, w->Height()));
+        }
+        if (change.shown) {
+            d->show(w->top->driverWindow, true);
+        }
+        if (change.hidden) {
+            d->show(w->top->driverWindow, false);
+        }
+    }
+    if (change.shown) {
+        w->top->mapped = true;
+    }
+    if (change.hidden) {
+        w->top->mapped = false;
+    }
+}
+
+// What must be drawn again: for a child, what it uncovered in its parent and the whole
+// of it where it now is; for a top-level window, all of it when it appeared or its class
+// redraws on a change of size, else only what a larger size uncovered.
+void InvalidateAfterChange(Window* w, const PositionChange& change) {
+    const RECT& oldRect = change.oldRect;
+    const bool nowVisible = IsReallyVisible(w);
+    if (w->parent != nullptr) {
+        if (change.wasVisible && (change.hidden || change.moved || change.sized)) {
+            InvalidateUncovered(w, oldRect);
+        }
+        if (nowVisible && (change.shown || change.moved || change.sized)) {
+            InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        return;
+    }
+    if (!nowVisible) {
+        return;
+    }
+    const UINT clsStyle = w->cls->style;
+    const bool redrawAll =
+        change.shown ||
+        (change.sized && (((clsStyle & CS_HREDRAW) && w->Width() != SpanClamped(oldRect.left, oldRect.right)) ||
+                          ((clsStyle & CS_VREDRAW) && w->Height() != SpanClamped(oldRect.top, oldRect.bottom))));
+    if (redrawAll) {
+        InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    } else if (change.sized) {
+        // Only what the new size uncovers needs drawing.
+        Rgn area(w->ClientRect());
+        area.SubtractRect(
+            RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
+        if (!area.Empty()) {
+            InvalidateWindowArea(w, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+    }
+}
+
+}  // namespace
+
 BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver) {
     WindowRef keep = RefWindow(w->handle);
     WINDOWPOS wp{};
@@ -131,81 +223,23 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
     }
     wp.cx = std::max(0, wp.cx);
     wp.cy = std::max(0, wp.cy);
-    const RECT oldRect = w->rect;
-    const bool wasVisible = IsReallyVisible(w);
+    PositionChange change;
+    change.oldRect = w->rect;
+    change.wasVisible = IsReallyVisible(w);
     const RECT newRect{wp.x, wp.y, AddClamped(wp.x, wp.cx), AddClamped(wp.y, wp.cy)};
-    const bool moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != oldRect.left || newRect.top != oldRect.top);
-    const bool sized = !(wp.flags & SWP_NOSIZE) && (SpanClamped(newRect.left, newRect.right) != w->Width() ||
-                                                    SpanClamped(newRect.top, newRect.bottom) != w->Height());
-    if (moved || sized) {
+    change.moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != w->rect.left || newRect.top != w->rect.top);
+    change.sized = !(wp.flags & SWP_NOSIZE) && (SpanClamped(newRect.left, newRect.right) != w->Width() ||
+                                                SpanClamped(newRect.top, newRect.bottom) != w->Height());
+    if (change.moved || change.sized) {
         w->rect = newRect;
     }
     if (!(wp.flags & SWP_NOZORDER)) {
         Restack(w, wp.hwndInsertAfter);
     }
-
-    bool shown = false;
-    bool hidden = false;
-    if ((wp.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
-        w->style |= WS_VISIBLE;
-        shown = true;
-    } else if ((wp.flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
-        w->style &= ~WS_VISIBLE;
-        hidden = true;
-    }
-
-    const Driver* d = CurrentDriver();
-    if (w->top) {
-        if (sized) {
-            EnsureSurface(w);
-        }
-        if (d != nullptr && w->top->driverWindow != 0) {
-            if ((moved || sized) && !fromDriver) {
-                d->moveResize(w->top->driverWindow, w->rect.left, w->rect.top, std::max(1, w->Width()),
-                              std::max(1, w->Height()));
-            }
-            if (shown) {
-                d->show(w->top->driverWindow, true);
-            }
-            if (hidden) {
-                d->show(w->top->driverWindow, false);
-            }
-        }
-        if (shown) {
-            w->top->mapped = true;
-        }
-        if (hidden) {
-            w->top->mapped = false;
-        }
-    }
-
+    ApplyShowFlags(w, wp.flags, change);
+    ApplyToTopLevel(w, change, fromDriver);
     if (!(wp.flags & SWP_NOREDRAW)) {
-        const bool nowVisible = IsReallyVisible(w);
-        if (w->parent != nullptr) {
-            if (wasVisible && (hidden || moved || sized)) {
-                InvalidateUncovered(w, oldRect);
-            }
-            if (nowVisible && (shown || moved || sized)) {
-                InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-            }
-        } else if (nowVisible) {
-            const UINT clsStyle = w->cls->style;
-            const bool redrawAll =
-                shown ||
-                (sized && (((clsStyle & CS_HREDRAW) && w->Width() != SpanClamped(oldRect.left, oldRect.right)) ||
-                           ((clsStyle & CS_VREDRAW) && w->Height() != SpanClamped(oldRect.top, oldRect.bottom))));
-            if (redrawAll) {
-                InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-            } else if (sized) {
-                // Only what the new size uncovers needs drawing.
-                Rgn area(w->ClientRect());
-                area.SubtractRect(
-                    RECT{0, 0, SpanClamped(oldRect.left, oldRect.right), SpanClamped(oldRect.top, oldRect.bottom)});
-                if (!area.Empty()) {
-                    InvalidateWindowArea(w, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-                }
-            }
-        }
+        InvalidateAfterChange(w, change);
     }
 
     if (w->top && !(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && !(w->style & WS_CHILD)) {
@@ -215,10 +249,10 @@ BOOL SetWindowPosImpl(Window* w, HWND insertAfter, int x, int y, int cx, int cy,
         }
     }
 
-    if (!moved) {
+    if (!change.moved) {
         wp.flags |= kNoClientMove;
     }
-    if (!sized) {
+    if (!change.sized) {
         wp.flags |= kNoClientSize;
     }
     wp.x = w->rect.left;

@@ -78,6 +78,50 @@ LONG_PTR SetSpecial(Window& w, int index, LONG_PTR value, bool& known) {
     return old;
 }
 
+// The long and long-pointer forms differ only in the width of what they read and write
+// in the extra bytes (the special indexes are the same values, cut to the width asked
+// for), and in that the pointer form clears the last error when it succeeds.
+enum class LastErrorOnSuccess { Keep, Clear };
+
+template <typename Value>
+Value GetLong(HWND hWnd, int index) {
+    Window* w = FindWindowObject(hWnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    bool known = false;
+    const LONG_PTR v = GetSpecial(*w, index, known);
+    if (known) {
+        return static_cast<Value>(v);
+    }
+    Value out = 0;
+    if (ReadExtra(*w, index, out)) {
+        return out;
+    }
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+template <typename Value>
+Value SetLong(HWND hWnd, int index, Value value, LastErrorOnSuccess onSuccess) {
+    WindowRef ref = RefWindow(hWnd);
+    Window* w = FindWindowObject(hWnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    bool known = false;
+    const LONG_PTR old = SetSpecial(*w, index, value, known);
+    Value prev = static_cast<Value>(old);
+    if (known || (ReadExtra(*w, index, prev) && WriteExtra(*w, index, value))) {
+        if (onSuccess == LastErrorOnSuccess::Clear) {
+            SetLastError(ERROR_SUCCESS);
+        }
+        return prev;
+    }
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
 std::u16string PropKey(LPCWSTR name) {
     if (IS_INTRESOURCE(name)) {
         std::u16string key = u"#";
@@ -100,80 +144,16 @@ std::u16string PropKey(LPCWSTR name) {
 
 using namespace winapi;
 
-LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
-    Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    bool known = false;
-    const LONG_PTR v = GetSpecial(*w, nIndex, known);
-    if (known) {
-        return v;
-    }
-    LONG_PTR out = 0;
-    if (ReadExtra(*w, nIndex, out)) {
-        return out;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-}
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) { return GetLong<LONG_PTR>(hWnd, nIndex); }
 
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
-    WindowRef ref = RefWindow(hWnd);
-    Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    bool known = false;
-    const LONG_PTR old = SetSpecial(*w, nIndex, dwNewLong, known);
-    if (known) {
-        SetLastError(ERROR_SUCCESS);
-        return old;
-    }
-    LONG_PTR prev = 0;
-    if (ReadExtra(*w, nIndex, prev) && WriteExtra(*w, nIndex, dwNewLong)) {
-        SetLastError(ERROR_SUCCESS);
-        return prev;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
+    return SetLong<LONG_PTR>(hWnd, nIndex, dwNewLong, LastErrorOnSuccess::Clear);
 }
 
-LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
-    Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    bool known = false;
-    const LONG_PTR v = GetSpecial(*w, nIndex, known);
-    if (known) {
-        return static_cast<LONG>(v);
-    }
-    LONG out = 0;
-    if (ReadExtra(*w, nIndex, out)) {
-        return out;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-}
+LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) { return GetLong<LONG>(hWnd, nIndex); }
 
 LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
-    WindowRef ref = RefWindow(hWnd);
-    Window* w = FindWindowObject(hWnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    bool known = false;
-    const LONG_PTR old = SetSpecial(*w, nIndex, dwNewLong, known);
-    if (known) {
-        return static_cast<LONG>(old);
-    }
-    LONG prev = 0;
-    if (ReadExtra(*w, nIndex, prev) && WriteExtra(*w, nIndex, dwNewLong)) {
-        return prev;
-    }
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
+    return SetLong<LONG>(hWnd, nIndex, dwNewLong, LastErrorOnSuccess::Keep);
 }
 
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
