@@ -11,6 +11,8 @@
 //  - the time from the lift's report to the last redraw, and whether that redraw shows
 //    the lift (the "删除" rows);
 //  - mirel's peak resident memory.
+// MIREL_FLOOD_REALTIME=1 runs the program, the server and the writer in the real-time
+// class, so that a machine busy with other work does not keep them waiting.
 // A redraw is the damage of one frame: the rectangles the server reports within 5 ms of
 // each other. Needs root, as the scenes do.
 // The test framework's headers first: Xlib's macros (None, Bool) clash with its names.
@@ -20,6 +22,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <dirent.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -87,6 +90,26 @@ double WaitSeconds(pid_t pid) {
         closedir(dir);
     }
     return sum;
+}
+
+// Puts every thread of a process (0: this one) in the round-robin real-time class, so
+// that other work on the machine does not keep it waiting for a processor: the figures
+// of an idle machine, on one that is not. False when the system refuses.
+bool MakeRealTime(pid_t pid) {
+    const std::string tasks = "/proc/" + (pid == 0 ? std::string("self") : std::to_string(pid)) + "/task";
+    bool ok = true;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') {
+                continue;
+            }
+            sched_param param{};
+            param.sched_priority = 10;
+            ok = sched_setscheduler(static_cast<pid_t>(std::atoi(e->d_name)), SCHED_RR, &param) == 0 && ok;
+        }
+        closedir(dir);
+    }
+    return ok;
 }
 
 // A line of /proc/PID/status in kB ("VmHWM", "VmRSS").
@@ -183,7 +206,8 @@ Gaps GapsBetween(const std::vector<std::uint32_t>& redraws, std::uint32_t from, 
         sum += v;
     }
     g.mean = sum / static_cast<double>(gaps.size());
-    g.p99 = gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(gaps.size()))) - 1)];
+    g.p99 = gaps[std::min(gaps.size() - 1,
+                          static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(gaps.size()))) - 1)];
     g.longest = gaps.back();
     return g;
 }
@@ -201,8 +225,8 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
     const Geometry g = m_server.GeometryOf(m_main);
     DamageWatch watch;
     ASSERT_TRUE(watch.Start(m_server.Name(), m_main)) << "the server has no damage extension";
-    std::printf("flood: window %dx%d, %d fingers at 1000 reports a second for %d s, then all lift\n", g.width,
-                g.height, kFingers, seconds);
+    std::printf("flood: window %dx%d, %d fingers at 1000 reports a second for %d s, then all lift\n", g.width, g.height,
+                kFingers, seconds);
 
     // Each finger circles a centre of its own below the list, a pixel or two a report.
     const auto place = [&](int f, long step) {
@@ -220,6 +244,13 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
     const pid_t pid = m_mirel.Pid();
     const std::uint32_t start = ServerNowMs();
     const pid_t server = m_server.ServerPid();
+    // MIREL_FLOOD_REALTIME=1: the program, the server and the panel's writer take the
+    // processor before other work (see MakeRealTime).
+    if (const char* rt = std::getenv("MIREL_FLOOD_REALTIME"); rt != nullptr && std::atoi(rt) != 0) {
+        const bool ok = MakeRealTime(pid) && MakeRealTime(server) && MakeRealTime(0);
+        std::printf("flood: real-time scheduling for mirel, the server and the writer%s\n",
+                    ok ? "" : " (REFUSED for some: figures as without it)");
+    }
     std::vector<double> cpuAt{CpuSeconds(pid)}, serverCpuAt{CpuSeconds(server)};
     std::vector<double> waitAt{WaitSeconds(pid)}, serverWaitAt{WaitSeconds(server)};
     std::vector<long> reportsAt{0};

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
             std::printf("the frame of %zu points was not drawn: wrong pixel\n", points);
             ++failures;
         }
-        std::printf("%-10zu %12.2f %12.1f\n", points, best * 1000, points > 0 ? best * 1e9 / static_cast<double>(points) : 0.0);
+        std::printf("%-10zu %12.2f %12.1f\n", points, best * 1000,
+                    points > 0 ? best * 1e9 / static_cast<double>(points) : 0.0);
     }
     target.Detach();
     SelectObject(dc, old);

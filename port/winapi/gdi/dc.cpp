@@ -240,7 +240,7 @@ namespace {
 }  // namespace winapi::gdi
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
-    DcData* dc = GetDc(hdc);
+    DcData* dc = GetDrawingDc(hdc);
     Object* o = Lookup(h, Kind::Free);
     if (dc && o && o->kind == Kind::Brush) {
         // A brush first, as a frame selects one per dot: its value is all that drawing

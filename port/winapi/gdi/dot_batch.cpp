@@ -17,6 +17,7 @@ namespace winapi::gdi {
 
 constinit DotBatch g_dots;
 constinit const DcData* g_dotOwner = nullptr;
+constinit HDC g_dotOwnerHandle = nullptr;
 
 namespace {
 
@@ -143,7 +144,7 @@ bool DeferDotSlowly(Surface& surface, const RECT& box, int w, int h, const Ellip
     if (b.surface) {
         WriteDeferredDots(*b.surface);
     }
-    g_dotOwner = nullptr;
+    ClearDotOwner();
     b.surface = &surface;
     b.w = w;
     b.h = h;
@@ -178,7 +179,7 @@ void WriteDeferredDots(Surface& surface) noexcept {
     }
     gdi::WriteBatch(b);
     b.surface = nullptr;
-    gdi::g_dotOwner = nullptr;
+    gdi::ClearDotOwner();
 }
 
 void DropDeferredDots(Surface& surface) noexcept {
@@ -187,7 +188,7 @@ void DropDeferredDots(Surface& surface) noexcept {
     if (b.surface == &surface) {
         b.count = 0;
         b.surface = nullptr;
-        gdi::g_dotOwner = nullptr;
+        gdi::ClearDotOwner();
     }
 }
 

@@ -53,14 +53,15 @@ struct DotBatch {
 };
 extern DotBatch g_dots;
 
-// Makes `dc` the batch's owner, whose dots Ellipse notes at once: the batch has just
+// Makes `dc` (handle `hdc`) the batch's owner, whose dots Ellipse notes at once: the batch has just
 // taken a dot of `dc` (so its key is dc's), and dc draws in colour.
-MIREL_GDI_INLINE void ClaimDots(const DcData& dc) noexcept {
+MIREL_GDI_INLINE void ClaimDots(const DcData& dc, HDC hdc) noexcept {
     DotBatch& b = g_dots;
     if (dc.monochrome || b.surface != dc.surface.get()) {
         return;
     }
     g_dotOwner = &dc;
+    g_dotOwnerHandle = hdc;
     b.dx = static_cast<long long>(dc.state.viewportOrg.x) + dc.origin.x;
     b.dy = static_cast<long long>(dc.state.viewportOrg.y) + dc.origin.y;
     b.xFrom = static_cast<long long>(b.box.left) - b.w + 1;

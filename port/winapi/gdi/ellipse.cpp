@@ -275,7 +275,7 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
         // A memory DC clipped to its bitmap: the dot waits with the others like it, or
         // each row of the figure is clamped to the one clip box and written out.
         if (DeferDot(*dc->surface, box, w, h, mask->rows.data(), hasPen, pen, rc.left, rc.top, brush)) {
-            ClaimDots(*dc);
+            ClaimDots(*dc, hdc);
         } else {
             StampFigure(*dc, *mask, rc.left, rc.top, j0, j1, hasPen, pen, brush);
         }
@@ -329,7 +329,7 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
         (void)SelectedBrushPixel(*dc, &brush);
         if (DeferDot(*dc->surface, box, mask->w, mask->h, mask->rows.data(), hasPen, pen, static_cast<int>(x),
                      static_cast<int>(y), brush)) {
-            ClaimDots(*dc);
+            ClaimDots(*dc, hdc);
         } else {
             StampFigure(*dc, *mask, static_cast<int>(x), static_cast<int>(y), static_cast<int>(j0),
                         static_cast<int>(j1), hasPen, pen, brush);
@@ -343,17 +343,15 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
 }  // namespace winapi::gdi
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    // A trail's dot first, the same size as the last figure drawn, filled, on a DC
-    // clipped to one box whose clip is up to date: a frame draws a million of these,
-    // and every store on the way costs while the dots' own stores wait for memory, so
-    // this way keeps to few calls and few values. Anything else takes the general way.
-    DcData* dc = GetDc(hdc);
+    // A trail's dot first, on the DC whose dots went into the dot batch last with
+    // nothing changed since (see gdi/dot_batch.h): only the brush and the place are new,
+    // and the dot is noted for the batch to paint. A frame draws a million of these, so
+    // this way keeps to a few tests of values at hand. Anything else takes the general
+    // way.
     DotBatch& b = g_dots;
-    // The DC whose dots went into the batch last, nothing changed since: only the brush
-    // and the place are new, and the dot is noted for the batch to paint.
-    if (dc != nullptr && dc == g_dotOwner && static_cast<long long>(right) - left == b.w &&
+    if (hdc == g_dotOwnerHandle && hdc != nullptr && static_cast<long long>(right) - left == b.w &&
         static_cast<long long>(bottom) - top == b.h && b.count < kDotsPerBatch) {
-        const BrushData& brush = dc->state.brushValue;
+        const BrushData& brush = g_dotOwner->state.brushValue;
         if (brush.style != BS_NULL && brush.sysColourIndex != -2) {
             const long long x = left + b.dx, y = top + b.dy;
             if (x >= b.xFrom && x <= b.xTo && y >= b.yFrom && y <= b.yTo) {
@@ -364,5 +362,5 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
             return TRUE;
         }
     }
-    return EllipseAtLength(dc, hdc, left, top, right, bottom);
+    return EllipseAtLength(GetDc(hdc), hdc, left, top, right, bottom);
 }

@@ -221,11 +221,24 @@ MIREL_GDI_INLINE const Rgn& CompositeClip(DcData& dc) noexcept {
 // The DC whose dots go straight into the dot batch (see gdi/dot_batch.h), or none: it is
 // forgotten whenever anything changes that its dots depend on (the clip, the pen, the
 // origin, the bitmap) or the DC goes away.
+// Its handle too, so that the calls of a frame find it without looking the handle up.
 extern const DcData* g_dotOwner;
+extern HDC g_dotOwnerHandle;
+inline void ClearDotOwner() noexcept {
+    g_dotOwner = nullptr;
+    g_dotOwnerHandle = nullptr;
+}
 inline void ForgetDotOwner(const DcData& dc) noexcept {
     if (g_dotOwner == &dc) {
-        g_dotOwner = nullptr;
+        ClearDotOwner();
     }
+}
+// The DC behind `hdc`, or nullptr: the dot batch's owner without a lookup.
+[[nodiscard]] MIREL_GDI_INLINE DcData* GetDrawingDc(HDC hdc) noexcept {
+    if (hdc == g_dotOwnerHandle && hdc != nullptr) {
+        return const_cast<DcData*>(g_dotOwner);
+    }
+    return GetDc(hdc);
 }
 inline void InvalidateClip(DcData& dc) noexcept {
     dc.compositeDirty = true;
