@@ -342,6 +342,9 @@ MIREL_GDI_INLINE void StampFigure(DcData& dc, const EllipseMask& mask, int left,
 }  // namespace
 }  // namespace winapi::gdi
 
+using namespace winapi;
+using namespace winapi::gdi;
+
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     // A trail's dot first, on the DC whose dots went into the dot batch last with
     // nothing changed since (see gdi/dot_batch.h): only the brush and the place are new,
