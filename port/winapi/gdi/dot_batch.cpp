@@ -41,12 +41,13 @@ MIREL_GDI_INLINE void PaintDot(std::uint32_t* pixels, std::size_t width, const D
     const RECT& box = b.box;
     const int j0 = std::max(0, box.top - top), j1 = std::min(b.h, box.bottom - top);
     const int clipLeft = box.left - left, clipRight = box.right - left;
-    std::uint32_t* row = pixels + static_cast<std::size_t>(top + j0) * width + static_cast<std::size_t>(left);
+    // Each row from its first pixel on: a dot cut by the left edge starts before it.
+    std::uint32_t* row = pixels + static_cast<std::size_t>(top + j0) * width;
     if (clipLeft <= 0 && clipRight >= b.w) {
         for (int j = j0; j < j1; ++j, row += width) {
             const EllipseRow& r = g_rows[static_cast<std::size_t>(j)];
-            FillRun(row + r.x0, r.x1 - r.x0, b.pen);
-            FillRun(row + r.in0, r.in1 - r.in0, brush);
+            FillRun(row + (left + r.x0), r.x1 - r.x0, b.pen);
+            FillRun(row + (left + r.in0), r.in1 - r.in0, brush);
         }
         return;
     }
@@ -57,9 +58,9 @@ MIREL_GDI_INLINE void PaintDot(std::uint32_t* pixels, std::size_t width, const D
             continue;
         }
         const int in0 = std::clamp(r.in0, a, e), in1 = std::clamp(r.in1, in0, e);
-        FillRun(row + a, in0 - a, b.pen);
-        FillRun(row + in0, in1 - in0, brush);
-        FillRun(row + in1, e - in1, b.pen);
+        FillRun(row + (left + a), in0 - a, b.pen);
+        FillRun(row + (left + in0), in1 - in0, brush);
+        FillRun(row + (left + in1), e - in1, b.pen);
     }
 }
 
