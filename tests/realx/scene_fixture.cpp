@@ -243,6 +243,26 @@ bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint3
                                          << limit.count() << " ms; it shows " << shown;
 }
 
+bool SceneTest::RowShown(const std::u16string& text, int rows) const {
+    const std::vector<std::uint32_t> expected = DrawLine(text, kLineWidth);
+    const Screenshot shot = m_server.Shoot();
+    for (int row = 0; row < rows; ++row) {
+        // The header and the column titles come first.
+        if (LineIs(shot, 2 + row, expected, 0, kLineWidth)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult SceneTest::WaitRowText(const std::u16string& text, int rows, milliseconds limit) {
+    if (WaitUntil([&] { return RowShown(text, rows); }, limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "none of the first " << rows
+                                         << " record rows showed the expected row within " << limit.count() << " ms";
+}
+
 ::testing::AssertionResult SceneTest::WaitWindow(const std::string& title, bool shown, Window* found,
                                                  milliseconds limit) {
     Window w = 0;
