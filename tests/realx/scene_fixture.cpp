@@ -75,7 +75,10 @@ void SceneTest::SetUp() {
 }
 
 void SceneTest::StartMirel() {
-    ASSERT_EQ(m_mirel.Start({REALX_MIREL}, {"DISPLAY=" + m_server.Name()}, m_mirelLog), "");
+    // MIREL_REALX_PROGRAM runs another build of the program (an older one, to compare).
+    const char* program = std::getenv("MIREL_REALX_PROGRAM");
+    const std::string path = program != nullptr && *program != 0 ? program : REALX_MIREL;
+    ASSERT_EQ(m_mirel.Start({path}, {"DISPLAY=" + m_server.Name()}, m_mirelLog), "");
     ASSERT_TRUE(WaitWindow("Mirel", true, &m_main));
     // The first frame is up once the hint shows below the button.
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
