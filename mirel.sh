@@ -7,6 +7,8 @@
 #   ./mirel.sh package  build mirel_<version>_<arch>.deb in build/
 #   ./mirel.sh windows  build the 32-bit Windows Mirel.exe
 #   ./mirel.sh windows-i386  run it and the i686 test programs on an emulated i386 PC
+#   ./mirel.sh bench    the frame benchmarks, the ten-finger flood on a real Xorg, and
+#                       the Windows build's frame cost under Wine (figures, not tests)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -30,7 +32,7 @@ style_packages=(clang-format-16 clang-tidy shellcheck)
 # manager, Xwayland under a headless weston, and the XI tools that inspect them.
 realx_packages=(
   xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-input-evdev openbox xinput
-  weston xwayland
+  weston xwayland libxdamage-dev
 )
 # Packaging and desktop-integration checks.
 package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
@@ -374,11 +376,49 @@ cmd_windows_i386() {
   return "$rc"
 }
 
+# The figures of ./mirel.sh bench: the frame of the real dialog by trail length against
+# the plain span-stamping loop, with what each call of a dot costs; the ten-finger flood
+# on a real Xorg (MIREL_FLOOD_SECONDS long, 60 by default; it needs root, as the
+# real-server tests do); the Windows build's frame under Wine's GDI where mingw-w64 and
+# wine64 are installed. MIREL_BENCH_FILTER picks bench_frame's cases.
+cmd_bench() {
+  install_packages "${linux_packages[@]}" "${realx_packages[@]}"
+  configure
+  build bench_frame realx-flood-bench mirel
+  say "bench_frame (the frame of the real dialog, and the span-stamping loop beside it)"
+  "$build_dir/bench/bench_frame" \
+    --benchmark_filter="${MIREL_BENCH_FILTER:-BM_(EraseBackground|SpanStamp|EraseOverSpanStamp|DotCalls)/}" \
+    --benchmark_repetitions="${MIREL_BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true
+  if [ "$(id -u)" -eq 0 ] && [ -x /usr/lib/xorg/Xorg ]; then
+    say "the flood on a real Xorg (${MIREL_FLOOD_SECONDS:-60} s)"
+    MIREL_FLOOD_SECONDS="${MIREL_FLOOD_SECONDS:-60}" "$build_dir/tests/realx/realx-flood-bench" \
+      --gtest_brief=1 || say "the flood did not run to its end"
+  else
+    say "the flood needs root and Xorg (xserver-xorg-core): skipped"
+  fi
+  if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 && { [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1; }; then
+    local out64="$here/build-windows64"
+    if [ ! -f "$out64/build.ninja" ]; then
+      cmake -S "$here" -B "$out64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-x86_64-w64-mingw32.cmake" >"$out64.configure.log" 2>&1 || {
+        cat "$out64.configure.log" >&2
+        return 1
+      }
+    fi
+    build_dir="$out64" build mirel_frame_cost
+    say "the Windows build's frame under Wine's GDI"
+    "$here/tests/windows_build/wine-run.sh" "$out64/tests/windows_build/mirel_frame_cost.exe"
+  else
+    say "mingw-w64 or wine64 is not installed: no frame cost under Wine"
+  fi
+}
+
 case "${1:-run}" in
   run) cmd_run ;;
   test) cmd_test ;;
   package) cmd_package ;;
   windows) cmd_windows ;;
   windows-i386) cmd_windows_i386 ;;
-  *) say "usage: ./mirel.sh [run|test|package|windows|windows-i386]"; exit 2 ;;
+  bench) cmd_bench ;;
+  *) say "usage: ./mirel.sh [run|test|package|windows|windows-i386|bench]"; exit 2 ;;
 esac

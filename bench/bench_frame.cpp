@@ -12,6 +12,7 @@
 //    clipped to it;
 //  - BM_EraseOverSpanStamp: the two side by side, alternating in one process, with the
 //    ratio of their times (the erase's own processor time is the iteration time);
+//  - BM_DotCalls: what each call a dot makes costs (see there);
 //  - BM_ResizeXWindow: the X window made 40 pixels smaller and larger again, each step
 //    through the driver and the X server, with the repaint the larger size calls for;
 //  - BM_ResizeStorm: another client resizes the window 150 times in 0.3 s, as a window
@@ -23,6 +24,7 @@
 #include "bench_support.h"
 #include "canvas.h"
 #include "compose_frame.h"
+#include "finger_trail.h"
 
 #include "null/null_driver.h"
 #include "x11/x11_connection.h"
@@ -43,46 +45,13 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+using bench::FingerTrail;
+using bench::kHeight;
+using bench::kLastColour;
+using bench::kLastX;
+using bench::kLastY;
+using bench::kWidth;
 constexpr UINT kRedrawNow = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
-// The last dot of every trail, away from the button and the list: drawn over all the
-// others, so its centre must show its colour once a frame is complete.
-constexpr LONG kLastX = 1200;
-constexpr LONG kLastY = 700;
-constexpr COLORREF kLastColour = RGB(0x12, 0x34, 0x56);
-
-Trail FingerTrail(std::size_t count) {
-    static const COLORREF colours[10] = {0x00000000, 0x000000FF, 0x00007C7C, 0x00867C00, 0x0000FF00,
-                                         0x00FF0000, 0x00FFFF00, 0x0000DEDE, 0x00DE00DE, 0x002D16DC};
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> step(-3, 3);
-    std::uniform_int_distribution<int> startX(0, kWidth - 1), startY(40, kHeight - 1);
-    Trail trail;
-    if (count == 0) {
-        return trail;
-    }
-    LONG x[10], y[10];
-    for (int f = 0; f < 10; ++f) {
-        x[f] = startX(random);
-        y[f] = startY(random);
-    }
-    // Each touch report moves every finger a few pixels; a finger that leaves the
-    // window starts again elsewhere, as a new stroke.
-    while (trail.size() + 1 < count) {
-        for (int f = 0; f < 10 && trail.size() + 1 < count; ++f) {
-            x[f] += step(random);
-            y[f] += step(random);
-            if (x[f] < 0 || x[f] >= kWidth || y[f] < 0 || y[f] >= kHeight) {
-                x[f] = startX(random);
-                y[f] = startY(random);
-            }
-            trail.push_back({x[f], y[f], colours[f]});
-        }
-    }
-    trail.push_back({kLastX, kLastY, kLastColour});
-    return trail;
-}
 
 CString TenContactText() {
     CString text(_T("共 10 点 \n ID\tX\tY\n"));
@@ -303,6 +272,95 @@ void BM_EraseOverSpanStamp(benchmark::State& state) {
     winapi::SetDriver(nullptr);
 }
 
+// What each call a frame makes for a dot costs, on a memory DC and bitmap like the
+// frame's, over the same trail: each counter is nanoseconds per dot (processor time).
+//  - create_ns, delete_ns: CreateSolidBrush for a thousand dots, then DeleteObject of
+//    those brushes (each brush in a slot of its own);
+//  - brush_ns: CreateSolidBrush and DeleteObject of that brush at once, dot by dot, as
+//    a frame's slots are reused;
+//  - select_ns: the frame's turn of brushes (the new one selected, the one before
+//    deleted) less brush_ns;
+//  - ellipse_ns: the whole turn with the Ellipse, and the dots painted (a pixel read
+//    after the last), less the turn without it;
+//  - dot_ns: the whole turn with the Ellipse.
+void BM_DotCalls(benchmark::State& state) {
+    using Clock = ThreadClock;
+    const auto points = static_cast<std::size_t>(state.range(0));
+    const Trail trail = FingerTrail(points);
+    Canvas like(1, 1);
+    HDC dc = ::CreateCompatibleDC(like.dc());
+    HBITMAP bitmap = ::CreateCompatibleBitmap(like.dc(), kWidth, kHeight);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    HGDIOBJ oldBrush = ::GetCurrentObject(dc, OBJ_BRUSH);
+    const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double>(b - a).count();
+    };
+    // The frame's turn of brushes, with or without the ellipse.
+    const auto turn = [&](bool ellipse) {
+        RECT all{0, 0, kWidth, kHeight};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        HBRUSH previous = nullptr;
+        for (const TrailPoint& p : trail) {
+            HBRUSH brush = ::CreateSolidBrush(p.colour);
+            ::SelectObject(dc, brush);
+            if (previous) {
+                ::DeleteObject(previous);
+            }
+            if (ellipse) {
+                ::Ellipse(dc, p.x - kDotRadius, p.y - kDotRadius, p.x + kDotRadius, p.y + kDotRadius);
+            }
+            previous = brush;
+        }
+        ::SelectObject(dc, oldBrush);
+        ::DeleteObject(previous);
+        benchmark::DoNotOptimize(::GetPixel(dc, kLastX, kLastY));
+    };
+    double create = 0, remove = 0, pair = 0, select = 0, dot = 0;
+    std::vector<HBRUSH> brushes(1000);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < trail.size(); i += brushes.size()) {
+            const std::size_t n = std::min(brushes.size(), trail.size() - i);
+            const Clock::time_point a = Clock::now();
+            for (std::size_t k = 0; k < n; ++k) {
+                brushes[k] = ::CreateSolidBrush(trail[i + k].colour);
+            }
+            const Clock::time_point b = Clock::now();
+            for (std::size_t k = 0; k < n; ++k) {
+                ::DeleteObject(brushes[k]);
+            }
+            const Clock::time_point c = Clock::now();
+            create += seconds(a, b);
+            remove += seconds(b, c);
+        }
+        const Clock::time_point start = Clock::now();
+        for (const TrailPoint& p : trail) {
+            ::DeleteObject(::CreateSolidBrush(p.colour));
+        }
+        pair += seconds(start, Clock::now());
+        const Clock::time_point a = Clock::now();
+        turn(false);
+        const Clock::time_point b = Clock::now();
+        turn(true);
+        const Clock::time_point c = Clock::now();
+        select += seconds(a, b);
+        dot += seconds(b, c);
+    }
+    if (::GetPixel(dc, kLastX, kLastY) != Expected(points)) {
+        state.SkipWithError("the dots were not drawn: wrong pixel after the loop");
+    }
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    const double perDot = 1e9 / (static_cast<double>(points) *
+                                 static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    state.counters["create_ns"] = create * perDot;
+    state.counters["delete_ns"] = remove * perDot;
+    state.counters["brush_ns"] = pair * perDot;
+    state.counters["select_ns"] = (select - pair) * perDot;
+    state.counters["ellipse_ns"] = (dot - select) * perDot;
+    state.counters["dot_ns"] = dot * perDot;
+}
+
 // The X11 driver, opened once on the benchmark's own Xvfb.
 winapi::x11::X11Connection* OpenX11(std::string& why) {
     static bool opened = false;
@@ -511,6 +569,7 @@ void BM_ResizeStorm(benchmark::State& state) {
 BENCHMARK(BM_EraseBackground)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpanStamp)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EraseOverSpanStamp)->Arg(0)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DotCalls)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameToXWindow)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeXWindow)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeStorm)->Arg(0)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

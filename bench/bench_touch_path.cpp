@@ -1,5 +1,5 @@
 // The whole road of a touch report on Linux, from XInput 2.2 events to the main dialog's
-// touch state: the X11 event reader's XI handling (translation and batching, fed through
+// touch state: the X11 event reader's XI handling (translation and reports, fed through
 // its public entry point as the X server would feed it; no virtual X server makes touch
 // events), the user library's event pump and routing of each contact, WM_TOUCH, and the
 // real CMirelDlg::OnTouchMessage through its message map (GetTouchInputInfo,
@@ -78,14 +78,14 @@ void BM_TouchPath(benchmark::State& state) {
     dialog.m_run = [&](bench::CBenchDlg& d) {
         d.PlaceClient(100, 80, 640, 400);
         bench::Drain();
-        // The reader's batches are handed to the user library as the display driver hands
-        // them: for the dialog's window, through the event pump and the user library's
-        // routing of contacts.
+        // The reader's reports are handed to the user library as the display driver hands
+        // them, with the dialog's window for the reader's: through the event pump and the
+        // user library's routing of contacts.
         const winapi::DriverWindow dialogWindow = winapi::null::WindowAt(300, 200);
         const std::size_t handles = winapi::OpenTouchHandleCount();
         std::vector<double> xs(static_cast<std::size_t>(contacts));
-        // The reader hands a report's batch over once the next report has begun, so the
-        // batch delivered in an iteration is the previous iteration's report.
+        // The reader hands a report over once the next report has begun, so the report
+        // delivered in an iteration is the previous iteration's.
         Time report = 1;
         const auto touchDown = [&] {
             reader.ReadAll();
@@ -102,7 +102,11 @@ void BM_TouchPath(benchmark::State& state) {
             while (reader.Next(event)) {
                 if (event.type == winapi::DriverEventType::Touch) {
                     ++batches;
-                    winapi::null::Touch(dialogWindow, std::move(event.touches));
+                    event.window = dialogWindow;
+                    for (winapi::DriverContact& c : event.contacts) {
+                        c.window = dialogWindow;
+                    }
+                    winapi::null::PostEvent(std::move(event));
                 }
             }
             bench::Drain();
@@ -112,7 +116,7 @@ void BM_TouchPath(benchmark::State& state) {
         (void)deliver();
         std::size_t batches = 0;
         for (auto _ : state) {
-            // One read of the X queue: every contact's update, then the batches it gives.
+            // One read of the X queue: every contact's update, then the report it gives.
             ++report;
             reader.ReadAll();
             for (int i = 0; i < contacts; ++i) {
@@ -133,9 +137,9 @@ void BM_TouchPath(benchmark::State& state) {
         }
         const bool listed = !d.Touch().m_infoText.IsEmpty();
         // The fingers lift, so that nothing of this run is still down for the next; the
-        // lifts' own batch holds the primary contact, so the reader hands it over once
-        // the longer wait of such a batch has passed (a millisecond more, for the
-        // clock's rounding).
+        // lifts' own report holds the touch that emulates the pointer, so the reader hands
+        // it over once the longer wait of such a report has passed (a millisecond more,
+        // for the clock's rounding).
         ++report;
         reader.ReadAll();
         for (int i = 0; i < contacts; ++i) {
@@ -144,9 +148,9 @@ void BM_TouchPath(benchmark::State& state) {
             reader.OnXiEvent(e.evtype, &e);
         }
         (void)deliver();
-        ::Sleep(static_cast<DWORD>(winapi::x11::X11EventQueue::kPrimaryFrameWaitMs + 1));
+        ::Sleep(static_cast<DWORD>(winapi::x11::X11EventQueue::kPointerReportWaitMs + 1));
         (void)deliver();
-        // The dialog took every batch, one per report, and closed every handle.
+        // The dialog took every report, one WM_TOUCH each, and closed every handle.
         if (batches != static_cast<std::size_t>(state.iterations()) || !listed ||
             winapi::OpenTouchHandleCount() != handles) {
             state.SkipWithError("the reports did not all reach the dialog, or handles were left open");

@@ -1,8 +1,8 @@
-// The user library's touch routing on the null driver: panel frames through the event
+// The user library's touch routing on the null driver: panel reports through the event
 // pump, the routing of each contact, WM_TOUCH and a window procedure that does what the
 // main dialog does. Items are records, so the figures read as time per record.
-//   BM_RouteMoves: contacts that are down move a pixel per frame (the common case).
-//   BM_RouteTaps:  contacts land and lift in alternate frames, so every other frame
+//   BM_RouteMoves: contacts that are down move a pixel per report (the common case).
+//   BM_RouteTaps:  contacts land and lift in alternate reports, so every other report
 //                  hit-tests each contact among the window's children.
 #include <windows.h>
 
@@ -50,9 +50,9 @@ void Pump() {
     }
 }
 
-// One frame of the panel, taken all the way to the touch state.
-void OneFrame(const std::vector<TOUCHINPUT>& frame) {
-    nd::TouchFrame(frame);
+// One report of the panel, taken all the way to the touch state.
+void OneReport(const std::vector<nd::NullContact>& report) {
+    nd::TouchReport(report);
     Pump();
     benchmark::DoNotOptimize(g_state.m_infoText.GetString());
     if (g_state.m_trail.size() >= kTrailLimit) {
@@ -60,13 +60,8 @@ void OneFrame(const std::vector<TOUCHINPUT>& frame) {
     }
 }
 
-TOUCHINPUT Record(int i, LONG x, DWORD flags) {
-    TOUCHINPUT r{};
-    r.dwID = static_cast<DWORD>(i + 1);
-    r.x = x * 100;
-    r.y = 300 * 100;
-    r.dwFlags = flags | (i == 0 ? TOUCHEVENTF_PRIMARY : 0);
-    return r;
+nd::NullContact Record(int i, LONG x, winapi::DriverTouchPhase phase) {
+    return nd::NullContact{0, static_cast<std::uint32_t>(i + 1), phase, x * 100, 300 * 100};
 }
 
 void BM_RouteMoves(benchmark::State& bench) {
@@ -76,19 +71,19 @@ void BM_RouteMoves(benchmark::State& bench) {
         bench.SkipWithError("no window to deliver to");
         return;
     }
-    std::vector<TOUCHINPUT> frame;
+    std::vector<nd::NullContact> report;
     for (int i = 0; i < contacts; ++i) {
-        frame.push_back(Record(i, 150 + 40 * i, TOUCHEVENTF_DOWN));
+        report.push_back(Record(i, 150 + 40 * i, winapi::DriverTouchPhase::Begin));
     }
-    nd::TouchFrame(frame);
+    nd::TouchReport(report);
     Pump();
     LONG step = 0;
     for (auto _ : bench) {
         step = (step + 1) % 30;
         for (int i = 0; i < contacts; ++i) {
-            frame[static_cast<std::size_t>(i)] = Record(i, 150 + 40 * i + step, TOUCHEVENTF_MOVE);
+            report[static_cast<std::size_t>(i)] = Record(i, 150 + 40 * i + step, winapi::DriverTouchPhase::Update);
         }
-        OneFrame(frame);
+        OneReport(report);
     }
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * contacts);
     DestroyWindow(hwnd);
@@ -101,14 +96,15 @@ void BM_RouteTaps(benchmark::State& bench) {
         bench.SkipWithError("no window to deliver to");
         return;
     }
-    std::vector<TOUCHINPUT> frame(static_cast<std::size_t>(contacts));
+    std::vector<nd::NullContact> report(static_cast<std::size_t>(contacts));
     bool down = false;
     for (auto _ : bench) {
         down = !down;
         for (int i = 0; i < contacts; ++i) {
-            frame[static_cast<std::size_t>(i)] = Record(i, 150 + 40 * i, down ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP);
+            report[static_cast<std::size_t>(i)] =
+                Record(i, 150 + 40 * i, down ? winapi::DriverTouchPhase::Begin : winapi::DriverTouchPhase::End);
         }
-        OneFrame(frame);
+        OneReport(report);
     }
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * contacts);
     DestroyWindow(hwnd);

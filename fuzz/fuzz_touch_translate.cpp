@@ -1,12 +1,12 @@
 // XInput 2.2 device events into TouchTranslator: random event types (touch and not),
 // touch IDs and source devices that repeat or collide, flags, timestamps, coordinates
-// including NaN, infinities and values far beyond the screen, and devices that vanish
-// in the middle of a touch, lifts reported early at a pending end, and sequences that
-// are not ours to report. A small model of the contacts checks each record: the same
-// contact keeps its dwID while it lives, no two live contacts share one, the flags follow
-// the event type, one primary for all devices (the first that lands while none is
-// down, until it lifts), windows destroyed under contacts, and positions are the root
-// coordinates in hundredths, rounded and saturated.
+// including NaN, infinities and values far beyond the screen, devices that vanish and
+// windows destroyed in the middle of a touch, lifts reported early at a pending end, and
+// touches a popup's pointer grab holds. A small model of the sequences checks each
+// contact: the phase follows the event type (a pending end is the lift), nothing comes
+// of a sequence whose lift was reported or that X will say no more of until its
+// TouchEnd, a grab holds a sequence from its begin to its end, the fields are the
+// event's, and positions are the root coordinates in hundredths, rounded and saturated.
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 
@@ -115,28 +115,17 @@ void CheckCoordinate(double root, LONG got) {
 
 Window PickWindow(std::uint8_t b) { return 0x100 + (b & 3); }
 
-struct Contact {
-    DWORD id = 0;
+struct Sequence {
     Window window = 0;
-    TOUCHINPUT last{};
+    bool grabbed = false;
 };
 
 struct Model {
-    std::map<Key, Contact> live;
-    // Sequences whose lift was reported (or that are ignored) before their TouchEnd: the
-    // translator keeps at most a few thousand, forgetting them all when full.
+    std::map<Key, Sequence> live;
+    // Sequences whose lift was reported (or that X says no more of) before their
+    // TouchEnd: the translator keeps at most a few thousand, forgetting them all when full.
     std::set<Key> finished;
-    // Ignored sequences still down, with their windows: while any is, nobody becomes
-    // primary. Bounded like the marks.
-    std::map<Key, Window> ignoredDown;
-    std::optional<Key> primary;
 
-    void Drop(const Key& key) {
-        live.erase(key);
-        if (primary == key) {
-            primary.reset();
-        }
-    }
     void Finish(const Key& key) {
         if (finished.size() >= 4096) {
             finished.clear();
@@ -163,121 +152,74 @@ void RunEvent(Input& in, TouchTranslator& translator, Model& model) {
     const std::uint8_t windowByte = in.Byte();
     event.event = windowByte < 0xC0 ? PickWindow(windowByte) : in.Word();
     event.time = in.Word();
+    // Now and then a popup of ours holds the pointer.
+    const bool pointerGrabbed = (flagByte & 0x30) == 0x30;
 
     const std::size_t liveBefore = translator.LiveContacts();
     const Key key{static_cast<std::uint32_t>(event.sourceid), static_cast<std::uint32_t>(event.detail)};
     const bool touch = event.evtype == XI_TouchBegin || event.evtype == XI_TouchUpdate || event.evtype == XI_TouchEnd;
-    // Now and then a begin is not ours to report: the rest of its sequence is dropped.
-    if (event.evtype == XI_TouchBegin && (flagByte & 0x30) == 0x30) {
-        translator.Ignore(event);
-        model.Drop(key);
-        model.Finish(key);
-        if (model.ignoredDown.size() >= 256) {
-            model.ignoredDown.clear();
-        }
-        model.ignoredDown[key] = event.event;
-        FUZZ_CHECK(translator.LiveContacts() == model.live.size());
-        return;
-    }
-    const std::optional<TOUCHINPUT> record = translator.Translate(event);
+    const std::optional<winapi::DriverContact> contact = translator.Translate(event, pointerGrabbed);
     if (!touch) {
-        FUZZ_CHECK(!record.has_value());
+        FUZZ_CHECK(!contact.has_value());
         FUZZ_CHECK(translator.LiveContacts() == liveBefore);
         return;
     }
+    const bool emulating = (event.flags & XITouchEmulatingPointer) != 0;
     const bool pendingEndFlag = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
-    if (event.evtype != XI_TouchUpdate || pendingEndFlag) {
-        model.ignoredDown.erase(key);
-    }
     if (event.evtype == XI_TouchBegin) {
         model.finished.erase(key);
+        model.live[key] = Sequence{event.event, emulating && pointerGrabbed};
     } else if (model.finished.count(key) != 0) {
-        // The lift of this sequence was reported already, or it is not ours.
-        FUZZ_CHECK(!record.has_value());
+        // The lift of this sequence was reported already, or X says no more of it.
+        FUZZ_CHECK(!contact.has_value());
         if (event.evtype == XI_TouchEnd) {
             model.finished.erase(key);
         }
         FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         return;
     }
-    FUZZ_CHECK(record.has_value());
-
-    // dwID: the contact's own while it lives, never one another live contact holds.
+    FUZZ_CHECK(contact.has_value());
     const auto known = model.live.find(key);
-    if (known != model.live.end()) {
-        FUZZ_CHECK(record->dwID == known->second.id);
-    } else {
-        for (const auto& [other, contact] : model.live) {
-            FUZZ_CHECK(record->dwID != contact.id);
-        }
-    }
-    // Flags by event type; PRIMARY on at most one live contact, kept until it lifts.
-    const DWORD primaryFlag = record->dwFlags & TOUCHEVENTF_PRIMARY;
-    const DWORD base = record->dwFlags & ~TOUCHEVENTF_PRIMARY;
+    using winapi::DriverTouchPhase;
     if (event.evtype == XI_TouchBegin) {
-        FUZZ_CHECK(base == (TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE));
+        FUZZ_CHECK(contact->phase == DriverTouchPhase::Begin);
     } else if (event.evtype == XI_TouchUpdate && !pendingEndFlag) {
-        FUZZ_CHECK(base == (TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE));
+        FUZZ_CHECK(contact->phase == DriverTouchPhase::Update);
     } else {
         // A pending end is the physical lift, reported at once.
-        FUZZ_CHECK(base == TOUCHEVENTF_UP);
+        FUZZ_CHECK(contact->phase == DriverTouchPhase::End);
     }
-    // One primary for all devices: the contact that lands flagged as emulating the
-    // pointer while no contact is down anywhere, until it lifts; nobody else, and no
-    // contact changes role on the way.
-    if (known == model.live.end() && (event.flags & XITouchEmulatingPointer) && model.live.empty() &&
-        model.ignoredDown.empty()) {
-        model.primary = key;
-    }
-    FUZZ_CHECK((primaryFlag != 0) == (model.primary == key));
+    FUZZ_CHECK(contact->grabbed == (known != model.live.end() && known->second.grabbed));
+    FUZZ_CHECK(contact->device == event.sourceid);
+    FUZZ_CHECK(contact->touchId == static_cast<std::uint32_t>(event.detail));
+    FUZZ_CHECK(contact->window == static_cast<winapi::DriverWindow>(event.event));
+    FUZZ_CHECK(contact->emulatesPointer == emulating);
+    CheckCoordinate(event.root_x, contact->x);
+    CheckCoordinate(event.root_y, contact->y);
+    FUZZ_CHECK(contact->time == static_cast<DWORD>(event.time));
 
-    CheckCoordinate(event.root_x, record->x);
-    CheckCoordinate(event.root_y, record->y);
-    FUZZ_CHECK(record->hSource == winapi::x11::TouchSourceHandle(event.sourceid) && record->hSource != nullptr);
-    FUZZ_CHECK(record->dwTime == static_cast<DWORD>(event.time));
-    FUZZ_CHECK(record->dwMask == 0 && record->dwExtraInfo == 0);
-
-    if (record->dwFlags & TOUCHEVENTF_UP) {
-        model.Drop(key);
+    if (contact->phase == DriverTouchPhase::End) {
+        model.live.erase(key);
         if (pendingEndFlag) {
             model.Finish(key);
         }
-    } else {
-        const Window window = known != model.live.end() ? known->second.window : event.event;
-        model.live[key] = Contact{record->dwID, window, *record};
+    } else if (known == model.live.end()) {
+        model.live[key] = Sequence{event.event, false};
     }
     FUZZ_CHECK(translator.LiveContacts() == model.live.size());
 }
 
-// The contacts that `pick` chooses lift where they were last seen, for the window they
-// touched, in the order the contacts were numbered, each once; late events of them
-// make no record.
+// X says nothing more of the sequences that `pick` chooses: they are forgotten, and
+// late events of them make nothing until their TouchEnd.
 template <typename Pick>
-void CheckLifts(Model& model, const std::vector<winapi::x11::SynthesizedLift>& lifts, Time time, Pick pick) {
-    std::vector<std::pair<Key, Contact>> expected;
+void ForgetWhere(Model& model, Pick pick) {
     for (auto it = model.live.begin(); it != model.live.end();) {
         if (pick(it->first, it->second)) {
-            expected.emplace_back(it->first, it->second);
-            if (model.primary == it->first) {
-                model.primary.reset();
-            }
             model.Finish(it->first);
             it = model.live.erase(it);
         } else {
             ++it;
         }
-    }
-    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.second.id < b.second.id; });
-    FUZZ_CHECK(lifts.size() == expected.size());
-    for (std::size_t i = 0; i < lifts.size(); ++i) {
-        const TOUCHINPUT& got = lifts[i].record;
-        const Contact& want = expected[i].second;
-        FUZZ_CHECK(lifts[i].window == want.window);
-        FUZZ_CHECK(lifts[i].source == static_cast<int>(expected[i].first.first));
-        FUZZ_CHECK(got.dwID == want.id && got.x == want.last.x && got.y == want.last.y &&
-                   got.hSource == want.last.hSource);
-        FUZZ_CHECK(got.dwFlags == (TOUCHEVENTF_UP | (want.last.dwFlags & TOUCHEVENTF_PRIMARY)));
-        FUZZ_CHECK(got.dwTime == static_cast<DWORD>(time));
     }
 }
 
@@ -293,20 +235,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op % 16 == 0) {
             // A device went away in the middle of its touches.
             const int device = PickDevice(in);
-            const Time time = in.Word();
-            std::erase_if(model.ignoredDown,
-                          [device](const auto& e) { return e.first.first == static_cast<std::uint32_t>(device); });
-            CheckLifts(model, translator.ForgetDevice(device, time), time, [device](const Key& key, const Contact&) {
+            translator.ForgetDevice(device);
+            ForgetWhere(model, [device](const Key& key, const Sequence&) {
                 return key.first == static_cast<std::uint32_t>(device);
             });
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else if (op % 16 == 1) {
             // A window was destroyed: X sends nothing more of its touches.
             const Window window = PickWindow(in.Byte());
-            const Time time = in.Word();
-            std::erase_if(model.ignoredDown, [window](const auto& e) { return e.second == window; });
-            CheckLifts(model, translator.ForgetWindow(window, time), time,
-                       [window](const Key&, const Contact& c) { return c.window == window; });
+            translator.ForgetWindow(window);
+            ForgetWhere(model, [window](const Key&, const Sequence& s) { return s.window == window; });
             FUZZ_CHECK(translator.LiveContacts() == model.live.size());
         } else {
             RunEvent(in, translator, model);

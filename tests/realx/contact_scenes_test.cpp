@@ -2,9 +2,11 @@
 // program something other than a plain landing, movement and lift of one panel's
 // fingers: a window closed under a finger, a finger on the open menu that the main
 // window has, one report over the menu and the main window, two panels at once, a panel
-// moved to another master pointer with fingers on it, and a tap on "清屏" reported
-// together with the next touch. Each is judged on the real server's screen.
+// moved to another master pointer with fingers on it, a tap on "清屏" reported
+// together with the next touch, and touches another client's grab takes. Each is judged
+// on the real server's screen.
 #include "scene_fixture.h"
+#include "touch_grabber.h"
 
 #include <algorithm>
 #include <functional>
@@ -333,6 +335,52 @@ TEST_P(ContactScene, DotReportedAfterATapOnClearSurvivesTheClear) {
         }
         EXPECT_EQ(erased, 0) << erased << " of " << kTries << " tries erased the dot reported after the tap";
     }
+}
+
+// Another client holds a touch grab on the root window and accepts every touch as it
+// begins, so the program sees each touch end as soon as it lands; the server's TouchEnd
+// of a taken touch may carry the coordinates of another touch of the same report. The
+// lift is listed where the contact was last reported: finger B's lift at B's position,
+// never at finger A's, which moved in the report that landed B.
+TEST_P(ContactScene, ATouchAnotherClientTakesLiftsWhereItWas) {
+    TouchGrabber grabber;
+    ASSERT_EQ(grabber.Start(m_server.Name()), "");
+    Down(0, kFingerA);
+    Frame();
+    ASSERT_TRUE(WaitPixel(Screen(kFingerA), kBlack)) << "A did not reach the window";
+    Move(0, kFingerASlid);
+    Down(1, {300, 150});
+    Frame();
+    const Point onB = Screen({300, 150});
+    std::uint32_t seen = 0;
+    ASSERT_TRUE(WaitDot(onB, seen)) << "B did not reach the window";
+    const auto row = [](int id, Point at) {
+        std::u16string text = u"";
+        for (const int n : {id, at.x, at.y}) {
+            for (const char c : std::to_string(n)) {
+                text += static_cast<char16_t>(c);
+            }
+            text += u'\t';
+        }
+        return text + kLiftLabel;
+    };
+    // The program numbers a contact with the server's touch ID, which the scene does not
+    // know: any small one will do, as long as the lift is listed at B's position.
+    const auto listedAt = [&](Point at) {
+        for (int id = 0; id <= 16; ++id) {
+            if (RowShown(row(id, at), 3)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return listedAt(onB); }, milliseconds(10000)))
+        << "B's lift is not listed at B's position";
+    EXPECT_FALSE(listedAt(Screen(kFingerASlid))) << "a lift is listed at A's slid position, where no finger lifted";
+    EXPECT_GE(grabber.Accepted(), 2);
+    Up(0);
+    Up(1);
+    Frame();
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ContactScene, ::testing::Values(Manager::kNone, Manager::kOpenbox), ManagerName);

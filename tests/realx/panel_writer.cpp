@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -180,7 +181,14 @@ std::string PanelWriter::Frame(std::chrono::milliseconds after) {
         std::this_thread::sleep_until(due);
     }
     m_lastFrame = std::chrono::steady_clock::now();
-    const ssize_t n = write(m_fd, events.data(), bytes);
+    ssize_t n = write(m_fd, events.data(), bytes);
+    // A reader that has fallen behind leaves the FIFO full; a writer that waits for it
+    // then sends at the rate the reader takes.
+    while (n < 0 && errno == EAGAIN && m_waitForReader) {
+        pollfd p{m_fd, POLLOUT, 0};
+        (void)poll(&p, 1, 1000);
+        n = write(m_fd, events.data(), bytes);
+    }
     if (n != static_cast<ssize_t>(bytes)) {
         return std::string("writing a frame to the panel failed: ") + (n < 0 ? std::strerror(errno) : "short write");
     }

@@ -56,6 +56,10 @@ public:
     // its own. A mistake in them is reported here, and that frame is dropped.
     std::string Hold();
 
+    // Frame() waits while the FIFO is full (the server reads more slowly than frames are
+    // sent) instead of failing: for a flood of frames, which goes at the server's pace.
+    void WaitForReader(bool wait) { m_waitForReader = wait; }
+
     // The events of the frame that Frame() would send now, for checking the encoding.
     std::vector<input_event> Pending() const;
     bool IsDown(int slot) const;
@@ -78,6 +82,7 @@ private:
                                            const std::vector<Change>& changes);
 
     int m_fd = -1;
+    bool m_waitForReader = false;
     std::chrono::steady_clock::time_point m_lastFrame{};
     int m_nextTrackingId = 1;
     std::array<Slot, kSlots> m_slots{};

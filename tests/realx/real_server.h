@@ -87,6 +87,8 @@ public:
     void SetSoftwareCursor(bool software) { m_softwareCursor = software; }
 
     Display* Dpy() const { return m_dpy; }
+    // The X server's process.
+    pid_t ServerPid() const { return m_xorg.Pid(); }
     const std::string& Name() const { return m_display; }
     // The FIFO of panel `index`; empty when there is no such panel.
     const std::string& Fifo(int index = 0) const;

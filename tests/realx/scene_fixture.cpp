@@ -75,7 +75,10 @@ void SceneTest::SetUp() {
 }
 
 void SceneTest::StartMirel() {
-    ASSERT_EQ(m_mirel.Start({REALX_MIREL}, {"DISPLAY=" + m_server.Name()}, m_mirelLog), "");
+    // MIREL_REALX_PROGRAM runs another build of the program (an older one, to compare).
+    const char* program = std::getenv("MIREL_REALX_PROGRAM");
+    const std::string path = program != nullptr && *program != 0 ? program : REALX_MIREL;
+    ASSERT_EQ(m_mirel.Start({path}, {"DISPLAY=" + m_server.Name()}, m_mirelLog), "");
     ASSERT_TRUE(WaitWindow("Mirel", true, &m_main));
     // The first frame is up once the hint shows below the button.
     ASSERT_TRUE(WaitFirstLine(kHintFirstLine));
@@ -238,6 +241,26 @@ bool SceneTest::FirstLineIs(const Screenshot& shot, const std::vector<std::uint3
     }
     return ::testing::AssertionFailure() << "record row " << row << " did not show the expected label within "
                                          << limit.count() << " ms; it shows " << shown;
+}
+
+bool SceneTest::RowShown(const std::u16string& text, int rows) const {
+    const std::vector<std::uint32_t> expected = DrawLine(text, kLineWidth);
+    const Screenshot shot = m_server.Shoot();
+    for (int row = 0; row < rows; ++row) {
+        // The header and the column titles come first.
+        if (LineIs(shot, 2 + row, expected, 0, kLineWidth)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult SceneTest::WaitRowText(const std::u16string& text, int rows, milliseconds limit) {
+    if (WaitUntil([&] { return RowShown(text, rows); }, limit)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "none of the first " << rows
+                                         << " record rows showed the expected row within " << limit.count() << " ms";
 }
 
 ::testing::AssertionResult SceneTest::WaitWindow(const std::string& title, bool shown, Window* found,

@@ -90,6 +90,12 @@ protected:
     // row (kLiftLabel) is how a scene knows that the lift's batch is on the screen.
     ::testing::AssertionResult WaitRowLabel(int row, const std::u16string& label,
                                             milliseconds limit = milliseconds(10000));
+    // Whether one of the first `rows` record rows shows exactly `text` (ID, X, Y and the
+    // label, tab-separated, as the program formats a row) on the screen now; and a wait
+    // until one does.
+    bool RowShown(const std::u16string& text, int rows = 10) const;
+    ::testing::AssertionResult WaitRowText(const std::u16string& text, int rows = 10,
+                                           milliseconds limit = milliseconds(10000));
     // Waits for a viewable window titled `title` (true) or for there being none.
     ::testing::AssertionResult WaitWindow(const std::string& title, bool shown, Window* found = nullptr,
                                           milliseconds limit = milliseconds(10000));

@@ -1,6 +1,7 @@
 // The touch scenes of a technician at a real panel: Xorg's own evdev driver reads the
 // scripted panel, the server's touch and pointer-emulation code delivers the touches,
 // and the real mirel binary draws; each scene is judged on the server's screen.
+#include "other_client.h"
 #include "scene_fixture.h"
 
 #include <sys/ipc.h>
@@ -268,6 +269,35 @@ std::vector<int> SegmentsMadeBy(pid_t pid) {
     return found;
 }
 
+// Another client sends the main window a synthetic ConfigureNotify that places it at
+// (500,300), or writes the window manager's "minimised" on it. Neither is so: a finger
+// still leaves its dot under it, and a finger on "清屏" still clears, which shows the
+// window painting its hint rather than an icon on black.
+TEST_P(SceneTest, WhatAnotherClientForgesIsNotBelieved) {
+    struct Forgery {
+        const char* what;
+        void (*forge)(Display*, Window);
+    };
+    const Forgery forgeries[] = {
+        {"placed at (500,300)", [](Display* dpy, Window w) { ForgeConfigure(dpy, w, 500, 300); }},
+        {"minimised", ForgeMinimised},
+    };
+    for (const Forgery& f : forgeries) {
+        SCOPED_TRACE(f.what);
+        if (&f != forgeries) {
+            ASSERT_NO_FATAL_FAILURE(RestartMirel());
+        }
+        f.forge(m_server.Dpy(), m_main);
+        const Point dot = Screen({300, 200});
+        Tap(dot);
+        EXPECT_TRUE(WaitPixel(dot, kBlack, milliseconds(3000))) << "the dot is not under the finger";
+        const Point beside = Screen({340, 200});
+        EXPECT_EQ(Hex(m_server.Shoot().At(beside.x, beside.y)), Hex(kWhite)) << "the window is not drawn as it is";
+        Tap(Screen(ButtonCentre()));
+        EXPECT_TRUE(WaitFirstLine(kHintFirstLine, milliseconds(3000))) << "the finger on the button did not clear";
+    }
+}
+
 // The server goes away while two fingers are down: mirel ends by itself, with status 1
 // and one line that says why, and leaves no shared-memory segment behind.
 TEST_P(SceneTest, LosingTheServerWithFingersDownEndsWithOneMessage) {
@@ -310,6 +340,53 @@ TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterMaximiseAndRestore) {
     const Point near = Screen({400, 250});
     Tap(near);
     EXPECT_TRUE(WaitPixel(near, kBlack)) << "restored: the dot is not under the finger";
+}
+
+// openbox moves the window when its title bar is dragged, and minimises and restores it:
+// each time the program follows where its client area is, so a finger's dot lands
+// under the finger and the window is drawn, not an icon on black.
+TEST_F(OpenboxScene, TouchLandsUnderTheFingerAfterADragAndAMinimise) {
+    const auto expectDotUnderFinger = [&](Point client, const char* when) {
+        const Point dot = Screen(client);
+        Tap(dot);
+        EXPECT_TRUE(WaitPixel(dot, kBlack)) << when << ": the dot is not under the finger";
+        const Point beside = Screen({client.x + 40, client.y});
+        EXPECT_EQ(Hex(m_server.Shoot().At(beside.x, beside.y)), Hex(kWhite)) << when << ": not drawn as it is";
+    };
+    const Point before = Origin();
+    const long titleBar = m_server.FrameExtents(m_main)[2];
+    ASSERT_GT(titleBar, 0) << "openbox gave the window no title bar";
+    const Point grab{before.x + 200, before.y - static_cast<int>(titleBar) / 2};
+    std::vector<std::string> drag{"xdotool",   "mousemove", std::to_string(grab.x), std::to_string(grab.y),
+                                  "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step) {
+        for (const std::string& word : {std::string("sleep"), std::string("0.05"), std::string("mousemove"),
+                                        std::to_string(grab.x + 30 * step), std::to_string(grab.y + 25 * step)}) {
+            drag.push_back(word);
+        }
+    }
+    for (const char* word : {"sleep", "0.05", "mouseup", "1"}) {
+        drag.emplace_back(word);
+    }
+    int status = 0;
+    const std::string out = m_server.Run(drag, &status);
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(
+        WaitUntil([&] { return Origin().x == before.x + 120 && Origin().y == before.y + 100; }, milliseconds(10000)))
+        << "openbox did not move the window: its client area is at " << Origin().x << "," << Origin().y;
+    expectDotUnderFinger({300, 200}, "dragged");
+
+    (void)m_server.Run({"xdotool", "windowminimize", std::to_string(m_main)}, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(WaitWindow("Mirel", false)) << "openbox did not minimise the window";
+    (void)m_server.Run({"xdotool", "windowactivate", std::to_string(m_main)}, &status);
+    ASSERT_TRUE(WaitWindow("Mirel", true)) << "openbox did not restore the window";
+    // openbox shows the window at once and then grows its frame back out of the place
+    // it shrank into: the scene goes on once the window is where it was.
+    ASSERT_TRUE(
+        WaitUntil([&] { return Origin().x == before.x + 120 && Origin().y == before.y + 100; }, milliseconds(10000)))
+        << "the window came back at " << Origin().x << "," << Origin().y;
+    expectDotUnderFinger({400, 250}, "restored");
 }
 
 }  // namespace

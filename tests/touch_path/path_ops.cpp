@@ -146,7 +146,7 @@ bool Parse(const std::string& text, Ops& ops, std::string& error) {
     return true;
 }
 
-Ops Generate(std::mt19937_64& random, int length) {
+Ops Generate(std::mt19937_64& random, int length, bool popups) {
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
     const auto target = [&]() -> char {
         const int t = below(20);
@@ -211,6 +211,8 @@ Ops Generate(std::mt19937_64& random, int length) {
             push(Op{OpKind::Pump});
             down[d][f] = false;
             down[draw.device][g] = false;
+        } else if (what < 81 && !popups) {
+            push(Op{OpKind::Report});
         } else if (what < 71) {
             push(Op{below(2) == 0 ? OpKind::About : OpKind::Menu});
             push(Op{OpKind::Pump});

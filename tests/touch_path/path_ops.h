@@ -60,8 +60,9 @@ using Ops = std::vector<Op>;
 // The same steps as C++ initialisers for a table of regression cases: {OpKind::Down, 0, 1, 'C', 120, 40}, ...
 [[nodiscard]] std::string FormatAsCode(const Ops& ops);
 
-// A random sequence of about `length` steps.
-[[nodiscard]] Ops Generate(std::mt19937_64& random, int length);
+// A random sequence of about `length` steps; without `popups`, one that never opens the
+// About box or the menu.
+[[nodiscard]] Ops Generate(std::mt19937_64& random, int length, bool popups = true);
 
 // Shrinks a failing sequence: drops chunks of steps, then single steps, then makes
 // positions simpler, keeping every change after which `stillFails` holds.

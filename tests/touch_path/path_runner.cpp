@@ -498,8 +498,8 @@ void Runner::UseInReport(int serial) {
 // number in the hundredths, so that a record names the event it came from. Returns the
 // event's number.
 int Runner::Feed(int evtype, Device& d, Touch& t, int extraFlags, bool up) {
-    // The server takes a device's frame whole (its driver posts the events up to the
-    // frame's end together), so two panels' events never interleave within a report:
+    // The server takes a device's report whole (its driver posts the events up to the
+    // report's end together), so two panels' events never interleave within a report:
     // another device's event starts the next one.
     const int device = static_cast<int>(&d - m_devices.data());
     if (m_fedThisReport && device != m_reportDevice) {
@@ -799,7 +799,7 @@ void Runner::OnTouchRecords(const std::vector<TOUCHINPUT>& records, std::size_t 
         const FedEvent* ev = nullptr;
         int device = -1;
         for (int i = 0; i < 3; ++i) {
-            if (winapi::x11::TouchSourceHandle(Dev(i).id) == r.hSource) {
+            if (winapi::TouchSourceHandle(Dev(i).id) == r.hSource) {
                 device = i;
             }
         }

@@ -9,7 +9,9 @@
 // and as C++ for the table of cases below (with MIREL_TOUCH_PATH_SHRINK set, a replayed
 // case that fails is shrunk first). MIREL_TOUCH_PATH_SEED changes the first
 // seed, MIREL_TOUCH_PATH_SEQUENCES the number of sequences, MIREL_TOUCH_PATH_SECONDS runs
-// sequences until that many seconds have passed instead (the fuzz stage).
+// sequences until that many seconds have passed instead (the fuzz stage), and
+// MIREL_TOUCH_PATH_POPUPS=0 leaves the About box and the menu out, so that the steps of
+// the panels and the server come thicker.
 #include "path_ops.h"
 #include "path_runner.h"
 
@@ -40,12 +42,13 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return end != nullptr && *end == '\0' ? n : fallback;
 }
 
-// Sequences that broke an invariant, as the test shrank them, with the fault of issue 19
+// Sequences that broke an invariant, as the test shrank them, with the fault of the issue
 // each one shows (0: none of them).
 struct Case {
     const char* what;
     int fault;
     const char* steps;
+    int issue = 19;
 };
 
 class TouchPath : public ::testing::Test {
@@ -92,7 +95,10 @@ protected:
             if (!m_skip.empty()) {
                 GTEST_SKIP() << m_skip;
             }
-            EXPECT_TRUE(o.ok) << c.what << (c.fault != 0 ? " (issue 19, fault " + std::to_string(c.fault) + ")" : "")
+            EXPECT_TRUE(o.ok) << c.what
+                              << (c.fault != 0 ? " (issue " + std::to_string(c.issue) + ", fault " +
+                                                     std::to_string(c.fault) + ")"
+                                               : "")
                               << "\n"
                               << Report(ops, o);
         }
@@ -128,6 +134,7 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
     const std::uint64_t seed = EnvNumber("MIREL_TOUCH_PATH_SEED", kSeed);
     const std::uint64_t seconds = EnvNumber("MIREL_TOUCH_PATH_SECONDS", 0);
     const std::uint64_t count = EnvNumber("MIREL_TOUCH_PATH_SEQUENCES", kSequences);
+    const bool popups = EnvNumber("MIREL_TOUCH_PATH_POPUPS", 1) != 0;
     const auto start = std::chrono::steady_clock::now();
     // One shrunk case per broken invariant: the first sequence that breaks it.
     std::map<std::string, std::string> found;
@@ -139,7 +146,7 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
         }
         std::mt19937_64 random(seed + i);
         const int length = 16 + static_cast<int>(random() % 48);
-        const Ops ops = Generate(random, length);
+        const Ops ops = Generate(random, length, popups);
         const Outcome o = Run(ops);
         ++ran;
         if (!m_skip.empty()) {
@@ -154,8 +161,8 @@ TEST_F(TouchPath, RandomSequencesKeepTheInvariants) {
         found[o.kind] = "seed " + std::to_string(seed + i) + " (" + std::to_string(ops.size()) +
                         " steps): " + Report(shrunk, again.ok ? o : again);
     }
-    std::printf("touch path: %llu sequences from seed %llu\n", static_cast<unsigned long long>(ran),
-                static_cast<unsigned long long>(seed));
+    std::printf("touch path: %llu sequences from seed %llu%s\n", static_cast<unsigned long long>(ran),
+                static_cast<unsigned long long>(seed), popups ? "" : ", without the About box and the menu");
     for (const auto& [kind, text] : found) {
         ADD_FAILURE() << text;
     }
@@ -201,12 +208,41 @@ const Case kCases[] = {
     // batch, and one WM_TOUCH.
     {"one report with a finger on the main window and one on the menu over it", 0,
      "down 0 0 C 255 156; pump; menu; pump; down 0 2 C 386 319"},
-    // A device's frame reaches the program whole: the second panel's pending end and
+    // A device's report reaches the program whole: the second panel's pending end and
     // next landing come after the first panel's lift, not around it.
     {"a pending end and a new landing on one panel after the other panel's lift", 0,
      "down 0 0 C 294 74; down 1 0 C 0 0; pend 1 0; up 0 0; down 1 1 C 0 0"},
     {"stray ends, duplicate begins and ownership events", 0,
      "stray 0; dup 0 0; down 0 0 C 5 5; dup 0 0; own 0 0; pump; up 0 0"},
+    // A second TouchBegin of a touch that is down, while the menu's pointer grab is on
+    // or after it: the grab takes the touch (it lifts where it was) or keeps it, and
+    // nothing of it is left down in any table.
+    {"a finger on the main window, the menu opens, and the finger's begin comes again", 1,
+     "down 0 1 P 707 715; menu; pump; dup 0 1", 26},
+    {"a finger on the main window, the menu opens twice, and the finger's begin comes again", 2,
+     "down 0 0 P 0 0; menu; pump; menu; pump; dup 0 0", 26},
+    {"a finger the menu's grab took, the menu closes, and the finger's begin comes again", 3,
+     "menu; pump; down 0 2 C 239 39; endmenu; pump; dup 0 2", 26},
+    // The menu's window goes, and X says nothing more of its touches: a contact that
+    // routing had given to the main window is owed its lift there.
+    {"a finger down, the menu opened, a second finger, the menu closed, the finger lifts", 4,
+     "down 1 1 C 98 106; pump; menu; pump; down 1 2 A 532 566; pump; endmenu; up 1 2", 26},
+    {"a finger down, the menu opened, another panel's finger lands and lifts, the menu closes", 5,
+     "down 1 0 C 62 83; pump; menu; pump; down 0 2 C 375 208; pump; up 0 2; endmenu", 26},
+    // Found by the long random runs of issue 26. A report read before a window of ours
+    // went, with a finger on that window, still tells that the finger is down: the
+    // next finger, reported after it, is not primary.
+    {"a finger on the menu in the report of another's lift, the menu closes, another panel's finger lands", 0,
+     "down 1 2 A 0 0; pump; menu; pump; up 1 2; down 1 0 P 0 0; endmenu; down 0 1 C 257 22", 26},
+    {"a finger lands as the About box closes, and another panel's finger on the box's place", 0,
+     "about; pump; down 2 2 C 413 190; endabout; down 1 0 A 0 0", 26},
+    {"the same on the main window", 0, "about; pump; down 0 0 C 375 239; endabout; down 1 0 C 190 86", 26},
+    // A finger whose window went under it is the same finger when its begin comes again:
+    // it keeps the primary role it had.
+    {"the primary finger on the menu, which closes, and its begin comes again", 0,
+     "down 0 1 C 53 64; menu; down 0 0 P 0 0; pump; dup 0 1", 26},
+    {"the primary finger on the clear button, the menu, another finger on it, the first's begin again", 0,
+     "down 0 2 C 0 0; menu; pump; down 0 1 P 408 230; dup 0 2", 26},
 };
 
 TEST_F(TouchPath, ShrunkCasesKeepTheInvariants) { ReplayCases(kCases); }

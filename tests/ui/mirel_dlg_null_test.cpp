@@ -64,7 +64,7 @@ winapi::DriverWindow DriverWindowOf(HWND hwnd) {
     return winapi::null::WindowAt(origin.x, origin.y);
 }
 
-// A batch of two records, as the display reports them: the dialog reads them through
+// A report of two contacts, as the display gives them: the dialog reads them through
 // the message's handle, lists their screen positions, keeps their dots at client
 // positions, and closes the handle before its handler returns.
 TEST_F(MirelDlgOnNullDriver, ARealTouchBatchIsReadConvertedAndItsHandleClosed) {
@@ -90,8 +90,9 @@ TEST_F(MirelDlgOnNullDriver, ARealTouchBatchIsReadConvertedAndItsHandleClosed) {
 
         const std::size_t base = winapi::OpenTouchHandleCount();
         d.Touch().m_redrawPending = FALSE;
-        winapi::null::Touch(window, {Record(7, 40099, 26050, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY),
-                                     Record(8, 70000, 45000, TOUCHEVENTF_DOWN)});
+        using winapi::DriverTouchPhase;
+        winapi::null::TouchReport(
+            {{0, 7, DriverTouchPhase::Begin, 40099, 26050}, {0, 8, DriverTouchPhase::Begin, 70000, 45000}});
         PumpFor(10);
         ASSERT_EQ(touchMessages, 1);
         EXPECT_EQ(handlesAtMessage, base + 1) << "the batch should come behind a handle of its own";
@@ -110,7 +111,7 @@ TEST_F(MirelDlgOnNullDriver, ARealTouchBatchIsReadConvertedAndItsHandleClosed) {
 
         // Many batches in a row leave no handle behind either.
         for (LONG i = 0; i < 50; ++i) {
-            winapi::null::Touch(window, {Record(7, 40000 + 100 * i, 26000, TOUCHEVENTF_MOVE | TOUCHEVENTF_PRIMARY)});
+            winapi::null::TouchReport({{0, 7, DriverTouchPhase::Update, 40000 + 100 * i, 26000}});
         }
         PumpFor(10);
         EXPECT_EQ(touchMessages, 51);

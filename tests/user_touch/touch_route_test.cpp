@@ -1,10 +1,11 @@
 // Where touch contacts go: a touch-registered window with a push button and an
 // unregistered child, on the null driver, which sends every record of a contact to the
 // top-level window it landed on, as the X server does. Each case is a short sequence of
-// panel frames (and things that happen in between); what the windows got is written as
+// panel reports (and things that happen in between); what the windows got is written as
 // short strings.
 #include <windows.h>
 
+#include "batch_text.h"
 #include "msg_log.h"
 #include "null/null_driver.h"
 #include "user/driver.h"
@@ -49,18 +50,15 @@ void CloseBox() {
 
 constexpr int kButtonId = 1001;
 
-TOUCHINPUT Rec(DWORD id, POINT at, DWORD flags) {
-    TOUCHINPUT r{};
-    r.dwID = id;
-    r.x = at.x * 100;
-    r.y = at.y * 100;
-    r.dwFlags = flags;
-    return r;
+using Phase = winapi::DriverTouchPhase;
+constexpr Phase kDown = Phase::Begin;
+constexpr Phase kMove = Phase::Update;
+constexpr Phase kUp = Phase::End;
+
+// A contact of the panel's report (the one panel, device 0), as the panel says it.
+nd::NullContact Rec(std::uint32_t id, POINT at, Phase phase) {
+    return nd::NullContact{0, id, phase, at.x * 100, at.y * 100};
 }
-constexpr DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-constexpr DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-constexpr DWORD kUp = TOUCHEVENTF_UP;
-constexpr DWORD kPrimary = TOUCHEVENTF_PRIMARY;
 
 // "3D" for a record of contact 3 with TOUCHEVENTF_DOWN, M for a move, U for a lift.
 std::string Describe(const TOUCHINPUT& r) {
@@ -87,15 +85,8 @@ protected:
             if (msg != WM_TOUCH) {
                 return false;
             }
-            const auto input = reinterpret_cast<HTOUCHINPUT>(lParam);
-            std::vector<TOUCHINPUT> records(LOWORD(wParam));
-            EXPECT_TRUE(GetTouchInputInfo(input, LOWORD(wParam), records.data(), sizeof(TOUCHINPUT)));
-            std::string batch;
-            for (const TOUCHINPUT& r : records) {
-                batch += (batch.empty() ? "" : " ") + Describe(r);
-            }
-            (h == m_main ? m_mainBatches : m_otherBatches).push_back(batch);
-            CloseTouchInputHandle(input);
+            (h == m_main ? m_mainBatches : m_otherBatches).push_back(touchtest::BatchText(wParam, lParam, Describe));
+            CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
             result = 0;
             return true;
         });
@@ -111,8 +102,8 @@ protected:
         EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0) << "the emulated button stayed down";
     }
 
-    void Frame(std::vector<TOUCHINPUT> records) {
-        nd::TouchFrame(std::move(records));
+    void Report(std::vector<nd::NullContact> contacts) {
+        nd::TouchReport(std::move(contacts));
         wintest::DrainMessages();
     }
 
@@ -148,12 +139,12 @@ protected:
     std::vector<std::string> m_otherBatches;
 };
 
-// One thing that happens: a frame of the panel, or something done to the windows.
+// One thing that happens: a report of the panel, or something done to the windows.
 struct Step {
-    std::vector<TOUCHINPUT> frame;
+    std::vector<nd::NullContact> report;
     std::function<void(TouchRouting&, HWND main, HWND plain)> action;
 };
-Step F(std::vector<TOUCHINPUT> frame) { return Step{std::move(frame), nullptr}; }
+Step F(std::vector<nd::NullContact> report) { return Step{std::move(report), nullptr}; }
 Step Do(std::function<void(TouchRouting&, HWND, HWND)> action) { return Step{{}, std::move(action)}; }
 
 struct RouteCase {
@@ -169,72 +160,73 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
     // clang-format off
     const RouteCase cases[] = {
         {"a tap on the button clicks it once and draws nothing",
-         {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kButton, kUp | kPrimary)})}, "", 1, ""},
+         {F({Rec(1, kButton, kDown)}), F({Rec(1, kButton, kUp)})}, "", 1, ""},
         {"a press that slides off the button before lifting does not click",
-         {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary)}),
-          F({Rec(1, kClient, kUp | kPrimary)})},
+         {F({Rec(1, kButton, kDown)}), F({Rec(1, kClient, kMove)}),
+          F({Rec(1, kClient, kUp)})},
          "", 0, ""},
         {"a finger from the client area over the button keeps drawing",
-         {F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kButton, kMove | kPrimary)}),
-          F({Rec(1, kButton, kUp | kPrimary)})},
+         {F({Rec(1, kClient, kDown)}), F({Rec(1, kButton, kMove)}),
+          F({Rec(1, kButton, kUp)})},
          "1D|1M|1U", 0, ""},
         {"a second finger on the button while the first draws goes to the drawing window",
-         {F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary), Rec(2, kButton, kDown)}),
-          F({Rec(1, kClient, kUp | kPrimary), Rec(2, kButton, kUp)})},
+         {F({Rec(1, kClient, kDown)}), F({Rec(1, kClient, kMove), Rec(2, kButton, kDown)}),
+          F({Rec(1, kClient, kUp), Rec(2, kButton, kUp)})},
          "1D|1M 2D|1U 2U", 0, ""},
         {"a finger on the unregistered child is its mouse; a second finger is dropped",
-         {F({Rec(1, kPlain, kDown | kPrimary)}), F({Rec(1, kPlain, kMove | kPrimary), Rec(2, kClient, kDown)}),
-          F({Rec(2, kClient, kUp)}), F({Rec(1, kPlain, kUp | kPrimary)})},
+         {F({Rec(1, kPlain, kDown)}), F({Rec(1, kPlain, kMove), Rec(2, kClient, kDown)}),
+          F({Rec(2, kClient, kUp)}), F({Rec(1, kPlain, kUp)})},
          "", 0, "DMU"},
         {"a contact that is not the primary one on the button is dropped",
-         {F({Rec(4, kButton, kDown)}), F({Rec(4, kButton, kUp)})}, "", 0, ""},
+         {F({Rec(3, kOutside, kDown)}), F({Rec(4, kButton, kDown)}), F({Rec(4, kButton, kUp)}),
+          F({Rec(3, kOutside, kUp)})}, "", 0, ""},
         {"a contact that lifts outside the window still lifts in it",
-         {F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kOutside, kMove | kPrimary)}),
-          F({Rec(1, kOutside, kUp | kPrimary)})},
+         {F({Rec(1, kClient, kDown)}), F({Rec(1, kOutside, kMove)}),
+          F({Rec(1, kOutside, kUp)})},
          "1D|1M|1U", 0, ""},
         {"the unregistered child keeps its contact when it leaves it",
-         {F({Rec(1, kPlain, kDown | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary)}),
-          F({Rec(1, kOutside, kUp | kPrimary)})},
+         {F({Rec(1, kPlain, kDown)}), F({Rec(1, kClient, kMove)}),
+          F({Rec(1, kOutside, kUp)})},
          "", 0, "DMU"},
         {"a lift while the window is disabled by a modal dialog reaches it; a new contact does not",
-         {F({Rec(1, kClient, kDown | kPrimary)}), Do([](TouchRouting&, HWND main, HWND) { EnableWindow(main, FALSE); }),
-          F({Rec(1, kClient, kMove | kPrimary), Rec(2, kClient2, kDown)}),
-          F({Rec(1, kClient, kUp | kPrimary), Rec(2, kClient2, kUp)}),
-          F({Rec(3, kClient2, kDown | kPrimary)}), F({Rec(3, kClient2, kUp | kPrimary)}),
+         {F({Rec(1, kClient, kDown)}), Do([](TouchRouting&, HWND main, HWND) { EnableWindow(main, FALSE); }),
+          F({Rec(1, kClient, kMove), Rec(2, kClient2, kDown)}),
+          F({Rec(1, kClient, kUp), Rec(2, kClient2, kUp)}),
+          F({Rec(3, kClient2, kDown)}), F({Rec(3, kClient2, kUp)}),
           Do([](TouchRouting&, HWND main, HWND) { EnableWindow(main, TRUE); })},
          "1D|1M|1U", 0, ""},
         {"the device goes away: every contact down gets its lift",
-         {F({Rec(1, kClient, kDown | kPrimary), Rec(2, kClient2, kDown)}),
+         {F({Rec(1, kClient, kDown), Rec(2, kClient2, kDown)}),
           Do([](TouchRouting&, HWND, HWND) { nd::TouchDeviceGone(); })},
          "1D 2D|1U 2U", 0, ""},
         {"the unregistered child destroyed under its contact: the rest reaches nobody",
-         {F({Rec(1, kPlain, kDown | kPrimary)}), Do([](TouchRouting&, HWND, HWND plain) { DestroyWindow(plain); }),
-          F({Rec(1, kPlain, kMove | kPrimary)}), F({Rec(1, kPlain, kUp | kPrimary)}),
-          F({Rec(2, kClient, kDown | kPrimary)}), F({Rec(2, kClient, kUp | kPrimary)})},
+         {F({Rec(1, kPlain, kDown)}), Do([](TouchRouting&, HWND, HWND plain) { DestroyWindow(plain); }),
+          F({Rec(1, kPlain, kMove)}), F({Rec(1, kPlain, kUp)}),
+          F({Rec(2, kClient, kDown)}), F({Rec(2, kClient, kUp)})},
          "2D|2U", 0, "D"},
         {"a lift the window never saw land goes nowhere",
          {F({Rec(9, kClient, kUp)})}, "", 0, ""},
         {"a window destroyed under the finger that holds the button lets it go: the next tap clicks",
-         {Do([](TouchRouting&, HWND, HWND) { OpenBox(); }), F({Rec(1, kBox, kDown | kPrimary)}),
-          Do([](TouchRouting&, HWND, HWND) { CloseBox(); }), F({Rec(1, kBox, kMove | kPrimary)}),
-          F({Rec(1, kBox, kUp | kPrimary)}), F({Rec(2, kButton, kDown | kPrimary)}),
-          F({Rec(2, kButton, kUp | kPrimary)})},
+         {Do([](TouchRouting&, HWND, HWND) { OpenBox(); }), F({Rec(1, kBox, kDown)}),
+          Do([](TouchRouting&, HWND, HWND) { CloseBox(); }), F({Rec(1, kBox, kMove)}),
+          F({Rec(1, kBox, kUp)}), F({Rec(2, kButton, kDown)}),
+          F({Rec(2, kButton, kUp)})},
          "", 1, ""},
         {"a contact whose window goes and whose lift never comes leaves nothing behind",
          {Do([](TouchRouting&, HWND, HWND) { OpenBox(); }),
-          F({Rec(1, kBox, kDown | kPrimary), Rec(2, kBox, kDown)}), Do([](TouchRouting&, HWND, HWND) { CloseBox(); }),
-          F({Rec(3, kClient, kDown | kPrimary)}), F({Rec(3, kClient, kUp | kPrimary)})},
+          F({Rec(1, kBox, kDown), Rec(2, kBox, kDown)}), Do([](TouchRouting&, HWND, HWND) { CloseBox(); }),
+          F({Rec(3, kClient, kDown)}), F({Rec(3, kClient, kUp)})},
          "3D|3U", 0, ""},
         {"a child destroyed under the mouse's finger: its later records and its lift are dropped, "
          "and the same ID landing anew is a new contact",
-         {F({Rec(1, kPlain, kDown | kPrimary)}), Do([](TouchRouting&, HWND, HWND plain) { DestroyWindow(plain); }),
-          F({Rec(1, kPlain, kMove | kPrimary)}), F({Rec(1, kClient, kMove | kPrimary)}),
-          F({Rec(1, kClient, kUp | kPrimary)}), F({Rec(1, kClient, kDown | kPrimary)}),
-          F({Rec(1, kClient, kUp | kPrimary)})},
+         {F({Rec(1, kPlain, kDown)}), Do([](TouchRouting&, HWND, HWND plain) { DestroyWindow(plain); }),
+          F({Rec(1, kPlain, kMove)}), F({Rec(1, kClient, kMove)}),
+          F({Rec(1, kClient, kUp)}), F({Rec(1, kClient, kDown)}),
+          F({Rec(1, kClient, kUp)})},
          "1D|1U", 0, "D"},
         {"an ID that lands again after its lift is a new contact, routed afresh",
-         {F({Rec(1, kButton, kDown | kPrimary)}), F({Rec(1, kButton, kUp | kPrimary)}),
-          F({Rec(1, kClient, kDown | kPrimary)}), F({Rec(1, kClient, kUp | kPrimary)})},
+         {F({Rec(1, kButton, kDown)}), F({Rec(1, kButton, kUp)}),
+          F({Rec(1, kClient, kDown)}), F({Rec(1, kClient, kUp)})},
          "1D|1U", 1, ""},
     };
     // clang-format on
@@ -245,7 +237,7 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
                 s.action(*this, m_main, m_plain);
                 wintest::DrainMessages();
             } else {
-                Frame(s.frame);
+                Report(s.report);
             }
         }
         EXPECT_EQ(MainBatches(), c.mainBatches) << c.what;
@@ -266,16 +258,19 @@ TEST_F(TouchRouting, EachContactReachesTheWindowItLandedIn) {
 TEST_F(TouchRouting, WindowsClosedUnderFingersGiveTheirContactsBack) {
     for (DWORD id = 1; id <= winapi::kMaxTouchContacts + 44; ++id) {
         OpenBox();
-        Frame({Rec(id, kBox, kDown | kPrimary)});
+        Report({Rec(id, kBox, kDown)});
         CloseBox();
         wintest::DrainMessages();
         ASSERT_EQ(winapi::LiveTouchContactCount(), 0u) << "close " << id;
+        // The finger lifts later, which reaches nobody: the panel has nothing down
+        // when the next one lands, so that one emulates the pointer again.
+        Report({Rec(id, kBox, kUp)});
     }
-    Frame({Rec(1, kButton, kDown | kPrimary)});
-    Frame({Rec(1, kButton, kUp | kPrimary)});
+    Report({Rec(1, kButton, kDown)});
+    Report({Rec(1, kButton, kUp)});
     EXPECT_EQ(Clicks(), 1);
-    Frame({Rec(2, kClient, kDown | kPrimary)});
-    Frame({Rec(2, kClient, kUp | kPrimary)});
+    Report({Rec(2, kClient, kDown)});
+    Report({Rec(2, kClient, kUp)});
     EXPECT_EQ(MainBatches(), "2D|2U");
 }
 
@@ -286,19 +281,18 @@ TEST_F(TouchRouting, WindowsClosedUnderFingersGiveTheirContactsBack) {
 TEST_F(TouchRouting, ATapAndATouchAfterItKeepTheirOrder) {
     struct Case {
         const char* what;
-        std::vector<std::vector<TOUCHINPUT>> frames;  // all reported before the program runs
+        std::vector<std::vector<nd::NullContact>> reports;  // all reported before the program runs
     };
     const Case cases[] = {
         {"the lift and the next landing in one report",
-         {{Rec(1, kButton, kUp | kPrimary), Rec(2, kClient, kDown | kPrimary)}, {Rec(2, kClient, kUp | kPrimary)}}},
-        {"in reports one after the other",
-         {{Rec(1, kButton, kUp | kPrimary)}, {Rec(2, kClient, kDown | kPrimary)}, {Rec(2, kClient, kUp | kPrimary)}}},
+         {{Rec(1, kButton, kUp), Rec(2, kClient, kDown)}, {Rec(2, kClient, kUp)}}},
+        {"in reports one after the other", {{Rec(1, kButton, kUp)}, {Rec(2, kClient, kDown)}, {Rec(2, kClient, kUp)}}},
     };
     for (const Case& c : cases) {
-        Frame({Rec(1, kButton, kDown | kPrimary)});
+        Report({Rec(1, kButton, kDown)});
         wintest::Log().clear();
-        for (const auto& frame : c.frames) {
-            nd::TouchFrame(frame);
+        for (const auto& report : c.reports) {
+            nd::TouchReport(report);
         }
         wintest::DrainMessages();
         std::string order;
@@ -340,8 +334,8 @@ TEST_F(TouchRouting, HitTestSurvivesHandlersThatChangeTheChildren) {
         r = HTTRANSPARENT;
         return true;
     });
-    Frame({Rec(1, kPlain, kDown | kPrimary)});
-    Frame({Rec(1, kPlain, kUp | kPrimary)});
+    Report({Rec(1, kPlain, kDown)});
+    Report({Rec(1, kPlain, kUp)});
     EXPECT_FALSE(IsWindow(m_plain));
     EXPECT_EQ(made.size(), 50u);
     EXPECT_EQ(MouseOf(below), "DU");
@@ -368,7 +362,7 @@ TEST_F(TouchRouting, HitTestSurvivesHandlersThatChangeTheChildren) {
     EXPECT_EQ(MouseOf(bottom), "MDU");
 }
 
-// Opens a popup menu of one item on the registered window and runs `during` (frames at
+// Opens a popup menu of one item on the registered window and runs `during` (reports at
 // virtual times) while it is tracked. Returns what TrackPopupMenuEx returned.
 class TouchOnPopup : public TouchRouting {
 protected:
@@ -383,7 +377,7 @@ protected:
         const BOOL r = TrackPopupMenuEx(menu, TPM_RETURNCMD, 500, 400, m_main, nullptr);
         m_closedAt = nd::Now();
         DestroyMenu(menu);
-        // The frames still scheduled come too.
+        // The reports still scheduled come too.
         wintest::PumpFor(100);
         return r;
     }
@@ -415,8 +409,8 @@ TEST_F(TouchOnPopup, AFingerChoosesAnItem) {
     const BOOL chosen = Track([&] {
         grabbed = PopupGrabbed();
         const POINT at = PopupCentre();
-        nd::TouchFrame({Rec(1, at, kDown | kPrimary)});
-        nd::Schedule(nd::Now() + 20, [at] { nd::TouchFrame({Rec(1, at, kUp | kPrimary)}); });
+        nd::TouchReport({Rec(1, at, kDown)});
+        nd::Schedule(nd::Now() + 20, [at] { nd::TouchReport({Rec(1, at, kUp)}); });
     });
     EXPECT_EQ(chosen, static_cast<BOOL>(kItem));
     EXPECT_EQ(MainBatches(), "");
@@ -426,8 +420,8 @@ TEST_F(TouchOnPopup, AFingerChoosesAnItem) {
 TEST_F(TouchOnPopup, ATapOutsideClosesTheMenuAndDrawsNothing) {
     const std::uint64_t start = nd::Now();
     const BOOL chosen = Track([] {
-        nd::TouchFrame({Rec(1, kClient, kDown | kPrimary)});
-        nd::Schedule(nd::Now() + 20, [] { nd::TouchFrame({Rec(1, kClient, kUp | kPrimary)}); });
+        nd::TouchReport({Rec(1, kClient, kDown)});
+        nd::Schedule(nd::Now() + 20, [] { nd::TouchReport({Rec(1, kClient, kUp)}); });
     });
     EXPECT_EQ(chosen, 0);
     EXPECT_LT(m_closedAt - start, 400u) << "the menu stayed open until it was ended";
@@ -435,11 +429,11 @@ TEST_F(TouchOnPopup, ATapOutsideClosesTheMenuAndDrawsNothing) {
 }
 
 TEST_F(TouchOnPopup, AContactThatWasDownLiftsInItsWindowWhileTheMenuIsOpen) {
-    Frame({Rec(1, kClient, kDown | kPrimary), Rec(2, kClient2, kDown)});
+    Report({Rec(1, kClient, kDown), Rec(2, kClient2, kDown)});
     bool grabbed = true;
     Track([&] {
         grabbed = PopupGrabbed();
-        nd::TouchFrame({Rec(1, kClient, kUp | kPrimary), Rec(2, kClient2, kUp)});
+        nd::TouchReport({Rec(1, kClient, kUp), Rec(2, kClient2, kUp)});
     });
     EXPECT_EQ(MainBatches(), "1D 2D|1U 2U");
     // On X a pointer grab would take these touches away from their window.

@@ -1,4 +1,4 @@
-// How touch records of one read become batches, and the small pure helpers of the
+// How the touch contacts of one read become reports, and the small pure helpers of the
 // X11 driver (key map, key text, Xft.dpi).
 #include <gtest/gtest.h>
 
@@ -15,11 +15,14 @@ using winapi::DriverEvent;
 using winapi::DriverEventType;
 using winapi::x11::X11EventQueue;
 
-TOUCHINPUT Rec(DWORD id, LONG x) {
-    TOUCHINPUT r{};
-    r.dwID = id;
-    r.x = x;
-    return r;
+// A contact of device `source` for window `window`.
+winapi::DriverContact Rec(winapi::DriverWindow window, int source, std::uint32_t touchId, LONG x) {
+    winapi::DriverContact c;
+    c.window = window;
+    c.device = source;
+    c.touchId = touchId;
+    c.x = x;
+    return c;
 }
 
 DriverEvent Plain(DriverEventType type, winapi::DriverWindow window) {
@@ -29,7 +32,7 @@ DriverEvent Plain(DriverEventType type, winapi::DriverWindow window) {
     return e;
 }
 
-// Far enough in the future that no batch is still waiting.
+// Far enough in the future that no report is still waiting.
 constexpr std::uint64_t kLater = 1'000'000;
 
 std::vector<DriverEvent> Drain(X11EventQueue& q, std::uint64_t now = kLater) {
@@ -41,76 +44,85 @@ std::vector<DriverEvent> Drain(X11EventQueue& q, std::uint64_t now = kLater) {
     return out;
 }
 
-// The x of each record of a batch, to compare batches at a glance.
+// The x of each contact of a report, to compare reports at a glance.
 std::vector<LONG> Xs(const DriverEvent& e) {
     std::vector<LONG> xs;
-    for (const auto& r : e.touches) {
-        xs.push_back(r.x);
+    for (const auto& c : e.contacts) {
+        xs.push_back(c.x);
     }
     return xs;
 }
 
-// One batch per device and report, whichever of our windows each record is for (a
-// finger on a popup and one on the window under it), with each record's window.
-TEST(X11EventQueue, OneBatchPerDeviceAndReportInArrivalOrder) {
+// The window of each contact of a report.
+std::vector<winapi::DriverWindow> Windows(const DriverEvent& e) {
+    std::vector<winapi::DriverWindow> ws;
+    for (const auto& c : e.contacts) {
+        ws.push_back(c.window);
+    }
+    return ws;
+}
+
+// One event per device and report, whichever of our windows each contact is for (a
+// finger on a popup and one on the window under it), with each contact's window.
+TEST(X11EventQueue, OneEventPerDeviceAndReportInArrivalOrder) {
     X11EventQueue q;
     q.Push(Plain(DriverEventType::Expose, 1));
-    q.AddTouch(1, 9, 5, 100, Rec(10, 100));
-    q.AddTouch(2, 9, 5, 100, Rec(20, 200));  // the same report, another window
+    q.AddTouch(5, 100, Rec(1, 9, 10, 100));
+    q.AddTouch(5, 100, Rec(2, 9, 20, 200));  // the same report, another window
     q.Push(Plain(DriverEventType::Configure, 1));
-    q.AddTouch(1, 9, 5, 100, Rec(11, 101));
-    q.AddTouch(1, 9, 5, 100, Rec(12, 102));
-    q.AddTouch(1, 7, 5, 100, Rec(30, 300));  // another device at the same time
-    q.AddTouch(2, 9, 5, 100, Rec(21, 201));
+    q.AddTouch(5, 100, Rec(1, 9, 11, 101));
+    q.AddTouch(5, 100, Rec(1, 9, 12, 102));
+    q.AddTouch(5, 100, Rec(1, 7, 30, 300));  // another device at the same time
+    q.AddTouch(5, 100, Rec(2, 9, 21, 201));
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].type, DriverEventType::Expose);
     ASSERT_EQ(events[1].type, DriverEventType::Touch);
     EXPECT_EQ(events[1].window, 1u);
     EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{100, 200, 101, 102, 201}));
-    EXPECT_EQ(events[1].touchWindows, (std::vector<winapi::DriverWindow>{1, 2, 1, 1, 2}));
+    EXPECT_EQ(Windows(events[1]), (std::vector<winapi::DriverWindow>{1, 2, 1, 1, 2}));
     EXPECT_EQ(events[1].time, 100u);
     EXPECT_EQ(events[2].type, DriverEventType::Configure);
     EXPECT_EQ(Xs(events[3]), (std::vector<LONG>{300}));
 }
 
-TEST(X11EventQueue, AFrameSplitAcrossReadsIsOneBatch) {
+TEST(X11EventQueue, AReportSplitAcrossReadsIsOneEvent) {
     X11EventQueue q;
-    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.AddTouch(5, 100, Rec(1, 9, 1, 1));
     DriverEvent e;
     EXPECT_FALSE(q.Pop(e, 101)) << "the rest of the report may still be on its way";
-    q.AddTouch(1, 9, 5, 101, Rec(2, 2));  // the next read, same server time
+    q.AddTouch(5, 101, Rec(1, 9, 2, 2));  // the next read, same server time
     const auto events = Drain(q, 102);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2}));
 }
 
-TEST(X11EventQueue, ABatchWaitsAtMostTheFrameWait) {
+TEST(X11EventQueue, AReportWaitsAtMostTheReportWait) {
     X11EventQueue q;
-    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.AddTouch(5, 100, Rec(1, 9, 1, 1));
     q.Push(Plain(DriverEventType::Expose, 1));  // waits behind it, so the order stays
     EXPECT_FALSE(q.Ready(100));
-    EXPECT_EQ(q.DueIn(100), X11EventQueue::kFrameWaitMs);
-    EXPECT_EQ(q.DueIn(101), X11EventQueue::kFrameWaitMs - 1);
-    EXPECT_TRUE(q.Ready(100 + X11EventQueue::kFrameWaitMs));
-    EXPECT_FALSE(q.DueIn(100 + X11EventQueue::kFrameWaitMs).has_value());
-    const auto events = Drain(q, 100 + X11EventQueue::kFrameWaitMs);
+    EXPECT_EQ(q.DueIn(100), X11EventQueue::kReportWaitMs);
+    EXPECT_EQ(q.DueIn(101), X11EventQueue::kReportWaitMs - 1);
+    EXPECT_TRUE(q.Ready(100 + X11EventQueue::kReportWaitMs));
+    EXPECT_FALSE(q.DueIn(100 + X11EventQueue::kReportWaitMs).has_value());
+    const auto events = Drain(q, 100 + X11EventQueue::kReportWaitMs);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, DriverEventType::Touch);
     EXPECT_EQ(events[1].type, DriverEventType::Expose);
 }
 
-TEST(X11EventQueue, TheNextFrameOfTheDeviceCompletesItsBatchesAtOnce) {
+TEST(X11EventQueue, TheNextReportOfTheDeviceCompletesItsOpenReportAtOnce) {
     X11EventQueue q;
-    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
-    q.AddTouch(2, 9, 5, 100, Rec(2, 2));
-    q.AddTouch(3, 7, 5, 100, Rec(3, 3));  // another device: its frame stays open
-    q.AddTouch(1, 9, 9, 100, Rec(1, 4));
+    q.AddTouch(5, 100, Rec(1, 9, 1, 1));
+    q.AddTouch(5, 100, Rec(2, 9, 2, 2));
+    q.AddTouch(5, 100, Rec(3, 7, 3, 3));  // another device: its report stays open
+    q.AddTouch(9, 100, Rec(1, 9, 1, 4));
     DriverEvent e;
     ASSERT_TRUE(q.Pop(e, 100));
     EXPECT_EQ(Xs(e), (std::vector<LONG>{1, 2}));
     EXPECT_FALSE(q.Pop(e, 100));
-    q.AddTouch(3, 7, 5, 101, Rec(4, 5));
+    q.AddTouch(5, 101, Rec(3, 7, 4, 5));
     const auto rest = Drain(q);
     ASSERT_EQ(rest.size(), 2u);
     EXPECT_EQ(Xs(rest[0]), (std::vector<LONG>{3, 5}));
@@ -121,12 +133,12 @@ TEST(X11EventQueue, TheNextFrameOfTheDeviceCompletesItsBatchesAtOnce) {
 // a contact seen again, though, is the next report whatever its time.
 TEST(X11EventQueue, AReportMayStraddleAMillisecondButAContactComesOncePerReport) {
     X11EventQueue q;
-    q.AddTouch(1, 9, 206, 100, Rec(1, 1));
-    q.AddTouch(1, 9, 207, 100, Rec(2, 2));
-    q.AddTouch(1, 9, 207, 100, Rec(3, 3));
-    q.AddTouch(2, 9, 207, 100, Rec(4, 5));  // another window, same report
-    q.AddTouch(1, 9, 207, 100, Rec(3, 4));  // contact 3 again: the next report, for every window
-    q.AddTouch(2, 9, 207, 100, Rec(5, 6));
+    q.AddTouch(206, 100, Rec(1, 9, 1, 1));
+    q.AddTouch(207, 100, Rec(1, 9, 2, 2));
+    q.AddTouch(207, 100, Rec(1, 9, 3, 3));
+    q.AddTouch(207, 100, Rec(2, 9, 4, 5));  // another window, same report
+    q.AddTouch(207, 100, Rec(1, 9, 3, 4));  // contact 3 again: the next report, for every window
+    q.AddTouch(207, 100, Rec(2, 9, 5, 6));
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3, 5}));
@@ -134,56 +146,73 @@ TEST(X11EventQueue, AReportMayStraddleAMillisecondButAContactComesOncePerReport)
 }
 
 // The server finishes the pointer's work for the emulating touch before it sends the
-// report's other touches: a batch holding the primary contact waits longer for them.
-TEST(X11EventQueue, ABatchWithThePrimaryContactWaitsLongerForTheRest) {
+// report's other touches: a report holding that touch waits longer for them.
+TEST(X11EventQueue, AReportWithThePointerTouchWaitsLongerForTheRest) {
     X11EventQueue q;
-    TOUCHINPUT primary = Rec(1, 1);
-    primary.dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY;
-    q.AddTouch(1, 9, 5, 100, primary);
-    EXPECT_FALSE(q.Ready(100 + X11EventQueue::kFrameWaitMs));
+    auto pointer = Rec(1, 9, 1, 1);
+    pointer.emulatesPointer = true;
+    q.AddTouch(5, 100, pointer);
+    EXPECT_FALSE(q.Ready(100 + X11EventQueue::kReportWaitMs));
     // The rest comes a millisecond before the longer wait is over.
-    const std::uint64_t late = 100 + X11EventQueue::kPrimaryFrameWaitMs - 1;
-    q.AddTouch(1, 9, 5, late, Rec(2, 2));
+    const std::uint64_t late = 100 + X11EventQueue::kPointerReportWaitMs - 1;
+    q.AddTouch(5, late, Rec(1, 9, 2, 2));
     EXPECT_FALSE(q.Ready(late));
-    const auto events = Drain(q, 100 + X11EventQueue::kPrimaryFrameWaitMs);
+    const auto events = Drain(q, 100 + X11EventQueue::kPointerReportWaitMs);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2}));
-    // The same when the primary contact comes after another one.
-    q.AddTouch(1, 9, 50, 200, Rec(2, 3));
-    q.AddTouch(1, 9, 50, 201, primary);
-    EXPECT_FALSE(q.Ready(200 + X11EventQueue::kFrameWaitMs));
-    EXPECT_TRUE(q.Ready(200 + X11EventQueue::kPrimaryFrameWaitMs));
+    // The same when that touch comes after another one.
+    q.AddTouch(50, 200, Rec(1, 9, 2, 3));
+    q.AddTouch(50, 201, pointer);
+    EXPECT_FALSE(q.Ready(200 + X11EventQueue::kReportWaitMs));
+    EXPECT_TRUE(q.Ready(200 + X11EventQueue::kPointerReportWaitMs));
 }
 
-TEST(X11EventQueue, ABatchAlreadyTakenIsNotWrittenTo) {
+TEST(X11EventQueue, AReportAlreadyTakenIsNotWrittenTo) {
     X11EventQueue q;
-    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.AddTouch(5, 100, Rec(1, 9, 1, 1));
     DriverEvent first;
     ASSERT_TRUE(q.Pop(first, 200));
-    q.AddTouch(1, 9, 5, 200, Rec(1, 2));  // too late for it: must not be lost either
+    q.AddTouch(5, 200, Rec(1, 9, 1, 2));  // too late for it: must not be lost either
     const auto rest = Drain(q);
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(Xs(rest[0]), (std::vector<LONG>{2}));
 }
 
-TEST(X11EventQueue, DroppingAWindowKeepsTheOthersAndTheirOpenBatches) {
+// A window that goes away takes its own events with it, but not the touch reports that
+// name it: a finger reported on it is still down for user. The reports stay open for the
+// rest, at their places.
+TEST(X11EventQueue, DroppingAWindowKeepsTouchReportsOpenAndTheOthersEvents) {
     X11EventQueue q;
-    q.AddTouch(1, 9, 5, 100, Rec(1, 1));
+    q.AddTouch(5, 100, Rec(1, 9, 1, 1));
     q.Push(Plain(DriverEventType::Expose, 1));
-    q.AddTouch(2, 9, 5, 100, Rec(2, 2));
-    q.AddTouch(1, 7, 5, 100, Rec(5, 5));  // another device's report, on the window alone
+    q.AddTouch(5, 100, Rec(2, 9, 2, 2));
+    q.AddTouch(5, 100, Rec(1, 7, 5, 5));  // another device's report, on the window alone
     q.Push(Plain(DriverEventType::Expose, 2));
     q.DropWindow(1);
-    // The batch keeps the other window's record, and stays open for the rest.
-    q.AddTouch(2, 9, 5, 100, Rec(3, 3));
-    q.AddTouch(1, 9, 5, 100, Rec(4, 4));
+    q.AddTouch(5, 100, Rec(2, 9, 3, 3));
+    q.AddTouch(5, 100, Rec(1, 7, 6, 6));
     const auto events = Drain(q);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].window, 2u);
-    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{2, 3, 4}));
-    EXPECT_EQ(events[0].touchWindows, (std::vector<winapi::DriverWindow>{2, 2, 1}));
-    EXPECT_EQ(events[1].type, DriverEventType::Expose);
-    EXPECT_EQ(events[1].window, 2u);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3}));
+    EXPECT_EQ(Windows(events[0]), (std::vector<winapi::DriverWindow>{1, 2, 2}));
+    EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{5, 6}));
+    EXPECT_EQ(events[2].type, DriverEventType::Expose);
+    EXPECT_EQ(events[2].window, 2u);
+}
+
+// A device that goes away completes its open report, and the news of it comes after.
+TEST(X11EventQueue, ADeviceGoneCompletesItsReportAndFollowsIt) {
+    X11EventQueue q;
+    q.AddTouch(5, 100, Rec(1, 9, 1, 1));
+    DriverEvent gone = Plain(DriverEventType::TouchDeviceGone, 0);
+    gone.touchDevice = 9;
+    q.EndDevice(9, gone);
+    q.AddTouch(5, 100, Rec(1, 9, 2, 2));  // a new touch of the device: a new report
+    const auto events = Drain(q);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1}));
+    EXPECT_EQ(events[1].type, DriverEventType::TouchDeviceGone);
+    EXPECT_EQ(Xs(events[2]), (std::vector<LONG>{2}));
 }
 
 struct KeyCase {

@@ -1,12 +1,14 @@
 // The user library's top-level windows under a real window manager (openbox on an Xvfb of
 // the test's own): the position a program asks for is the frame's, GetWindowRect is the
-// frame's rectangle, and client coordinates stay right when the frame changes.
+// frame's rectangle, and client coordinates stay right when the frame changes: moved by
+// the program or dragged by its title bar, maximised, minimised and restored.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "x11_driver_fixture.h"
 
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -241,6 +243,12 @@ protected:
         EXPECT_EQ(p.x, 7) << when;
         EXPECT_EQ(p.y, 9) << when;
     }
+
+    // Whether the server shows the window (it and every ancestor mapped).
+    bool Viewable(Window xid) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_dpy, xid, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
 };
 
 TEST_F(X11FrameTest, AWindowAtTheOriginHasItsTitleBarOnTheScreen) {
@@ -290,6 +298,101 @@ TEST_F(X11FrameTest, ClientCoordinatesFollowMaximiseAndRestore) {
     EXPECT_EQ(Placement(xid).frame.left, placed.frame.left);
     EXPECT_EQ(Placement(xid).frame.top, placed.frame.top);
     ExpectAgrees(xid, "restored");
+}
+
+// The window manager moves its frame and tells the client with a synthetic
+// ConfigureNotify; the client area follows, so a touch still lands where it is drawn.
+TEST_F(X11FrameTest, DraggingTheTitleBarMovesTheClientArea) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_dpy, &event, &error, &major, &minor)) {
+        GTEST_SKIP() << "the X server has no XTest";
+    }
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    // openbox is done with a new window once it has given it the focus; a press on the
+    // title bar before that starts no move.
+    const Atom active = XInternAtom(m_dpy, "_NET_ACTIVE_WINDOW", False);
+    ASSERT_TRUE(PumpUntil([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window focused = 0;
+        if (XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            if (count == 1) {
+                focused = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+            }
+            XFree(data);
+        }
+        return focused == xid;
+    })) << "openbox did not activate the new window";
+    const XPlacement placed = Placement(xid);
+    ASSERT_GT(placed.client.y, placed.frame.top) << "no title bar to drag";
+    // Away from the frame's buttons, in the middle of the title bar's height.
+    const int grabX = placed.frame.left + 60;
+    const int grabY = (placed.frame.top + placed.client.y) / 2;
+    XTestFakeMotionEvent(m_dpy, -1, grabX, grabY, CurrentTime);
+    XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
+    XSync(m_dpy, False);
+    Pump(100);
+    for (int step = 1; step <= 10; ++step) {
+        XTestFakeMotionEvent(m_dpy, -1, grabX + step * 15, grabY + step * 10, CurrentTime);
+        XSync(m_dpy, False);
+        Pump(20);
+    }
+    XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
+    XSync(m_dpy, False);
+    ASSERT_TRUE(PumpUntil([&] { return Placement(xid).frame.left == placed.frame.left + 150 && Agrees(xid); }))
+        << "the frame is at " << Placement(xid).frame.left << "," << Placement(xid).frame.top << ", was at "
+        << placed.frame.left << "," << placed.frame.top;
+    EXPECT_EQ(Placement(xid).frame.top, placed.frame.top + 100);
+    ExpectAgrees(xid, "dragged");
+}
+
+// Minimised, the window manager unmaps the client; restored, it maps it again where it
+// was, and the window is no longer iconic.
+TEST_F(X11FrameTest, MinimiseAndRestore) {
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    const XPlacement placed = Placement(xid);
+    ShowWindow(m_hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(xid); })) << "the window manager did not minimise the window";
+    // Settled: what came of the window manager's doing is in.
+    Pump(200);
+    EXPECT_TRUE(IsIconic(m_hwnd));
+    ShowWindow(m_hwnd, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(xid) && !IsIconic(m_hwnd) && Agrees(xid); }))
+        << "not restored: " << (Viewable(xid) ? "shown" : "not shown") << ", "
+        << (IsIconic(m_hwnd) ? "iconic" : "not iconic");
+    Pump(200);
+    EXPECT_FALSE(IsIconic(m_hwnd));
+    EXPECT_EQ(Placement(xid).frame.left, placed.frame.left);
+    EXPECT_EQ(Placement(xid).frame.top, placed.frame.top);
+    ExpectAgrees(xid, "restored");
+}
+
+// Another client writes a frame thickness on the window that its frame does not have:
+// the window's rectangle stays the frame's, and a move still puts the frame where the
+// program asks.
+TEST_F(X11FrameTest, MadeUpFrameExtentsNeitherGrowNorMisplaceTheWindow) {
+    const Window xid = CreateFramed(40, 30);
+    ASSERT_NE(xid, 0u);
+    Display* other = XOpenDisplay(DisplayString(m_dpy));
+    ASSERT_NE(other, nullptr);
+    const long sides[4] = {900, 800, 700, 600};  // left, right, top, bottom
+    XChangeProperty(other, xid, XInternAtom(other, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(sides), 4);
+    XSync(other, False);
+    XCloseDisplay(other);
+    Pump(200);
+    ExpectAgrees(xid, "made-up extents written");
+    RECT before{};
+    GetWindowRect(m_hwnd, &before);
+    ASSERT_TRUE(MoveWindow(m_hwnd, 100, 50, before.right - before.left, before.bottom - before.top, TRUE));
+    EXPECT_TRUE(PumpUntil([&] { return Placement(xid).frame.left == 100 && Placement(xid).frame.top == 50; }))
+        << "the frame is at " << Placement(xid).frame.left << "," << Placement(xid).frame.top;
 }
 
 // A window manager of the test's own that lists _NET_REQUEST_FRAME_EXTENTS as supported

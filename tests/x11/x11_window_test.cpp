@@ -298,14 +298,15 @@ TEST_F(X11WindowTest, ABurstOfResizesGivesTheLatestSizeOnly) {
     EXPECT_EQ(widths.back(), 339);
 }
 
-// A window manager follows a resize with a synthetic ConfigureNotify for the position;
-// taken together in one read, the size is still the real event's.
+// A window manager follows a resize and a move with a synthetic ConfigureNotify for the
+// position; taken together in one read, the size is still the real event's.
 TEST_F(X11WindowTest, AMoveAfterAResizeInOneBurstKeepsTheNewSize) {
     auto& w = Create(MainDialog());
     MapAndWait(w);
     Display* other = XOpenDisplay(m_display.c_str());
     ASSERT_NE(other, nullptr);
     XResizeWindow(other, w.Xid(), 360, 210);
+    XMoveWindow(other, w.Xid(), 70, 60);
     XSync(other, False);
     SendSyntheticConfigure(other, w.Xid(), 70, 60, 999, 999);
     XSync(other, False);

@@ -2,7 +2,6 @@
 // requests sent to it, and XI touch and pointer events turned into driver events.
 #include <gtest/gtest.h>
 
-#include "synthetic_configure.h"
 #include "x11_fixture.h"
 #include "xi_test_events.h"
 
@@ -12,70 +11,54 @@ namespace {
 
 using namespace x11_test;
 
+// What a window manager does to a window it minimises, maximises and restores: it
+// writes _NET_WM_STATE and WM_STATE on the client, and it unmaps the client while the
+// window is minimised (ICCCM 4.1.4) and maps it again to restore it.
 TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
     auto& w = Create(MainDialog());
     MapAndWait(w);
     Display* dpy = m_conn.Dpy();
-    // What a window manager does: it writes _NET_WM_STATE on the client.
-    auto setState = [&](std::vector<const char*> names) {
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    auto setState = [&](std::vector<const char*> names, long icccmState) {
         std::vector<Atom> atoms;
         for (const char* n : names) {
             atoms.push_back(XInternAtom(dpy, n, False));
         }
         XChangeProperty(dpy, w.Xid(), XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        long data[2] = {icccmState, 0};
+        XChangeProperty(dpy, w.Xid(), wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data), 2);
         XFlush(dpy);
     };
     struct Step {
+        const char* what;
         std::vector<const char*> state;
+        long icccmState;
+        int map;  // -1 unmap before the state is written, 1 map after it, 0 neither
         DriverMapState expected;
     };
+    const char* vert = "_NET_WM_STATE_MAXIMIZED_VERT";
+    const char* horz = "_NET_WM_STATE_MAXIMIZED_HORZ";
     const Step steps[] = {
-        {{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, DriverMapState::Maximized},
-        {{"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
-         DriverMapState::Iconic},
-        {{}, DriverMapState::Normal},
+        {"maximise", {vert, horz}, NormalState, 0, DriverMapState::Maximized},
+        {"minimise", {"_NET_WM_STATE_HIDDEN", vert, horz}, IconicState, -1, DriverMapState::Iconic},
+        {"restore", {vert, horz}, NormalState, 1, DriverMapState::Maximized},
+        {"minimise, the old way", {}, IconicState, -1, DriverMapState::Iconic},
+        {"restore", {}, NormalState, 1, DriverMapState::Normal},
     };
     for (const auto& step : steps) {
-        setState(step.state);
+        if (step.map < 0) {
+            XUnmapWindow(dpy, w.Xid());
+        }
+        setState(step.state, step.icccmState);
+        if (step.map > 0) {
+            XMapWindow(dpy, w.Xid());
+        }
+        XFlush(dpy);
         EXPECT_TRUE(WaitFor([&](const DriverEvent& d) {
             return d.type == DriverEventType::MapState && d.mapState == step.expected;
-        })) << static_cast<int>(step.expected);
+        })) << step.what;
     }
-}
-
-TEST_F(X11WindowTest, SyntheticConfigureFromAWindowManagerGivesRootCoordinates) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
-    // Where a frame put the client, in root coordinates.
-    FromAnotherClient([&](Display* other) { SendSyntheticConfigure(other, w.Xid(), 500, 400, 320, 200); });
-    DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
-    EXPECT_EQ(e.x, 500);
-    EXPECT_EQ(e.y, 400);
-}
-
-// Any client can send these: a forged screen size would raise the limit on surfaces,
-// and a forged window size would be taken as the window's own. Only the position of a
-// synthetic ConfigureNotify about our window is believed, as a window manager's is.
-TEST_F(X11WindowTest, ForgedRootAndWindowSizesAreNotTaken) {
-    auto& w = Create(MainDialog());
-    MapAndWait(w);
-    const int rootWidth = m_conn.RootWidth();
-    const int rootHeight = m_conn.RootHeight();
-    ASSERT_GT(rootWidth, 0);
-    FromAnotherClient([&](Display* other) {
-        SendSyntheticConfigure(other, DefaultRootWindow(other), 0, 0, 65535, 65535);
-        SendSyntheticConfigure(other, w.Xid(), 500, 400, 16000, 16000);
-    });
-    DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
-    EXPECT_EQ(e.x, 500);
-    EXPECT_EQ(e.y, 400);
-    EXPECT_EQ(e.width, 320);
-    EXPECT_EQ(e.height, 200);
-    EXPECT_EQ(m_conn.RootWidth(), rootWidth);
-    EXPECT_EQ(m_conn.RootHeight(), rootHeight);
 }
 
 TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
@@ -138,8 +121,9 @@ TEST_F(X11WindowTest, WindowManagerRequestsAreClientMessagesToTheRoot) {
     XCloseDisplay(wm);
 }
 
-// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it: the driver takes
-// well-formed values, keeps each side to a sane thickness and refuses the rest.
+// _NET_FRAME_EXTENTS as a window manager (or anyone else) writes it on a window not
+// shown yet, which has no frame to hold it to: the driver takes well-formed values,
+// keeps each side to a sane thickness and refuses the rest.
 TEST_F(X11WindowTest, FrameExtentsFollowThePropertyAndRefuseMalformedOnes) {
     auto& w = Create(MainDialog());
     Display* other = XOpenDisplay(m_display.c_str());
@@ -231,6 +215,22 @@ XIDeviceEvent Xi(int evtype, Window window, int detail, double x, double y, int 
     return e;
 }
 
+std::string W(Window window) { return std::to_string(window); }
+
+// A report as "device/touch phase flags@window ...": B, U, E for the phases; e for a
+// touch that emulates the pointer, g for one a grab holds.
+std::string Summary(const DriverEvent& report) {
+    std::string out;
+    for (const winapi::DriverContact& c : report.contacts) {
+        const char phase = c.phase == winapi::DriverTouchPhase::Begin    ? 'B'
+                           : c.phase == winapi::DriverTouchPhase::Update ? 'U'
+                                                                         : 'E';
+        out += (out.empty() ? "" : " ") + std::to_string(c.device) + "/" + std::to_string(c.touchId) + " " + phase +
+               " " + (c.emulatesPointer ? "e" : "") + (c.grabbed ? "g" : "") + "@" + W(static_cast<Window>(c.window));
+    }
+    return out;
+}
+
 class X11TouchReaderTest : public X11WindowTest {
 protected:
     void SetUp() override {
@@ -247,14 +247,15 @@ protected:
             m_reader->OnXiEvent(e.evtype, &e);
         }
     }
-    // The touch batches and pointer events the reader hands over once every frame is
-    // due.
+    // The touch reports, devices gone and pointer events the reader hands over once
+    // every report is due.
     std::vector<DriverEvent> Input() {
-        usleep(static_cast<useconds_t>(X11EventQueue::kPrimaryFrameWaitMs + 1) * 1000);
+        usleep(static_cast<useconds_t>(X11EventQueue::kPointerReportWaitMs + 1) * 1000);
         std::vector<DriverEvent> out;
         DriverEvent e;
         while (m_reader->Next(e)) {
-            if (e.type == DriverEventType::Touch || e.type == DriverEventType::ButtonDown ||
+            if (e.type == DriverEventType::Touch || e.type == DriverEventType::TouchDeviceGone ||
+                e.type == DriverEventType::TouchWindowGone || e.type == DriverEventType::ButtonDown ||
                 e.type == DriverEventType::ButtonUp || e.type == DriverEventType::Motion ||
                 e.type == DriverEventType::Wheel) {
                 out.push_back(e);
@@ -286,31 +287,20 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     });
     Feed({Xi(XI_TouchEnd, t, 1, 101.5, 200.25, XITouchEmulatingPointer, 1020)});
     const auto out = Input();
-    // One batch a report, whichever window each touch is on; each record names its own.
+    // One event a report, whichever window each touch is on; each contact names its own.
     ASSERT_EQ(out.size(), 5u);
     ASSERT_EQ(out[0].type, DriverEventType::Touch);
     EXPECT_EQ(out[0].window, t);
-    ASSERT_EQ(out[0].touches.size(), 3u);
-    EXPECT_EQ(out[0].touchWindows, (std::vector<winapi::DriverWindow>{t, t, p}));
-    EXPECT_EQ(out[0].touches[0].dwFlags, kDown | kP);
-    EXPECT_EQ(out[0].touches[0].x, 10050);
-    EXPECT_EQ(out[0].touches[0].y, 20025);
-    EXPECT_EQ(out[0].touches[1].dwFlags, kDown);
-    EXPECT_EQ(out[0].touches[2].dwFlags, kDown);
+    EXPECT_EQ(Summary(out[0]), "9/1 B e@" + W(t) + " 9/2 B @" + W(t) + " 9/3 B @" + W(p));
+    EXPECT_EQ(out[0].contacts[0].x, 10050);
+    EXPECT_EQ(out[0].contacts[0].y, 20025);
     ASSERT_EQ(out[1].type, DriverEventType::ButtonDown);
     EXPECT_EQ(out[1].pos.x, 20);
     EXPECT_EQ(out[1].pos.y, 40);
     EXPECT_EQ(out[2].type, DriverEventType::Wheel);
     EXPECT_EQ(out[2].wheelDelta, -WHEEL_DELTA);
-    ASSERT_EQ(out[3].touches.size(), 3u);
-    EXPECT_EQ(out[3].touchWindows, (std::vector<winapi::DriverWindow>{t, t, p}));
-    EXPECT_EQ(out[3].touches[0].dwFlags, kMove | kP);
-    EXPECT_EQ(out[3].touches[1].dwFlags, kUp);
-    EXPECT_EQ(out[3].touches[1].dwID, out[0].touches[1].dwID);
-    EXPECT_EQ(out[3].touches[2].dwFlags, kUp);
-    ASSERT_EQ(out[4].touches.size(), 1u);
-    EXPECT_EQ(out[4].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[4].touches[0].dwID, out[0].touches[0].dwID);
+    EXPECT_EQ(Summary(out[3]), "9/1 U e@" + W(t) + " 9/2 E @" + W(t) + " 9/3 E @" + W(p));
+    EXPECT_EQ(Summary(out[4]), "9/1 E e@" + W(t));
 }
 
 // Ten fingers lifted in one report, the primary one held by a window manager's button
@@ -335,11 +325,11 @@ TEST_F(X11TouchReaderTest, ALiftPendingOwnershipJoinsItsReport) {
           Xi(XI_TouchUpdate, t, 1, 10, 50, XITouchEmulatingPointer | XITouchPendingEnd, 1100)});
     auto out = Input();
     ASSERT_EQ(out.size(), 1u);
-    ASSERT_EQ(out[0].touches.size(), 10u);
-    for (const auto& r : out[0].touches) {
-        EXPECT_TRUE(r.dwFlags & TOUCHEVENTF_UP) << r.dwID;
+    ASSERT_EQ(out[0].contacts.size(), 10u);
+    for (const auto& c : out[0].contacts) {
+        EXPECT_EQ(c.phase, winapi::DriverTouchPhase::End) << c.touchId;
     }
-    EXPECT_EQ(out[0].touches[9].dwFlags, kUp | kP);
+    EXPECT_EQ(out[0].contacts[9].touchId, 1u);
     // The window manager lets go: the end itself adds nothing.
     Feed({Xi(XI_TouchEnd, t, 1, 10, 50, XITouchEmulatingPointer, 1100)});
     EXPECT_TRUE(Input().empty());
@@ -362,15 +352,10 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     m_reader->OnXiEvent(XI_HierarchyChanged, &removed.event);
     const auto out = Input();
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].window, main.Xid());
-    ASSERT_EQ(out[0].touches.size(), 2u);
-    EXPECT_EQ(out[0].touchWindows, (std::vector<winapi::DriverWindow>{main.Xid(), about.Xid()}));
-    EXPECT_EQ(out[0].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(out[0].touches[0].x, 12050);
-    EXPECT_EQ(out[0].touches[0].dwTime, 2000u);
-    EXPECT_EQ(out[0].touches[1].dwFlags, kUp);
-    EXPECT_EQ(out[0].touches[1].x, 50000);
-    // The end the server may still send for them makes no second UP.
+    EXPECT_EQ(out[0].type, DriverEventType::TouchDeviceGone);
+    EXPECT_EQ(out[0].touchDevice, 9);
+    EXPECT_EQ(out[0].time, 2000u);
+    // The end the server may still send for them makes nothing.
     Feed({Xi(XI_TouchEnd, main.Xid(), 1, 120, 110, 0, 2001, 9)});
     EXPECT_TRUE(Input().empty());
 
@@ -392,13 +377,13 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     m_reader->OnXiEvent(XI_DeviceChanged, &change);
     const auto changed = Input();
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].touches[0].dwFlags, kUp);
-    EXPECT_EQ(changed[0].touches[0].x, 15000);
+    EXPECT_EQ(changed[0].type, DriverEventType::TouchDeviceGone);
+    EXPECT_EQ(changed[0].touchDevice, 12);
 }
 
 // Whatever takes a device away from the master pointer our windows hear it through
-// ends its touches at their last positions, since X sends no end for them; after it,
-// the device's touches begin afresh.
+// ends its touches (user lifts them at their last positions), since X sends no end for
+// them; after it, the device's touches begin afresh.
 TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
     struct Case {
         const char* what;
@@ -418,11 +403,10 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
         ASSERT_EQ(Input().size(), 1u) << c.what;
         const HierarchyChange change(9, c.flags, t + 10);
         m_reader->OnXiEvent(XI_HierarchyChanged, &change.event);
-        const auto lifts = Input();
-        ASSERT_EQ(lifts.size(), 1u) << c.what;
-        ASSERT_EQ(lifts[0].touches.size(), 2u) << c.what;
-        EXPECT_EQ(lifts[0].touches[0].dwFlags, kUp | kP) << c.what;
-        EXPECT_EQ(lifts[0].touches[1].dwFlags, kUp) << c.what;
+        const auto gone = Input();
+        ASSERT_EQ(gone.size(), 1u) << c.what;
+        EXPECT_EQ(gone[0].type, DriverEventType::TouchDeviceGone) << c.what;
+        EXPECT_EQ(gone[0].touchDevice, 9) << c.what;
         // Nothing more of those touches comes through, wherever X sends it.
         Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 110, 100, XITouchEmulatingPointer, t + 20, 9),
               Xi(XI_TouchEnd, main.Xid(), 2, 200, 100, 0, t + 20, 9)});
@@ -433,8 +417,9 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
     }
 }
 
-// X sends nothing more of a touch whose window is destroyed; events already read for it
-// are dropped, the contact lifts, and the next touch is primary again.
+// X sends nothing more of a touch whose window is destroyed: what was read of it still
+// goes to user, whatever late of it still comes is dropped, and user is told that the
+// window's touches are gone, and ends them; the next touch begins afresh.
 TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();
@@ -442,23 +427,27 @@ TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     auto& about = Create(params);
     const Window box = about.Xid();
     Feed({Xi(XI_TouchBegin, box, 1, 500, 100, XITouchEmulatingPointer, 1000)});
-    ASSERT_EQ(Input().size(), 1u);
+    Feed({Xi(XI_TouchUpdate, box, 1, 501, 100, XITouchEmulatingPointer, 1005)});
     m_reader->WindowDestroyed(box);
-    // Its lift is made up at once: the program may have given the contact to a window
-    // that is still there.
-    const auto lift = Input();
-    ASSERT_EQ(lift.size(), 1u);
-    ASSERT_EQ(lift[0].touches.size(), 1u);
-    EXPECT_EQ(lift[0].touches[0].dwFlags, kUp | kP);
-    EXPECT_EQ(lift[0].touches[0].x, 50000);
+    // What was read of its touches still goes to user, and the news that nothing more
+    // comes of them follows.
+    const auto gone = Input();
+    ASSERT_EQ(gone.size(), 3u);
+    EXPECT_EQ(Summary(gone[0]), "9/1 B e@" + W(box));
+    EXPECT_EQ(Summary(gone[1]), "9/1 U e@" + W(box));
+    EXPECT_EQ(gone[2].type, DriverEventType::TouchWindowGone);
+    EXPECT_EQ(gone[2].window, box);
+    EXPECT_EQ(m_reader->LiveTouchContacts(), 0u);
     Feed({Xi(XI_TouchEnd, box, 1, 500, 100, XITouchEmulatingPointer, 1010)});
     EXPECT_TRUE(Input().empty());
     Feed({Xi(XI_TouchBegin, main.Xid(), 2, 100, 100, XITouchEmulatingPointer, 1020)});
     const auto next = Input();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].touches[0].dwFlags, kDown | kP);
+    EXPECT_EQ(Summary(next[0]), "9/2 B e@" + W(main.Xid()));
 }
 
+// The touch X gives to the popup's grab as pointer events still comes to the window
+// under it as touch events: it is reported as held by the grab, from begin to end.
 TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEvents) {
     auto& main = Create(MainDialog());
     auto params = MainDialog();
@@ -480,14 +469,13 @@ TEST_F(X11TouchReaderTest, UnderAPopupGrabTheEmulatingTouchIsLeftToThePointerEve
         Xi(XI_TouchEnd, main.Xid(), 1, 100, 100, 0, 1020),
     });
     menu.SetGrab(false);
-    const auto out = Input();
-    std::vector<DWORD> flags;
-    for (const auto& e : out) {
-        for (const auto& r : e.touches) {
-            flags.push_back(r.dwFlags);
-        }
+    std::string all;
+    for (const auto& e : Input()) {
+        all += (all.empty() ? "" : " | ") + Summary(e);
     }
-    EXPECT_EQ(flags, (std::vector<DWORD>{kDown, kDown, kUp, kUp}));
+    const std::string m = W(main.Xid());
+    EXPECT_EQ(all, "9/1 B @" + m + " | 9/2 B eg@" + m + " 9/3 B @" + m + " | 9/2 E eg@" + m + " 9/3 E @" + m +
+                       " 9/1 E @" + m);
 }
 
 }  // namespace

@@ -140,8 +140,20 @@ void RunSnapshot(Runner& runner, const Step& step) {
 }
 
 void RunTouch(Runner&, const Step& step) {
+    // A line is one report of the one panel the script has: down lands a contact, up
+    // lifts it, anything else moves it. The primary flag is the user library's to give
+    // (the first contact that lands while none is down), so the script's is not used.
+    std::vector<nd::NullContact> report;
+    report.reserve(step.touches.size());
+    for (const TOUCHINPUT& r : step.touches) {
+        using winapi::DriverTouchPhase;
+        const DriverTouchPhase phase = (r.dwFlags & TOUCHEVENTF_UP)     ? DriverTouchPhase::End
+                                       : (r.dwFlags & TOUCHEVENTF_DOWN) ? DriverTouchPhase::Begin
+                                                                        : DriverTouchPhase::Update;
+        report.push_back(nd::NullContact{0, r.dwID, phase, r.x, r.y});
+    }
     // Each contact goes to the window it lands on, as the X server sends touches.
-    nd::TouchFrame(step.touches);
+    nd::TouchReport(std::move(report));
 }
 
 int RunScriptText(const std::string& text, const std::string& name, const std::function<int()>& program,

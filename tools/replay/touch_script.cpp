@@ -1,30 +1,14 @@
 // Reading the touch records of a scripted report (see touch_script.h for the form).
 #include "touch_script.h"
 
+#include "recording/text_lines.h"
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
 namespace replay {
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
-            ++i;
-        }
-        if (i > start) {
-            words.push_back(text.substr(start, i - start));
-        }
-    }
-    return words;
-}
 
 // The whole word must be the number, inside [min, max].
 bool ParseInteger(std::string_view word, std::int64_t min, std::int64_t max, std::int64_t& out) {
@@ -96,7 +80,7 @@ bool ParseFlags(std::string_view word, DWORD& flags) {
 
 bool ParseTouchScriptArgs(std::string_view args, std::vector<TOUCHINPUT>& records, std::string& error) {
     records.clear();
-    const auto words = Split(args);
+    const auto words = recording::Words(args);
     if (words.empty() || words.size() % 4 != 0) {
         error = "touch wants one or more groups of ID X Y FLAGS, got " + std::to_string(words.size()) + " argument(s)";
         return false;

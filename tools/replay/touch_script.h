@@ -4,8 +4,11 @@
 //
 // ID is the contact's dwID (decimal or 0x hex, 0..4294967295); X and Y are hundredths
 // of a screen pixel (signed 32-bit decimal); FLAGS is a hex number (0x12) or names
-// joined with '|': down, move, up, primary, inrange. One line is one batch, delivered
-// through the same path as a batch read from the X server.
+// joined with '|': down, move, up, primary, inrange. One line is one report of the
+// script's one panel, delivered through the null driver as the X server sends a report:
+// down lands the contact, up lifts it, anything else moves it; which contact is primary
+// is the user library's to decide, as for a real panel, so the primary flag is read but
+// not used.
 #pragma once
 
 #include <windows.h>

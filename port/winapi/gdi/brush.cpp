@@ -53,10 +53,7 @@ HBRUSH NewBrush(UINT style, COLORREF colour) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    BrushData b;
-    b.style = style;
-    b.colour = colour & 0x00FFFFFF;
-    return static_cast<HBRUSH>(Allocate(Kind::Brush, b));
+    return static_cast<HBRUSH>(AllocateSolidBrush(style, colour & 0x00FFFFFF));
 }
 
 }  // namespace

@@ -15,11 +15,21 @@ void Retain(HGDIOBJ h) {
     }
 }
 
-void Release(HGDIOBJ h) {
+MIREL_GDI_INLINE void Release(HGDIOBJ h) {
     if (Object* o = Lookup(h, Kind::Free)) {
         if (o->selectCount > 0) {
             --o->selectCount;
         }
+    }
+}
+
+// The same for an object that a DC holds selected: such an object cannot be freed (see
+// DeleteObject), so its handle still names its slot and needs no checking.
+MIREL_GDI_INLINE void ReleaseSelected(HGDIOBJ h) {
+    const auto index = (static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1;
+    Object& o = g_table[index];
+    if (o.selectCount > 0) {
+        --o.selectCount;
     }
 }
 
@@ -162,6 +172,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    ForgetDotOwner(*dc);
     DetachBitmap(hdc, dc->state.bitmap);
     ReleaseState(dc->state);
     for (const DcState& s : dc->saved) {
@@ -171,9 +182,11 @@ BOOL WINAPI DeleteDC(HDC hdc) {
     return TRUE;
 }
 
-HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
-    DcData* dc = GetDc(hdc);
-    Object* o = Lookup(h, Kind::Free);
+namespace winapi::gdi {
+namespace {
+
+// SelectObject for everything but a brush into a valid DC (see there).
+[[gnu::noinline]] HGDIOBJ SelectOther(DcData* dc, Object* o, HDC hdc, HGDIOBJ h) {
     if (!dc || !o) {
         SetLastError(ERROR_INVALID_HANDLE);
         return o && o->kind == Kind::Region ? HGDI_ERROR : nullptr;
@@ -217,9 +230,31 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
             dc->state.brushValue = std::get<BrushData>(o->payload);
         } else if (o->kind == Kind::Pen) {
             dc->state.penValue = std::get<PenData>(o->payload);
+            ForgetDotOwner(*dc);
         }
     }
     return previous;
+}
+
+}  // namespace
+}  // namespace winapi::gdi
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+    DcData* dc = GetDrawingDc(hdc);
+    Object* o = Lookup(h, Kind::Free);
+    if (dc && o && o->kind == Kind::Brush) {
+        // A brush first, as a frame selects one per dot: its value is all that drawing
+        // needs of it.
+        const HGDIOBJ previous = dc->state.brush;
+        if (previous != h) {
+            ++o->selectCount;
+            ReleaseSelected(previous);
+            dc->state.brush = h;
+            dc->state.brushValue = *std::get_if<BrushData>(&o->payload);
+        }
+        return previous;
+    }
+    return SelectOther(dc, o, hdc, h);
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
@@ -386,6 +421,7 @@ COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
     }
     COLORREF old = dc->state.dcPenColour;
     dc->state.dcPenColour = color & 0x00FFFFFF;
+    ForgetDotOwner(*dc);
     return old;
 }
 
@@ -414,6 +450,7 @@ BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
         *lppt = dc->state.viewportOrg;
     }
     dc->state.viewportOrg = POINT{x, y};
+    ForgetDotOwner(*dc);
     return TRUE;
 }
 
@@ -438,6 +475,7 @@ BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
     }
     dc->state.viewportOrg.x += x;
     dc->state.viewportOrg.y += y;
+    ForgetDotOwner(*dc);
     return TRUE;
 }
 

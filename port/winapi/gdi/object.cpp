@@ -84,6 +84,28 @@ HGDIOBJ Allocate(Kind kind, Payload payload) {
 }
 
 HGDIOBJ Allocate(Kind kind, const BrushData& brush) { return AllocateValue(kind, brush); }
+
+HGDIOBJ AllocateSolidBrush(UINT style, COLORREF colour) {
+    std::uint32_t index = 0;
+    Object* o = TakeSlot(Kind::Brush, &index);
+    if (!o) {
+        return nullptr;
+    }
+    // Field by field, from registers: a copy of a brush just built on the stack would
+    // load it back as one wider word than its stores wrote, and such a load waits until
+    // those stores reach the cache, behind every store of the dots drawn before it.
+    if (BrushData* held = std::get_if<BrushData>(&o->payload)) {
+        held->style = style;
+        held->colour = colour;
+        held->sysColourIndex = -1;
+    } else {
+        BrushData b;
+        b.style = style;
+        b.colour = colour;
+        o->payload.emplace<BrushData>(b);
+    }
+    return MakeHandle(index, o->generation);
+}
 HGDIOBJ Allocate(Kind kind, const PenData& pen) { return AllocateValue(kind, pen); }
 
 void FreeObject(Object& o, HGDIOBJ h) noexcept {

@@ -123,21 +123,26 @@ constexpr std::uint32_t kGenerationMask = 0xFFF;
 constexpr std::size_t kMaxObjects = kIndexMask - 1;
 
 // Slots live in fixed blocks, so their addresses stay put while the table grows and
-// finding one is a shift and a mask. The blocks' pointers sit in the table itself, so
-// that a lookup follows one pointer, not two.
+// finding one is a shift and a mask. The first block is part of the table itself: the
+// objects a program keeps using (its DCs, and a frame's brushes, which reuse the slots
+// freed last) sit there, and finding one of them follows no pointer at all; the other
+// blocks' pointers sit in the table too, so that a lookup follows one pointer, not two.
 constexpr std::uint32_t kBlockBits = 10;
 constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 constexpr std::size_t kMaxBlocks = (kMaxObjects + kBlockSize - 1) / kBlockSize;
 
 struct Table {
-    std::array<std::unique_ptr<Object[]>, kMaxBlocks> blocks{};
+    std::array<Object, kBlockSize> first{};
+    std::array<std::unique_ptr<Object[]>, kMaxBlocks> blocks{};  // [0] unused
     std::size_t size = 0;
     // The free slots, latest freed first, chained through their nextFree.
     std::uint32_t firstFree = 0;  // index + 1, or 0 for none
 
-    Object& operator[](std::uint32_t index) noexcept { return blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+    Object& operator[](std::uint32_t index) noexcept {
+        return index < kBlockSize ? first[index] : blocks[index >> kBlockBits][index & (kBlockSize - 1)];
+    }
     void Grow() {
-        if (size % kBlockSize == 0) {
+        if (size >= kBlockSize && size % kBlockSize == 0) {
             blocks[size / kBlockSize] = std::make_unique<Object[]>(kBlockSize);
         }
         ++size;
@@ -150,6 +155,8 @@ extern Table g_table;
 // The same for a pen or a brush, without building a Payload on the way.
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, const BrushData& brush);
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, const PenData& pen);
+// A plain brush (no system colour), as CreateSolidBrush makes one per dot of a frame.
+[[nodiscard]] HGDIOBJ AllocateSolidBrush(UINT style, COLORREF colour);
 
 // The live object behind `h` if it is of `kind` (Kind::Free accepts any live kind);
 // otherwise nullptr. The pointer stays valid until the object is freed. Inlined always:
@@ -211,7 +218,32 @@ MIREL_GDI_INLINE const Rgn& CompositeClip(DcData& dc) noexcept {
     }
     return dc.composite;
 }
-inline void InvalidateClip(DcData& dc) noexcept { dc.compositeDirty = true; }
+// The DC whose dots go straight into the dot batch (see gdi/dot_batch.h), or none: it is
+// forgotten whenever anything changes that its dots depend on (the clip, the pen, the
+// origin, the bitmap) or the DC goes away.
+// Its handle too, so that the calls of a frame find it without looking the handle up.
+extern const DcData* g_dotOwner;
+extern HDC g_dotOwnerHandle;
+inline void ClearDotOwner() noexcept {
+    g_dotOwner = nullptr;
+    g_dotOwnerHandle = nullptr;
+}
+inline void ForgetDotOwner(const DcData& dc) noexcept {
+    if (g_dotOwner == &dc) {
+        ClearDotOwner();
+    }
+}
+// The DC behind `hdc`, or nullptr: the dot batch's owner without a lookup.
+[[nodiscard]] MIREL_GDI_INLINE DcData* GetDrawingDc(HDC hdc) noexcept {
+    if (hdc == g_dotOwnerHandle && hdc != nullptr) {
+        return const_cast<DcData*>(g_dotOwner);
+    }
+    return GetDc(hdc);
+}
+inline void InvalidateClip(DcData& dc) noexcept {
+    dc.compositeDirty = true;
+    ForgetDotOwner(dc);
+}
 
 // Colour conversion for drawing: monochrome bitmaps hold black or white only.
 [[nodiscard]] inline bool IsMonochrome(const DcData& dc) noexcept { return dc.monochrome; }

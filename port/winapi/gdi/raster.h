@@ -6,6 +6,10 @@
 
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace winapi::gdi {
 
 // GDI coordinates are 27-bit quantities; sums are clamped so that no input can
@@ -122,5 +126,67 @@ void FillSpan(DcData& dc, int y, int x0, int x1, std::uint32_t pixel);
 void FillBox(DcData& dc, const RECT& surfaceRect, std::uint32_t pixel);
 // Inverts the pixels of a surface rectangle, within the clip.
 void InvertBox(DcData& dc, const RECT& surfaceRect);
+
+// Fills n pixels with one value. Dot rows are short, so the common lengths are a few
+// overlapping 16-byte stores of a register instead of a loop or a library call. Only
+// stores: a copy from a prepared dot would load right after each store, and on these
+// processors a load whose address matches a pending store's in its low 12 bits waits
+// for that store, which misses the cache.
+MIREL_GDI_INLINE void FillRun(std::uint32_t* dst, int n, std::uint32_t pixel) {
+#if defined(__SSE2__)
+    if (n >= 4 && n <= 16) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+        auto* const first = reinterpret_cast<__m128i*>(dst);
+        auto* const last = reinterpret_cast<__m128i*>(dst + n - 4);
+        _mm_storeu_si128(first, v);
+        _mm_storeu_si128(last, v);
+        if (n > 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 8), v);
+        }
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) {
+        dst[i] = pixel;
+    }
+}
+
+// The pixel of the selected pen, brush, or of `brush`; false for a null one.
+MIREL_GDI_INLINE bool PenPixel(DcData& dc, std::uint32_t* pixel) {
+    COLORREF c;
+    if (!PenColour(dc, &c)) {
+        return false;
+    }
+    *pixel = ToPixel(dc, c);
+    return true;
+}
+
+MIREL_GDI_INLINE bool SelectedBrushPixel(DcData& dc, std::uint32_t* pixel) {
+    COLORREF c;
+    if (!SelectedBrushColour(dc, &c)) {
+        return false;
+    }
+    *pixel = ToPixel(dc, c);
+    return true;
+}
+
+MIREL_GDI_INLINE bool BrushPixel(DcData& dc, HBRUSH brush, std::uint32_t* pixel) {
+    COLORREF c;
+    if (!BrushColour(dc, brush, &c)) {
+        return false;
+    }
+    *pixel = ToPixel(dc, c);
+    return true;
+}
+
+MIREL_GDI_INLINE DcData* DrawableDc(HDC hdc) {
+    DcData* dc = GetDc(hdc);
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return dc;
+}
 
 }  // namespace winapi::gdi

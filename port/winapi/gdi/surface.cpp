@@ -9,6 +9,8 @@
 // large enough.
 #include "gdi/surface.h"
 
+#include "gdi/dot_batch.h"
+
 #include <pixman.h>
 
 #if defined(__SSE2__)
@@ -147,6 +149,9 @@ std::shared_ptr<Surface> Surface::Create(int width, int height) {
 }
 
 Surface::~Surface() {
+    if (m_deferred) {
+        DropDeferredDots(*this);
+    }
     if (m_image) {
         pixman_image_unref(m_image);
     }
@@ -206,7 +211,17 @@ void Surface::WriteRows(int y) noexcept {
     }
 }
 
+void Surface::WriteDeferred() const noexcept {
+    // Writing the waiting dots out changes no pixel's value, as writing a noted colour
+    // does not.
+    WriteDeferredDots(const_cast<Surface&>(*this));
+}
+
 void Surface::FillAll(std::uint32_t pixel) noexcept {
+    // Dots still waiting would be painted over at once.
+    if (m_deferred) {
+        DropDeferredDots(*this);
+    }
     m_uniformPixel = pixel;
     m_uniform = true;
     m_bandTop = m_bandBottom = 0;
@@ -221,6 +236,9 @@ bool Surface::Resize(int width, int height, std::uint32_t fill) {
     }
     if (width == m_width && height == m_height) {
         return true;
+    }
+    if (m_deferred) {
+        WriteDeferred();
     }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // One colour all over stays one colour where it is kept; only the new part differs.

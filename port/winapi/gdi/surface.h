@@ -32,15 +32,22 @@ public:
 
     [[nodiscard]] int Width() const noexcept { return m_width; }
     [[nodiscard]] int Height() const noexcept { return m_height; }
-    // The pixels, written out first where the surface is still one colour that was
-    // only noted (see FillAll).
+    // The pixels, written out first where dots drawn on it still wait (see
+    // gdi/dot_batch.h) or the surface is still one colour that was only noted (see
+    // FillAll).
     [[nodiscard]] std::uint32_t* Pixels() noexcept {
+        if (m_deferred) {
+            WriteDeferred();
+        }
         if (m_uniform) {
             WriteUniform();
         }
         return m_pixels;
     }
     [[nodiscard]] const std::uint32_t* Pixels() const noexcept {
+        if (m_deferred) {
+            WriteDeferred();
+        }
         if (m_uniform) {
             WriteUniform();
         }
@@ -49,6 +56,9 @@ public:
     // Row y (0 <= y < Height()), written out first if need be: only the rows drawn on
     // are, so a cleared frame with a few lines of text costs those lines.
     [[nodiscard]] std::uint32_t* RowPixels(int y) noexcept {
+        if (m_deferred) {
+            WriteDeferred();
+        }
         if (m_uniform && (y < m_bandTop || y >= m_bandBottom)) {
             WriteRows(y);
         }
@@ -56,6 +66,9 @@ public:
     }
     [[nodiscard]] int StrideBytes() const noexcept { return m_width * 4; }
     [[nodiscard]] pixman_image_t* Image() const noexcept {
+        if (m_deferred) {
+            WriteDeferred();
+        }
         if (m_uniform) {
             WriteUniform();
         }
@@ -69,6 +82,9 @@ public:
     void FillAll(std::uint32_t pixel) noexcept;
     // The colour of every pixel, when the surface is known to be one colour.
     [[nodiscard]] bool UniformPixel(std::uint32_t* pixel) const noexcept {
+        if (m_deferred) {
+            WriteDeferred();
+        }
         if (m_uniform && m_bandTop >= m_bandBottom) {
             *pixel = m_uniformPixel;
         }
@@ -77,6 +93,9 @@ public:
     // The colour of every row outside [*top, *bottom), when the surface is known to be
     // one colour there (the rows inside have been drawn on, or the band is empty).
     [[nodiscard]] bool UniformOutside(int* top, int* bottom, std::uint32_t* pixel) const noexcept {
+        if (m_deferred) {
+            WriteDeferred();
+        }
         if (!m_uniform) {
             return false;
         }
@@ -91,6 +110,23 @@ public:
         (void)Pixels();
         m_shared = true;
     }
+
+    // Whether dots drawn on it may wait to be written (gdi/dot_batch.h): not when its
+    // pixels are read directly by others, nor beyond the reach of the notes' 16-bit
+    // positions.
+    [[nodiscard]] bool CanDefer() const noexcept {
+        return !m_shared && m_width <= kMaxDeferredExtent && m_height <= kMaxDeferredExtent;
+    }
+    // Dots wait for this surface from now on, until they are written or dropped.
+    void SetDeferred(bool deferred) noexcept { m_deferred = deferred; }
+    // The pixels as they are, waiting dots not written: for the code that writes them.
+    [[nodiscard]] std::uint32_t* PixelsBeneathDeferred() noexcept {
+        if (m_uniform) {
+            WriteUniform();
+        }
+        return m_pixels;
+    }
+    static constexpr int kMaxDeferredExtent = 16384;
 
     // Changes the size, keeping the pixels of the common top-left part; new pixels
     // are filled with `fill` (0x00RRGGBB). Returns false and changes nothing on failure.
@@ -109,6 +145,7 @@ public:
 private:
     Surface() = default;
     void WriteUniform() const noexcept;
+    void WriteDeferred() const noexcept;
     // Writes the noted colour into the rows between the band of written rows and y, so
     // that the band takes in row y.
     void WriteRows(int y) noexcept;
@@ -121,6 +158,8 @@ private:
     // When m_uniform, the rows outside [m_bandTop, m_bandBottom) are m_uniformPixel in
     // all but memory; the rows inside hold what was drawn.
     mutable bool m_uniform = false;
+    // Dots drawn on it wait in the dot batch.
+    mutable bool m_deferred = false;
     std::uint32_t m_uniformPixel = 0;
     int m_bandTop = 0;
     int m_bandBottom = 0;

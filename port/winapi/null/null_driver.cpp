@@ -14,13 +14,13 @@
 
 namespace winapi::null {
 
-State& S() {
+State& VirtualDisplay() {
     static State s;
     return s;
 }
 
 WindowInfo* Find(DriverWindow id) {
-    for (WindowInfo& w : S().windows) {
+    for (WindowInfo& w : VirtualDisplay().windows) {
         if (w.id == id) {
             return &w;
         }
@@ -29,12 +29,12 @@ WindowInfo* Find(DriverWindow id) {
 }
 
 void Push(DriverEvent ev) {
-    ev.time = static_cast<DWORD>(S().now);
-    S().ready.push_back(std::move(ev));
+    ev.time = static_cast<DWORD>(VirtualDisplay().now);
+    VirtualDisplay().ready.push_back(std::move(ev));
 }
 
 void RunDueActions() {
-    State& s = S();
+    State& s = VirtualDisplay();
     while (!s.actions.empty() && s.actions.front().at <= s.now) {
         Action a = std::move(s.actions.front());
         s.actions.erase(s.actions.begin());
@@ -45,7 +45,7 @@ void RunDueActions() {
 }
 
 void Raise(DriverWindow id) {
-    auto& ws = S().windows;
+    auto& ws = VirtualDisplay().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; });
     if (it == ws.end()) {
         return;
@@ -85,53 +85,49 @@ void PushMapState(DriverWindow id, DriverMapState state) {
     Push(std::move(ev));
 }
 
-SIZE DrvScreenSize() { return SIZE{S().screenWidth, S().screenHeight}; }
-int DrvDpi() { return S().dpi; }
-std::uint64_t DrvNow() { return S().now; }
+SIZE DrvScreenSize() { return SIZE{VirtualDisplay().screenWidth, VirtualDisplay().screenHeight}; }
+int DrvDpi() { return VirtualDisplay().dpi; }
+std::uint64_t DrvNow() { return VirtualDisplay().now; }
 
 DriverWindow DrvCreateWindow(const DriverWindowParams& params) {
     WindowInfo w;
-    w.id = S().nextId++;
+    w.id = VirtualDisplay().nextId++;
     w.params = params;
     w.x = params.x;
     w.y = params.y;
     w.width = std::max(1, params.width);
     w.height = std::max(1, params.height);
     w.title = params.title;
-    S().windows.push_back(std::move(w));
-    Raise(S().windows.back().id);
-    return S().nextId - 1;
+    VirtualDisplay().windows.push_back(std::move(w));
+    Raise(VirtualDisplay().windows.back().id);
+    return VirtualDisplay().nextId - 1;
 }
 
 void DrvDestroyWindow(DriverWindow id) {
-    auto& ws = S().windows;
+    auto& ws = VirtualDisplay().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [id](const WindowInfo& w) { return w.id == id; }), ws.end());
-    if (S().focus == id) {
-        S().focus = 0;
+    if (VirtualDisplay().focus == id) {
+        VirtualDisplay().focus = 0;
     }
-    auto& r = S().restore;
+    auto& r = VirtualDisplay().restore;
     r.erase(std::remove_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; }), r.end());
     // Events for a window that is gone are dropped, as the X server would stop sending.
-    auto& q = S().ready;
+    auto& q = VirtualDisplay().ready;
     q.erase(std::remove_if(q.begin(), q.end(), [id](DriverEvent& e) { return ForgetDriverWindowIn(e, id); }), q.end());
     // As on the X server, a touch whose window is gone sends nothing more, not even
-    // its end; as the X11 driver does, its lift is made up here, at its last position
-    // (user may have given the contact to another window, which is owed the lift). The
-    // contact is kept (window 0) only to swallow its records until it lifts.
-    DriverEvent lifts;
-    lifts.type = DriverEventType::Touch;
-    lifts.window = id;
-    for (State::TouchContact& c : S().touches) {
-        if (c.window != id) {
-            continue;
+    // its end, and the driver says so after what it reported before (user ends those
+    // contacts then). It stays down on its device, which decides whether the device's
+    // next touch emulates the pointer, until it lifts.
+    for (State::TouchContact& c : VirtualDisplay().touches) {
+        if (c.window == id) {
+            c.window = 0;
         }
-        c.window = 0;
-        lifts.touches.push_back(MadeUpLift(c.last));
-        lifts.touches.back().dwTime = static_cast<DWORD>(S().now);
     }
-    if (!lifts.touches.empty()) {
-        Push(std::move(lifts));
-    }
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchWindowGone;
+    gone.window = id;
+    gone.time = static_cast<DWORD>(VirtualDisplay().now);
+    Push(std::move(gone));
 }
 
 void DrvSetTitle(DriverWindow id, const char* utf8) {
@@ -158,8 +154,8 @@ void DrvShow(DriverWindow id, bool visible) {
                          : w->maximized ? DriverMapState::Maximized
                                         : DriverMapState::Normal);
     } else {
-        if (S().focus == id) {
-            S().focus = 0;
+        if (VirtualDisplay().focus == id) {
+            VirtualDisplay().focus = 0;
         }
         PushMapState(id, DriverMapState::Hidden);
     }
@@ -171,8 +167,8 @@ void DrvIconify(DriverWindow id) {
         return;
     }
     w->iconic = true;
-    if (S().focus == id) {
-        S().focus = 0;
+    if (VirtualDisplay().focus == id) {
+        VirtualDisplay().focus = 0;
     }
     PushMapState(id, DriverMapState::Iconic);
 }
@@ -182,13 +178,13 @@ void DrvMaximize(DriverWindow id) {
     if (w == nullptr || w->maximized) {
         return;
     }
-    S().restore.push_back(State::Saved{id, w->x, w->y, w->width, w->height});
+    VirtualDisplay().restore.push_back(State::Saved{id, w->x, w->y, w->width, w->height});
     w->maximized = true;
     w->iconic = false;
     w->x = 0;
     w->y = 0;
-    w->width = S().screenWidth;
-    w->height = S().screenHeight;
+    w->width = VirtualDisplay().screenWidth;
+    w->height = VirtualDisplay().screenHeight;
     PushConfigure(*w);
     PushMapState(id, DriverMapState::Maximized);
 }
@@ -207,7 +203,7 @@ void DrvRestore(DriverWindow id) {
         return;
     }
     w->maximized = false;
-    auto& r = S().restore;
+    auto& r = VirtualDisplay().restore;
     auto it = std::find_if(r.begin(), r.end(), [id](const State::Saved& x) { return x.id == id; });
     if (it != r.end()) {
         w->x = it->x;
@@ -225,7 +221,7 @@ void DrvActivate(DriverWindow id) {
     if (w == nullptr || w->params.popup) {
         return;
     }
-    S().focus = id;
+    VirtualDisplay().focus = id;
     Raise(id);
 }
 
@@ -264,7 +260,7 @@ void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std:
     if (w == nullptr) {
         return;
     }
-    ++S().presents;
+    ++VirtualDisplay().presents;
     const int sw = surface.Width();
     const int sh = surface.Height();
     if (w->pixelWidth != sw || w->pixelHeight != sh) {
@@ -296,7 +292,7 @@ void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std:
 
 // Runs the idle actions that are due; returns whether any ran.
 bool RunIdleActions() {
-    State& s = S();
+    State& s = VirtualDisplay();
     bool ran = false;
     while (!s.idleActions.empty() && s.idleActions.front().at <= s.now && s.ready.empty()) {
         Action a = std::move(s.idleActions.front());
@@ -311,7 +307,7 @@ bool RunIdleActions() {
 }
 
 bool DrvWaitEvents(DWORD timeoutMs) {
-    State& s = S();
+    State& s = VirtualDisplay();
     RunDueActions();
     if (!s.ready.empty()) {
         return true;
@@ -348,11 +344,11 @@ bool DrvWaitEvents(DWORD timeoutMs) {
 
 bool DrvNextEvent(DriverEvent& event) {
     RunDueActions();
-    if (S().ready.empty()) {
+    if (VirtualDisplay().ready.empty()) {
         return false;
     }
-    event = std::move(S().ready.front());
-    S().ready.pop_front();
+    event = std::move(VirtualDisplay().ready.front());
+    VirtualDisplay().ready.pop_front();
     return true;
 }
 
@@ -388,17 +384,17 @@ const Driver kDriver = {
 const Driver* NullDriver() { return &kDriver; }
 
 void Reset(int screenWidth, int screenHeight, int dpi) {
-    State& s = S();
+    State& s = VirtualDisplay();
     s = State{};
     s.screenWidth = std::max(1, screenWidth);
     s.screenHeight = std::max(1, screenHeight);
     s.dpi = dpi;
 }
 
-std::uint64_t Now() { return S().now; }
+std::uint64_t Now() { return VirtualDisplay().now; }
 
 void Schedule(std::uint64_t atMs, std::function<void()> action) {
-    State& s = S();
+    State& s = VirtualDisplay();
     Action a{std::max(atMs, s.now), s.nextOrder++, std::move(action)};
     auto pos = std::upper_bound(s.actions.begin(), s.actions.end(), a, [](const Action& x, const Action& y) {
         return x.at < y.at || (x.at == y.at && x.order < y.order);
@@ -407,7 +403,7 @@ void Schedule(std::uint64_t atMs, std::function<void()> action) {
 }
 
 void ScheduleWhenIdle(std::uint64_t atMs, std::function<void()> action) {
-    State& s = S();
+    State& s = VirtualDisplay();
     Action a{std::max(atMs, s.now), s.nextOrder++, std::move(action)};
     auto pos = std::upper_bound(s.idleActions.begin(), s.idleActions.end(), a, [](const Action& x, const Action& y) {
         return x.at < y.at || (x.at == y.at && x.order < y.order);
@@ -415,8 +411,8 @@ void ScheduleWhenIdle(std::uint64_t atMs, std::function<void()> action) {
     s.idleActions.insert(pos, std::move(a));
 }
 
-bool HasScheduled() { return !S().actions.empty() || !S().idleActions.empty(); }
+bool HasScheduled() { return !VirtualDisplay().actions.empty() || !VirtualDisplay().idleActions.empty(); }
 
-void SetStarvedHandler(std::function<void()> handler) { S().starved = std::move(handler); }
+void SetStarvedHandler(std::function<void()> handler) { VirtualDisplay().starved = std::move(handler); }
 
 }  // namespace winapi::null

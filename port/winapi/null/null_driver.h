@@ -55,19 +55,31 @@ void Key(UINT vk, bool down, unsigned modifiers = 0, std::u16string text = {});
 void RequestClose(DriverWindow window);
 void WindowManagerMove(DriverWindow window, int x, int y);
 void WindowManagerResize(DriverWindow window, int width, int height);
-// One frame of the touch panel (x, y in hundredths of a screen pixel), delivered as the
-// X server does: every record of a contact goes to the window its first record landed
-// on (the topmost visible window under that point, popups included, whether or not it
-// asked for touch), and the frame is one event, in order, that names beside each record
-// the window it went to (as the X11 driver makes one batch of a report). Records of
-// a contact that landed on the desktop, or whose window is gone, reach nobody; a record
-// with TOUCHEVENTF_UP ends the contact.
-void TouchFrame(std::vector<TOUCHINPUT> records);
-// The panel is unplugged: every contact still down gets an UP record at its last
-// position, as the X11 driver reports when a device goes away.
-void TouchDeviceGone();
-// A batch of touch records for a window, as is.
-void Touch(DriverWindow window, std::vector<TOUCHINPUT> records);
+// One contact of a touch report as a panel gives it: the device, the panel's own ID of
+// the touch (unique on its device while it is down), the phase and the position in
+// hundredths of a screen pixel. The rest of what the X server adds (the window, whether
+// it emulates the pointer) the null driver works out as the server does.
+struct NullContact {
+    int device = 0;
+    std::uint32_t touchId = 0;
+    DriverTouchPhase phase = DriverTouchPhase::Update;
+    LONG x = 0;
+    LONG y = 0;
+};
+
+// One report of one touch device (one evdev frame), delivered as the X server does:
+// every contact goes to the window its Begin (or, for a touch that was down before,
+// its first report) landed on, the topmost visible window under that point, popups
+// included, whether or not it asked for touch; one that landed on the desktop, or whose
+// window is gone, is reported to nobody, but still counts as down on its device. The
+// first touch of a device while none of that device's is down emulates the pointer.
+// The report is one driver event; contacts of several devices in one call are split
+// into one report per device, in the order of their first contacts. An End of a touch
+// that is not down is passed on (user drops it); a Begin of one that is down is too.
+void TouchReport(std::vector<NullContact> contacts);
+// The device is unplugged: what is down on it ends, as the X11 driver reports a device
+// that goes away.
+void TouchDeviceGone(int device = 0);
 // Any event, as is.
 void PostEvent(DriverEvent event);
 

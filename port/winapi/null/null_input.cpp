@@ -20,7 +20,7 @@ bool Shows(const WindowInfo& w) { return w.visible && !w.iconic; }
 }  // namespace
 
 DriverWindow WindowAt(int x, int y) {
-    const auto& ws = S().windows;
+    const auto& ws = VirtualDisplay().windows;
     for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
         if (Shows(*it) && x >= it->x && y >= it->y && x < it->x + it->width && y < it->y + it->height) {
             return it->id;
@@ -30,7 +30,9 @@ DriverWindow WindowAt(int x, int y) {
 }
 
 void PointerMove(int x, int y) {
-    DriverWindow id = S().buttons != 0 && Find(S().pressWindow) != nullptr ? S().pressWindow : WindowAt(x, y);
+    DriverWindow id = VirtualDisplay().buttons != 0 && Find(VirtualDisplay().pressWindow) != nullptr
+                          ? VirtualDisplay().pressWindow
+                          : WindowAt(x, y);
     WindowInfo* w = Find(id);
     if (w == nullptr) {
         return;
@@ -40,19 +42,20 @@ void PointerMove(int x, int y) {
     ev.window = id;
     ev.root = POINT{x, y};
     ev.pos = POINT{x - w->x, y - w->y};
-    ev.modifiers = S().buttons;
+    ev.modifiers = VirtualDisplay().buttons;
     Push(std::move(ev));
 }
 
 void PointerButton(int x, int y, int button, bool down) {
-    DriverWindow id = !down && Find(S().pressWindow) != nullptr ? S().pressWindow : WindowAt(x, y);
+    DriverWindow id =
+        !down && Find(VirtualDisplay().pressWindow) != nullptr ? VirtualDisplay().pressWindow : WindowAt(x, y);
     if (down) {
         PointerMove(x, y);
     }
     WindowInfo* w = Find(id);
     if (w == nullptr) {
         if (!down) {
-            S().buttons &= ~ButtonBit(button);
+            VirtualDisplay().buttons &= ~ButtonBit(button);
         }
         return;
     }
@@ -62,15 +65,15 @@ void PointerButton(int x, int y, int button, bool down) {
     ev.button = button;
     ev.root = POINT{x, y};
     ev.pos = POINT{x - w->x, y - w->y};
-    ev.modifiers = S().buttons;
+    ev.modifiers = VirtualDisplay().buttons;
     Push(std::move(ev));
     if (down) {
-        S().buttons |= ButtonBit(button);
-        S().pressWindow = id;
+        VirtualDisplay().buttons |= ButtonBit(button);
+        VirtualDisplay().pressWindow = id;
     } else {
-        S().buttons &= ~ButtonBit(button);
-        if (S().buttons == 0) {
-            S().pressWindow = 0;
+        VirtualDisplay().buttons &= ~ButtonBit(button);
+        if (VirtualDisplay().buttons == 0) {
+            VirtualDisplay().pressWindow = 0;
         }
     }
 }
@@ -78,9 +81,9 @@ void PointerButton(int x, int y, int button, bool down) {
 void Key(UINT vk, bool down, unsigned modifiers, std::u16string text) {
     DriverEvent ev;
     ev.type = down ? DriverEventType::KeyDown : DriverEventType::KeyUp;
-    ev.window = S().focus;
+    ev.window = VirtualDisplay().focus;
     ev.vk = vk;
-    ev.modifiers = modifiers | S().buttons;
+    ev.modifiers = modifiers | VirtualDisplay().buttons;
     if (down) {
         ev.text = std::move(text);
     }
@@ -131,94 +134,96 @@ void WindowManagerResize(DriverWindow window, int width, int height) {
     Push(std::move(ev));
 }
 
-void Touch(DriverWindow window, std::vector<TOUCHINPUT> records) {
-    if (Find(window) == nullptr) {
-        return;
-    }
-    DriverEvent ev;
-    ev.type = DriverEventType::Touch;
-    ev.window = window;
-    ev.touches = std::move(records);
-    Push(std::move(ev));
-}
+namespace {
 
-void TouchFrame(std::vector<TOUCHINPUT> records) {
-    auto& contacts = S().touches;
-    // One frame is one event, whichever windows its contacts are on.
-    DriverEvent frame;
-    frame.type = DriverEventType::Touch;
-    for (TOUCHINPUT r : records) {
-        r.dwTime = static_cast<DWORD>(S().now);
-        auto it = std::find_if(contacts.begin(), contacts.end(), [&](const State::TouchContact& c) {
-            return c.last.dwID == r.dwID && c.last.hSource == r.hSource;
+// One device's share of a report, as the X server sends it.
+void ReportOfDevice(int device, const std::vector<NullContact>& contacts) {
+    auto& down = VirtualDisplay().touches;
+    DriverEvent report;
+    report.type = DriverEventType::Touch;
+    report.time = static_cast<DWORD>(VirtualDisplay().now);
+    for (const NullContact& n : contacts) {
+        if (n.device != device) {
+            continue;
+        }
+        auto it = std::find_if(down.begin(), down.end(), [&](const State::TouchContact& c) {
+            return c.device == n.device && c.touchId == n.touchId;
         });
-        if (it != contacts.end() && it->window == 0 && (r.dwFlags & TOUCHEVENTF_DOWN) &&
-            !(r.dwFlags & TOUCHEVENTF_UP)) {
-            // A new touch with the ID of one whose window went away.
-            contacts.erase(it);
-            it = contacts.end();
+        if (it == down.end() && n.phase != DriverTouchPhase::End) {
+            // The first touch of a device while none of its own is down emulates the
+            // pointer; one that lands on the desktop is down all the same.
+            const bool deviceBusy = std::any_of(down.begin(), down.end(),
+                                                [&](const State::TouchContact& c) { return c.device == n.device; });
+            down.push_back(State::TouchContact{n.device, n.touchId, WindowAt(n.x / 100, n.y / 100), !deviceBusy});
+            it = down.end() - 1;
         }
-        if (it == contacts.end()) {
-            if (r.dwFlags & TOUCHEVENTF_UP) {
-                continue;
+        if (it == down.end()) {
+            // The end of a touch that is not down: the server sends it to the window
+            // under it, and user drops it.
+            const DriverWindow under = WindowAt(n.x / 100, n.y / 100);
+            if (under != 0) {
+                report.contacts.push_back(DriverContact{n.device, n.touchId, n.phase, n.x, n.y, under, false, false,
+                                                        static_cast<DWORD>(VirtualDisplay().now)});
             }
-            const DriverWindow w = WindowAt(r.x / 100, r.y / 100);
-            if (w == 0) {
-                continue;
-            }
-            contacts.push_back(State::TouchContact{w, r});
-            it = contacts.end() - 1;
+            continue;
         }
-        it->last = r;
         if (it->window != 0) {
-            if (frame.touches.empty()) {
-                frame.window = it->window;
-            }
-            frame.touches.push_back(r);
-            frame.touchWindows.push_back(it->window);
+            report.contacts.push_back(DriverContact{n.device, n.touchId, n.phase, n.x, n.y, it->window,
+                                                    it->emulatesPointer, false,
+                                                    static_cast<DWORD>(VirtualDisplay().now)});
         }
-        if (r.dwFlags & TOUCHEVENTF_UP) {
-            contacts.erase(it);
+        if (n.phase == DriverTouchPhase::End) {
+            down.erase(it);
         }
     }
-    if (!frame.touches.empty()) {
-        Push(std::move(frame));
+    if (!report.contacts.empty()) {
+        report.window = report.contacts.front().window;
+        Push(std::move(report));
     }
 }
 
-TOUCHINPUT MadeUpLift(const TOUCHINPUT& last) {
-    TOUCHINPUT r = last;
-    r.dwFlags = (r.dwFlags & (TOUCHEVENTF_PRIMARY | TOUCHEVENTF_PALM)) | TOUCHEVENTF_UP;
-    return r;
+}  // namespace
+
+void TouchReport(std::vector<NullContact> contacts) {
+    std::vector<int> devices;
+    for (const NullContact& n : contacts) {
+        if (std::find(devices.begin(), devices.end(), n.device) == devices.end()) {
+            devices.push_back(n.device);
+        }
+    }
+    for (const int device : devices) {
+        ReportOfDevice(device, contacts);
+    }
 }
 
-void TouchDeviceGone() {
-    std::vector<TOUCHINPUT> ups;
-    for (const State::TouchContact& c : S().touches) {
-        ups.push_back(MadeUpLift(c.last));
-    }
-    TouchFrame(std::move(ups));
+void TouchDeviceGone(int device) {
+    std::erase_if(VirtualDisplay().touches, [device](const State::TouchContact& c) { return c.device == device; });
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchDeviceGone;
+    gone.touchDevice = device;
+    gone.time = static_cast<DWORD>(VirtualDisplay().now);
+    Push(std::move(gone));
 }
 
 void PostEvent(DriverEvent event) { Push(std::move(event)); }
 
-std::vector<WindowInfo> Windows() { return S().windows; }
+std::vector<WindowInfo> Windows() { return VirtualDisplay().windows; }
 
 const WindowInfo* FindWindowInfo(DriverWindow window) { return Find(window); }
 
-DriverWindow FocusWindow() { return S().focus; }
+DriverWindow FocusWindow() { return VirtualDisplay().focus; }
 
-SIZE ScreenSize() { return SIZE{S().screenWidth, S().screenHeight}; }
+SIZE ScreenSize() { return SIZE{VirtualDisplay().screenWidth, VirtualDisplay().screenHeight}; }
 
-int PresentCount() { return S().presents; }
+int PresentCount() { return VirtualDisplay().presents; }
 
-std::size_t PendingEventCount() { return S().ready.size(); }
+std::size_t PendingEventCount() { return VirtualDisplay().ready.size(); }
 
 std::vector<std::uint32_t> Snapshot() {
-    const int sw = S().screenWidth;
-    const int sh = S().screenHeight;
+    const int sw = VirtualDisplay().screenWidth;
+    const int sh = VirtualDisplay().screenHeight;
     std::vector<std::uint32_t> screen(static_cast<std::size_t>(sw) * sh, kDesktopPixel);
-    for (const WindowInfo& w : S().windows) {
+    for (const WindowInfo& w : VirtualDisplay().windows) {
         if (!Shows(w)) {
             continue;
         }

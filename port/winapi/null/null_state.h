@@ -38,21 +38,21 @@ struct State {
         int x, y, width, height;
     };
     std::vector<Saved> restore;
-    // Touch contacts that are down: the window each landed on (0 once it is gone), and
-    // its last record.
+    // Touches that are down: the window each landed on (0: the desktop, or a window
+    // that is gone since), whatever the panel says of them.
     struct TouchContact {
+        int device;
+        std::uint32_t touchId;
         DriverWindow window;
-        TOUCHINPUT last;
+        bool emulatesPointer;
     };
     std::vector<TouchContact> touches;
 };
 
-State& S();
+State& VirtualDisplay();
 WindowInfo* Find(DriverWindow id);
 void Push(DriverEvent ev);
 void RunDueActions();
 void Raise(DriverWindow id);
-// The lift a contact gets when its end will never come: at its last record's place.
-TOUCHINPUT MadeUpLift(const TOUCHINPUT& last);
 
 }  // namespace winapi::null

@@ -6,7 +6,7 @@
 // as Windows does for global classes.
 #include "user/class_registry.h"
 #include "user/dialog/info.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 

@@ -8,8 +8,9 @@
 //   - passes requests to the window manager (title, icon, show, iconify, ...),
 //   - copies dirty rectangles of a window's surface to the screen (present),
 //   - keeps a clock and turns the display's input into DriverEvent records, touches
-//     included for every window it made (which windows are registered for touch is
-//     user's own business, kept by RegisterTouchWindow).
+//     included for every window it made, as raw contacts one device report at a time
+//     (which windows are registered for touch, the WM_TOUCH records, the primary
+//     contact and the emulated mouse are user's own business, user/touch/).
 //
 // Everything runs on the one user-interface thread: user calls the driver from inside
 // its message loop, and the driver never calls user back except through the events
@@ -100,21 +101,54 @@ enum DriverModifier : unsigned {
 };
 
 enum class DriverEventType {
-    Expose,      // rect: window pixels that lost their contents and must be presented
-    Configure,   // x, y, width, height: client area in root pixels (after a move/resize)
-    MapState,    // mapState
-    Close,       // the user asked to close the window (WM_DELETE_WINDOW)
-    KeyDown,     // vk, scanCode, modifiers, repeat, text
-    KeyUp,       // vk, scanCode, modifiers
-    ButtonDown,  // button, pos, root, modifiers
-    ButtonUp,    // button, pos, root, modifiers
-    Motion,      // pos, root, modifiers
-    Wheel,       // wheelDelta (WHEEL_DELTA units, positive away from the user), pos, root
-    Enter,       // pos, root: the pointer entered the window
-    Leave,       // the pointer left the window
-    FocusIn,     // the window got the keyboard focus
-    FocusOut,    // the window lost the keyboard focus
-    Touch,       // touches: one batch of touch records for this window
+    Expose,           // rect: window pixels that lost their contents and must be presented
+    Configure,        // x, y, width, height: client area in root pixels (after a move/resize)
+    MapState,         // mapState
+    Close,            // the user asked to close the window (WM_DELETE_WINDOW)
+    KeyDown,          // vk, scanCode, modifiers, repeat, text
+    KeyUp,            // vk, scanCode, modifiers
+    ButtonDown,       // button, pos, root, modifiers
+    ButtonUp,         // button, pos, root, modifiers
+    Motion,           // pos, root, modifiers
+    Wheel,            // wheelDelta (WHEEL_DELTA units, positive away from the user), pos, root
+    Enter,            // pos, root: the pointer entered the window
+    Leave,            // the pointer left the window
+    FocusIn,          // the window got the keyboard focus
+    FocusOut,         // the window lost the keyboard focus
+    Touch,            // contacts: one report of one touch device
+    TouchDeviceGone,  // touchDevice: the device went away, or it moved to another master
+    TouchWindowGone,  // the window is destroyed: nothing more comes of the touches reported for it
+};
+
+// Where a contact is in its life, as the display reports it.
+enum class DriverTouchPhase : unsigned char {
+    Begin,   // the finger landed
+    Update,  // it moved, or was reported again where it is
+    End,     // it lifted
+};
+
+// One contact of a touch report, raw: what the display says of it, nothing of what
+// Windows makes of it (user gives it its TOUCHINPUT ID, decides which contact is the
+// primary one, which window gets it and how).
+struct DriverContact {
+    int device = 0;             // the driver's name of the touch device (its source)
+    std::uint32_t touchId = 0;  // the driver's own ID of the touch, unique per device while it is down
+    DriverTouchPhase phase = DriverTouchPhase::Update;
+    // Root position in hundredths of a pixel, saturated to the LONG range. A lift is
+    // shown where the contact was last reported before it: the position of an End is
+    // not used.
+    LONG x = 0;
+    LONG y = 0;
+    // The top-level window the display reported the contact for (0: none of ours).
+    DriverWindow window = 0;
+    // The display made pointer input of it too (X: the first touch of a device while
+    // none of that device's is down); a contact that does not is never the primary one.
+    bool emulatesPointer = false;
+    // A grab holds it (the display gave the touch to a popup's pointer grab, or another
+    // client took it): it is down all the same, but no window of ours gets it; one that
+    // a window had been given ends there, at its last known position.
+    bool grabbed = false;
+    DWORD time = 0;  // the driver's clock, milliseconds
 };
 
 struct DriverEvent {
@@ -147,40 +181,27 @@ struct DriverEvent {
     int wheelDelta = 0;
     unsigned modifiers = 0;  // DriverModifier bits
 
-    // Touch: the records of one batch, already in WM_TOUCH form (x, y in hundredths of
-    // a root pixel, dwID, dwFlags, dwTime, dwMask). A batch is one report of one
-    // device, which may touch several of our windows (a popup over the main window):
-    // touchWindows names, beside each record, the window the display reported it for;
-    // when it is empty, every record was reported for `window`.
-    std::vector<TOUCHINPUT> touches;
-    std::vector<DriverWindow> touchWindows;
+    // Touch: the contacts of one report of one device, in the order the device gave
+    // them; the event ends the report. A report may touch several of our windows (a
+    // finger on a popup and one on the window under it): each contact names its own,
+    // and `window` is the first contact's.
+    std::vector<DriverContact> contacts;
+    // TouchDeviceGone: the device whose contacts all end now, at their last known
+    // positions, since the display will say nothing more of them.
+    int touchDevice = 0;
 };
 
-// A driver window is going away: its touch records leave `event` (the other windows'
-// records of the same report stay, and `window` names one of theirs). Returns whether
-// the event is left for nobody and is to be dropped.
-[[nodiscard]] inline bool ForgetDriverWindowIn(DriverEvent& event, DriverWindow gone) {
-    if (event.type != DriverEventType::Touch || event.touchWindows.size() != event.touches.size()) {
-        return event.window == gone;
+// A driver window is going away: returns whether `event` is one of its own and is to be
+// dropped. Touch events stay whatever window they came through: a contact reported for a
+// window that is gone is still a finger on the panel, which user must count as down
+// until its lift or the window's TouchWindowGone.
+[[nodiscard]] inline bool ForgetDriverWindowIn(const DriverEvent& event, DriverWindow gone) {
+    switch (event.type) {
+    case DriverEventType::Touch:
+    case DriverEventType::TouchDeviceGone:
+    case DriverEventType::TouchWindowGone: return false;
+    default: return event.window == gone;
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < event.touches.size(); ++i) {
-        if (event.touchWindows[i] == gone) {
-            continue;
-        }
-        event.touches[kept] = event.touches[i];
-        event.touchWindows[kept] = event.touchWindows[i];
-        ++kept;
-    }
-    event.touches.resize(kept);
-    event.touchWindows.resize(kept);
-    if (kept == 0) {
-        return true;
-    }
-    if (event.window == gone) {
-        event.window = event.touchWindows.front();
-    }
-    return false;
 }
 
 struct Driver {

@@ -4,7 +4,7 @@
 // (driver activate) and also changes its own state at once, so that SetFocus and
 // ShowWindow behave synchronously as on Windows. FocusIn/FocusOut events from the
 // driver are then confirmations, or real changes when the user switches windows.
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 namespace winapi {
 namespace {

@@ -9,7 +9,7 @@
 // it must not be handled after that touch). Input is pulled from the
 // driver whenever the queue has nothing to give; while waiting, the driver's wait
 // ends at the next due timer.
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <deque>
@@ -40,7 +40,7 @@ struct Queue {
 // own queue gets failures instead of unbounded memory.
 constexpr std::size_t kPostedLimit = 10000;
 
-Queue& Q() {
+Queue& ThreadQueue() {
     static Queue q;
     return q;
 }
@@ -87,8 +87,8 @@ bool TakeFrom(std::deque<QueuedMessage>& list, HWND hwnd, UINT min, UINT max, bo
         out = it->msg;
         if (remove) {
             if (out.message == WM_KEYDOWN || out.message == WM_SYSKEYDOWN) {
-                Q().lastKey = out;
-                Q().lastKeyText = it->keyText;
+                ThreadQueue().lastKey = out;
+                ThreadQueue().lastKeyText = it->keyText;
             }
             if (it->keys) {
                 SetSyncKeys(*it->keys);
@@ -101,7 +101,7 @@ bool TakeFrom(std::deque<QueuedMessage>& list, HWND hwnd, UINT min, UINT max, bo
 }
 
 bool PeekImpl(MSG& out, HWND hwnd, UINT min, UINT max, UINT flags) {
-    Queue& q = Q();
+    Queue& q = ThreadQueue();
     const bool remove = (flags & PM_REMOVE) != 0;
     if (hwnd != nullptr && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) &&
         FindWindowObject(hwnd, false) == nullptr) {
@@ -146,8 +146,8 @@ bool PeekImpl(MSG& out, HWND hwnd, UINT min, UINT max, UINT flags) {
 }
 
 void Remember(const MSG& m) {
-    Q().lastTime = m.time;
-    Q().lastPos = m.pt;
+    ThreadQueue().lastTime = m.time;
+    ThreadQueue().lastPos = m.pt;
 }
 
 // Blocks until the driver has something or the next timer is due.
@@ -189,12 +189,12 @@ void PurgeMessages(HWND hwnd) {
             std::remove_if(list.begin(), list.end(), [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
             list.end());
     };
-    drop(Q().posted);
-    drop(Q().input);
+    drop(ThreadQueue().posted);
+    drop(ThreadQueue().input);
 }
 
 void QueueInputMessage(const MSG& msg, std::u16string keyText) {
-    auto& input = Q().input;
+    auto& input = ThreadQueue().input;
     if (msg.message == WM_MOUSEMOVE && !input.empty() && input.back().msg.message == WM_MOUSEMOVE &&
         input.back().msg.hwnd == msg.hwnd) {
         input.back().msg = msg;
@@ -213,7 +213,7 @@ bool QueueTouchMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto& posted = Q().posted;
+    auto& posted = ThreadQueue().posted;
     if (posted.size() >= kPostedLimit) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return false;
@@ -272,8 +272,8 @@ BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
-    Q().quit = true;
-    Q().quitCode = nExitCode;
+    ThreadQueue().quit = true;
+    ThreadQueue().quitCode = nExitCode;
 }
 
 BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
@@ -327,14 +327,14 @@ BOOL WINAPI WaitMessage(void) {
 
 DWORD WINAPI GetQueueStatus(UINT flags) {
     DWORD status = 0;
-    for (const auto& m : Q().posted) {
+    for (const auto& m : ThreadQueue().posted) {
         (void)m;
         status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     }
-    if (Q().quit) {
+    if (ThreadQueue().quit) {
         status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     }
-    for (const auto& m : Q().input) {
+    for (const auto& m : ThreadQueue().input) {
         if (m.msg.message == WM_MOUSEMOVE) {
             status |= QS_MOUSEMOVE;
         } else if (m.msg.message >= WM_MOUSEFIRST && m.msg.message <= WM_MOUSELAST) {
@@ -359,10 +359,11 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
 
 BOOL WINAPI InSendMessage(void) { return FALSE; }
 
-DWORD WINAPI GetMessageTime(void) { return Q().lastTime; }
+DWORD WINAPI GetMessageTime(void) { return ThreadQueue().lastTime; }
 
 DWORD WINAPI GetMessagePos(void) {
-    return static_cast<DWORD>(MAKELONG(static_cast<SHORT>(Q().lastPos.x), static_cast<SHORT>(Q().lastPos.y)));
+    return static_cast<DWORD>(
+        MAKELONG(static_cast<SHORT>(ThreadQueue().lastPos.x), static_cast<SHORT>(ThreadQueue().lastPos.y)));
 }
 
 BOOL WINAPI TranslateMessage(CONST MSG* lpMsg) {
@@ -377,10 +378,10 @@ BOOL WINAPI TranslateMessage(CONST MSG* lpMsg) {
         return TRUE;
     }
     std::u16string text;
-    const MSG& last = Q().lastKey;
+    const MSG& last = ThreadQueue().lastKey;
     if (last.hwnd == lpMsg->hwnd && last.message == m && last.wParam == lpMsg->wParam && last.lParam == lpMsg->lParam &&
         last.time == lpMsg->time) {
-        text = Q().lastKeyText;
+        text = ThreadQueue().lastKeyText;
     } else {
         // A key message that did not come from the driver (posted by the program):
         // type what the key types without modifiers.

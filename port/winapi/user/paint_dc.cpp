@@ -9,7 +9,7 @@
 #include "gdi/object.h"
 #include "gdi/surface.h"
 #include "user/surface_limit.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <map>

@@ -7,7 +7,7 @@
 // over its children and they must paint again after it. Hidden windows collect no
 // update region; showing a window invalidates it whole.
 #include "gdi/object.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 namespace winapi {
 namespace {

@@ -4,7 +4,7 @@
 // scales them for a DPI-aware program (icons, cursors, captions, scroll bars), and
 // left alone where it does not (one-pixel borders).
 #include "gdi/dpi.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <commctrl.h>
 

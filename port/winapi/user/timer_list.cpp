@@ -4,7 +4,7 @@
 // so a slow program gets fewer ticks rather than a burst.
 //
 // Time is the driver's clock, so the null driver's virtual time drives them.
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <limits>

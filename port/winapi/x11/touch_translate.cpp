@@ -1,6 +1,5 @@
 #include "x11/touch_translate.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,34 +24,16 @@ LONG RootToTouchCoord(double rootPixels) noexcept {
     return static_cast<LONG>(std::llround(hundredths));
 }
 
-HANDLE TouchSourceHandle(int deviceId) noexcept {
-    // XI device IDs are small non-negative numbers; the high tag keeps the handle away
-    // from null and from values that look like small integers or other handles.
-    const auto tagged =
-        (std::uintptr_t{0x7A110000u}) | (static_cast<std::uintptr_t>(static_cast<unsigned>(deviceId)) & 0xFFFFu);
-    return reinterpret_cast<HANDLE>(tagged);
-}
-
 TouchTranslator::Key TouchTranslator::MakeKey(int sourceId, std::uint32_t touchId) noexcept {
     return (static_cast<Key>(static_cast<std::uint32_t>(sourceId)) << 32) | touchId;
 }
 
-DWORD TouchTranslator::AllocateId(std::uint32_t wanted) {
-    // Keep the X touch ID when it is free, so the numbers match what other X tools
-    // show; two devices may use the same touch ID at once, then the later contact
-    // takes the next free value (unsigned wrap-around is intended).
-    DWORD id = wanted;
-    while (m_usedIds.count(id) != 0) {
-        ++id;
-    }
-    m_usedIds.insert(id);
-    return id;
-}
+int TouchTranslator::SourceOf(Key key) noexcept { return static_cast<int>(static_cast<std::uint32_t>(key >> 32)); }
 
 void TouchTranslator::MarkFinished(Key key) {
     // Ends that never come (the server lost the touch along with the device) must not
-    // make this set grow without bound; forgetting the oldest marks at worst lets a
-    // stray end through as a lone UP record.
+    // make this table grow without bound; forgetting the oldest marks at worst lets a
+    // stray end through, which user drops.
     constexpr std::size_t kMaxFinished = 4096;
     if (m_finished.size() >= kMaxFinished) {
         m_finished.clear();
@@ -60,130 +41,72 @@ void TouchTranslator::MarkFinished(Key key) {
     m_finished.insert(key);
 }
 
-std::unordered_map<TouchTranslator::Key, TouchTranslator::Contact>::iterator TouchTranslator::Lift(
-    std::unordered_map<Key, Contact>::iterator it) {
-    if (m_primary == it->first) {
-        m_primary.reset();
-    }
-    m_usedIds.erase(it->second.id);
-    return m_live.erase(it);
-}
-
-void TouchTranslator::Ignore(const XIDeviceEvent& begin) {
-    const Key key = MakeKey(begin.sourceid, static_cast<std::uint32_t>(begin.detail));
-    if (auto it = m_live.find(key); it != m_live.end()) {
-        Lift(it);
-    }
-    MarkFinished(key);
-    // Bounded as the marks are: an end that never comes must not hold the role for good.
-    constexpr std::size_t kMaxIgnoredDown = 256;
-    if (m_ignoredDown.size() >= kMaxIgnoredDown) {
-        m_ignoredDown.clear();
-    }
-    m_ignoredDown[key] = begin.event;
-}
-
-std::optional<TOUCHINPUT> TouchTranslator::Translate(const XIDeviceEvent& event) {
+std::optional<DriverContact> TouchTranslator::Translate(const XIDeviceEvent& event, bool pointerGrabbed) {
     if (event.evtype != XI_TouchBegin && event.evtype != XI_TouchUpdate && event.evtype != XI_TouchEnd) {
         return std::nullopt;
     }
     const auto touchId = static_cast<std::uint32_t>(event.detail);
     const Key key = MakeKey(event.sourceid, touchId);
-
     const bool pendingEnd = event.evtype == XI_TouchUpdate && (event.flags & XITouchPendingEnd) != 0;
-    if (event.evtype != XI_TouchUpdate || pendingEnd) {
-        m_ignoredDown.erase(key);  // a new sequence, or the finger is up
-    }
+    const bool emulating = (event.flags & XITouchEmulatingPointer) != 0;
+
     if (event.evtype == XI_TouchBegin) {
         m_finished.erase(key);
-    } else if (m_finished.count(key) != 0) {
+        m_live[key] = Sequence{event.event, emulating && pointerGrabbed};
+    } else if (const auto finished = m_finished.find(key); finished != m_finished.end()) {
         if (event.evtype == XI_TouchEnd) {
-            m_finished.erase(key);
+            m_finished.erase(finished);
         }
         return std::nullopt;
     }
+    // Updates and ends of a touch that was never seen to begin (it began before the
+    // window asked for touch) are passed on: user decides what they mean.
+    const auto live = m_live.find(key);
+    const bool grabbed = live != m_live.end() && live->second.grabbed;
 
-    auto it = m_live.find(key);
-    const bool fresh = it == m_live.end();
-    if (fresh) {
-        it = m_live.emplace(key, Contact{AllocateId(touchId), event.event, {}}).first;
-    }
-    const DWORD id = it->second.id;
-
-    // Windows has one primary contact for the whole system: the first one that lands
-    // while no contact is down on any device; once it is known, every contact must lift
-    // before another can take the role. X flags the touch that emulates the pointer,
-    // but it does so for the first touch of each device, so a second panel's finger
-    // carries the flag too and must not take the role. A contact never changes role
-    // while it is down.
-    const bool emulating = (event.flags & XITouchEmulatingPointer) != 0;
-    if (emulating && fresh && m_live.size() == 1 && m_ignoredDown.empty()) {
-        m_primary = key;
-    }
-    const bool primary = m_primary == key;
-
-    TOUCHINPUT record{};
-    record.x = RootToTouchCoord(event.root_x);
-    record.y = RootToTouchCoord(event.root_y);
-    record.hSource = TouchSourceHandle(event.sourceid);
-    record.dwID = id;
-    record.dwTime = static_cast<DWORD>(event.time);
-    record.dwMask = 0;
-    if (event.evtype == XI_TouchBegin) {
-        record.dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
-    } else if (event.evtype == XI_TouchUpdate && !pendingEnd) {
-        record.dwFlags = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-    } else {
-        record.dwFlags = TOUCHEVENTF_UP;
-    }
-    if (primary) {
-        record.dwFlags |= TOUCHEVENTF_PRIMARY;
-    }
-    if (record.dwFlags & TOUCHEVENTF_UP) {
-        Lift(it);
+    DriverContact contact;
+    contact.device = event.sourceid;
+    contact.touchId = touchId;
+    contact.phase = event.evtype == XI_TouchBegin                   ? DriverTouchPhase::Begin
+                    : event.evtype == XI_TouchUpdate && !pendingEnd ? DriverTouchPhase::Update
+                                                                    : DriverTouchPhase::End;
+    contact.x = RootToTouchCoord(event.root_x);
+    contact.y = RootToTouchCoord(event.root_y);
+    contact.window = static_cast<DriverWindow>(event.event);
+    contact.emulatesPointer = emulating;
+    contact.grabbed = grabbed;
+    contact.time = static_cast<DWORD>(event.time);
+    if (contact.phase == DriverTouchPhase::End) {
+        if (live != m_live.end()) {
+            m_live.erase(live);
+        }
         if (pendingEnd) {
             MarkFinished(key);
         }
-    } else {
-        it->second.last = record;
+    } else if (live == m_live.end()) {
+        m_live[key] = Sequence{event.event, false};
     }
-    return record;
+    return contact;
 }
 
 template <typename Pick>
-std::vector<SynthesizedLift> TouchTranslator::LiftWhere(Pick pick, Time time) {
-    std::vector<SynthesizedLift> lifts;
+void TouchTranslator::FinishWhere(Pick pick) {
     for (auto it = m_live.begin(); it != m_live.end();) {
-        if (!pick(it->first, it->second)) {
+        if (pick(it->first, it->second)) {
+            MarkFinished(it->first);
+            it = m_live.erase(it);
+        } else {
             ++it;
-            continue;
         }
-        SynthesizedLift lift{it->second.window, static_cast<int>(static_cast<std::uint32_t>(it->first >> 32)),
-                             it->second.last};
-        lift.record.dwFlags = TOUCHEVENTF_UP | (lift.record.dwFlags & TOUCHEVENTF_PRIMARY);
-        lift.record.dwTime = static_cast<DWORD>(time);
-        lifts.push_back(lift);
-        MarkFinished(it->first);
-        it = Lift(it);
     }
-    // In the order the contacts were numbered, so that what user sees does not depend
-    // on the hash table.
-    std::sort(lifts.begin(), lifts.end(),
-              [](const SynthesizedLift& a, const SynthesizedLift& b) { return a.record.dwID < b.record.dwID; });
-    return lifts;
 }
 
-std::vector<SynthesizedLift> TouchTranslator::ForgetWindow(Window window, Time time) {
-    std::erase_if(m_ignoredDown, [window](const auto& entry) { return entry.second == window; });
-    return LiftWhere([window](Key, const Contact& c) { return c.window == window; }, time);
+void TouchTranslator::ForgetWindow(Window window) {
+    FinishWhere([window](Key, const Sequence& s) { return s.window == window; });
 }
 
-std::vector<SynthesizedLift> TouchTranslator::ForgetDevice(int sourceId, Time time) {
-    const auto source = static_cast<std::uint32_t>(sourceId);
-    std::erase_if(m_ignoredDown,
-                  [source](const auto& entry) { return static_cast<std::uint32_t>(entry.first >> 32) == source; });
-    return LiftWhere([source](Key key, const Contact&) { return static_cast<std::uint32_t>(key >> 32) == source; },
-                     time);
+void TouchTranslator::ForgetDevice(int sourceId) {
+    FinishWhere([sourceId](Key key, const Sequence&) { return SourceOf(key) == sourceId; });
 }
 
 }  // namespace winapi::x11

@@ -1,16 +1,16 @@
-// Turning XInput 2.2 touch events into WM_TOUCH records.
+// Turning XInput 2.2 touch events into the raw contacts of driver.h.
 //
 // X reports a touch as a sequence TouchBegin, TouchUpdate..., TouchEnd with a 32-bit
-// touch ID per source device and root coordinates in subpixel doubles. Windows
-// applications expect TOUCHINPUT records: DOWN/MOVE/UP flags, a dwID that stays the
-// same while the contact lives, positions in hundredths of a screen pixel and one
-// primary contact. The translation keeps the little state this needs (live contacts,
-// the primary one) and is independent of any display connection, so that every rule
-// can be tested with made-up events.
+// touch ID per source device and root coordinates in subpixel doubles. The translation
+// keeps only what X means by them: which sequences are live, the pending end that stands
+// for the lift while another client owns a touch (and the TouchEnd that follows it much
+// later, which says nothing new), whether a popup's pointer grab holds the touch. What
+// Windows makes of a contact (its ID, the primary one, its window and its ends) is the
+// user library's. It is independent of any display connection, so that every rule can
+// be tested with made-up events.
 #pragma once
 
-#include <windows.h>
-
+#include "user/driver.h"
 #include "x11/xlib.h"
 
 #include <cstddef>
@@ -18,89 +18,61 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 namespace winapi::x11 {
 
-// Root coordinate (pixels) to a TOUCHINPUT coordinate (hundredths of a pixel), rounded
+// Root coordinate (pixels) to a contact coordinate (hundredths of a pixel), rounded
 // half away from zero and saturated to the LONG range. NaN becomes 0, so a broken
 // event can never produce undefined behaviour or a wild value.
 [[nodiscard]] LONG RootToTouchCoord(double rootPixels) noexcept;
 
-// A stable, non-null HANDLE naming an XI source device, for TOUCHINPUT::hSource. The
-// same device ID always gives the same handle; different IDs give different handles.
-[[nodiscard]] HANDLE TouchSourceHandle(int deviceId) noexcept;
-
-// A record the driver makes up for a contact whose end will never come from X, with the
-// window that got the contact's events.
-struct SynthesizedLift {
-    Window window = 0;
-    int source = 0;  // the XI source device
-    TOUCHINPUT record{};
-};
-
 class TouchTranslator {
 public:
-    // The record for one XI_TouchBegin/Update/End event, or nothing for any other
-    // event type and for events of a contact that has already lifted. Updates and ends
-    // of a touch that was never seen to begin (it began before the window asked for
-    // touch) still produce records with a fresh dwID.
+    // The contact of one XI_TouchBegin/Update/End event (window: the event's window,
+    // time: the server's), or nothing for any other event type and for the events of a
+    // sequence whose lift was already reported.
     //
     // A client that waits for a touch's ownership (another client, such as a window
     // manager's button grab, is ahead of it) is told of the physical lift by a
     // TouchUpdate flagged XITouchPendingEnd; the TouchEnd itself follows only once the
     // ownership is settled, maybe much later. The lift is reported at the pending end,
-    // in the frame the finger left the panel, and the later TouchEnd makes no record.
-    [[nodiscard]] std::optional<TOUCHINPUT> Translate(const XIDeviceEvent& event);
+    // in the report the finger left the panel in, and the later TouchEnd makes nothing.
+    //
+    // `pointerGrabbed`: a popup of ours holds the pointer, so X gives it the touch that
+    // emulates the pointer as pointer events, while the same touch still reaches the
+    // window under it as touch events: such a sequence is reported as held by a grab,
+    // from its begin to its end.
+    [[nodiscard]] std::optional<DriverContact> Translate(const XIDeviceEvent& event, bool pointerGrabbed);
 
-    // The touch sequence of this event (a TouchBegin) is not ours to report: every
-    // event of it until the next begin of the same touch ID gives no record.
-    void Ignore(const XIDeviceEvent& begin);
-
-    // Ends every live contact of a source device (the device went away or was
-    // disabled, so its ends will never come): one UP record per contact, at its last
-    // position and with the given server time, for the window that got its events.
-    [[nodiscard]] std::vector<SynthesizedLift> ForgetDevice(int sourceId, Time time);
-
-    // The window is gone, and X sends nothing more of the touches that were delivered
-    // to it, not even their ends: each live one lifts here, at its last position and
-    // with the given server time (the program may have given it to another window,
-    // which is owed its lift), and anything late of them gives no record.
-    [[nodiscard]] std::vector<SynthesizedLift> ForgetWindow(Window window, Time time);
+    // The window is gone and X sends nothing more of the touches it had, not even their
+    // ends: they are forgotten here (user ends them), and anything late of them makes
+    // nothing until their TouchEnd or a new begin of their touch IDs.
+    void ForgetWindow(Window window);
+    // The device went away, or moved to another master: the same for its touches.
+    void ForgetDevice(int sourceId);
 
     [[nodiscard]] std::size_t LiveContacts() const noexcept { return m_live.size(); }
     // Sequences whose late events are still being swallowed (bounded; for tests).
     [[nodiscard]] std::size_t FinishedSequences() const noexcept { return m_finished.size(); }
 
 private:
-    struct Contact {
-        DWORD id = 0;
+    struct Sequence {
         Window window = 0;
-        TOUCHINPUT last{};
+        bool grabbed = false;
     };
-    // Touch IDs are only unique per device, so a contact is named by both.
+    // Touch IDs are only unique per device, so a sequence is named by both.
     using Key = std::uint64_t;
     [[nodiscard]] static Key MakeKey(int sourceId, std::uint32_t touchId) noexcept;
-    [[nodiscard]] DWORD AllocateId(std::uint32_t wanted);
-    // Forgets a lifted contact: its ID is free again, and it is no longer the primary.
-    // Returns the contact after it.
-    std::unordered_map<Key, Contact>::iterator Lift(std::unordered_map<Key, Contact>::iterator it);
+    [[nodiscard]] static int SourceOf(Key key) noexcept;
     void MarkFinished(Key key);
-    // Lifts every live contact that `pick` chooses (by key and contact), as records at
-    // their last positions, in the order the contacts were numbered.
+    // Finishes every live sequence that `pick` chooses (by key and sequence).
     template <typename Pick>
-    [[nodiscard]] std::vector<SynthesizedLift> LiftWhere(Pick pick, Time time);
+    void FinishWhere(Pick pick);
 
-    std::unordered_map<Key, Contact> m_live;
-    std::unordered_set<DWORD> m_usedIds;
-    // Sequences whose lift was already reported (or that are ignored) but whose
-    // TouchEnd has not come yet.
+    std::unordered_map<Key, Sequence> m_live;
+    // Sequences whose lift was already reported (or that X will say no more of) but
+    // whose TouchEnd has not come yet.
     std::unordered_set<Key> m_finished;
-    // Ignored sequences that are still down, with their windows: a finger that another
-    // client (a popup's pointer grab) has is down all the same, so while it is, no new
-    // contact can be the primary one.
-    std::unordered_map<Key, Window> m_ignoredDown;
-    std::optional<Key> m_primary;
 };
 
 }  // namespace winapi::x11

@@ -33,7 +33,7 @@ public:
     [[nodiscard]] Visual* TheVisual() const noexcept { return m_visual; }
     [[nodiscard]] int Depth() const noexcept { return m_depth; }
     [[nodiscard]] Colormap TheColormap() const noexcept { return m_colormap; }
-    [[nodiscard]] const Atoms& Atom_() const noexcept { return m_atoms; }
+    [[nodiscard]] const Atoms& InternedAtoms() const noexcept { return m_atoms; }
 
     // The logical DPI from the Xft.dpi resource, 96 when it is missing or not a number.
     [[nodiscard]] int Dpi() const noexcept { return m_dpi; }

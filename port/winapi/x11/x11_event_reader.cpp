@@ -24,9 +24,10 @@ void X11EventReader::WindowCreated(Window window) { CreateInputContext(window); 
 
 void X11EventReader::WindowDestroyed(Window window) {
     DestroyInputContext(window);
-    // Events already read for the window are dropped: its handle means nothing now.
+    // Events already read for the window are dropped, its touches' but for: its handle
+    // means nothing now, but a finger reported on it is still a finger on the panel.
     m_queue.DropWindow(static_cast<DriverWindow>(window));
-    LiftTouchesOf(window);
+    ForgetTouchesOf(window);
 }
 
 X11Window* X11EventReader::Find(Window window) const {
@@ -72,7 +73,7 @@ bool X11EventReader::Wait(DWORD timeoutMs) {
             }
             waitMs = static_cast<int>(std::min<std::uint64_t>(timeoutMs - elapsed, 1u << 30));
         }
-        // A batch waiting for the rest of its frame is due soon, whatever comes.
+        // A report waiting for the rest of its contacts is due soon, whatever comes.
         if (const auto due = m_queue.DueIn(now)) {
             const int dueMs = static_cast<int>(std::min<std::uint64_t>(*due, 1u << 30));
             waitMs = waitMs < 0 ? dueMs : std::min(waitMs, dueMs);

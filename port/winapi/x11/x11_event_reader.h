@@ -1,10 +1,10 @@
 // Reads the X event queue and turns it into driver events.
 //
-// A bounded number of X events is read at a time; the touch records of one device
-// report (one server time) form one batch per window, however many reads they took
-// (see X11EventQueue). Every contact reported down gets exactly one UP: from its
-// TouchEnd, from the pending end X sends while another client holds the touch, or made
-// up here at its last position when its device goes away.
+// A bounded number of X events is read at a time; the touch contacts of one device
+// report (one server time) form one event, however many reads they took (see
+// X11EventQueue). A touch's lift is its TouchEnd, or the pending end X sends while
+// another client holds the touch; a device that goes away is reported as such, and user
+// ends its contacts.
 #pragma once
 
 #include "user/driver.h"
@@ -75,10 +75,11 @@ private:
 
     // x11_event_reader_xinput.cpp: touch, device hierarchy, XI pointer events.
     void SelectDeviceChanges();
-    // The window is gone: its touches lift (see TouchTranslator::ForgetWindow).
-    void LiftTouchesOf(Window window);
-    // UP records for the live contacts of a device whose ends will not come.
-    void QueueLifts(int sourceId, Time time);
+    // The window is gone: its touches are forgotten (see TouchTranslator::ForgetWindow)
+    // and reported gone.
+    void ForgetTouchesOf(Window window);
+    // The device's touches end without a word: it is reported gone.
+    void ReportDeviceGone(int sourceId, Time time);
     void OnXiPointer(int evtype, const XIDeviceEvent& xi);
 
     // x11_event_reader_window.cpp: configure, map state, window-manager messages.

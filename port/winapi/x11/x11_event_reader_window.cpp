@@ -1,5 +1,7 @@
 // The reader's events about the windows themselves: where the window manager put them
 // (configure), their state (mapped, iconic, maximised) and its messages (close, ping).
+// Any client on the display can send a window synthetic events and write its
+// properties, so what they say is a reason to ask the server, not a fact.
 #include "x11/x11_event_reader.h"
 
 #include "x11/x11_clock.h"
@@ -7,7 +9,7 @@
 namespace winapi::x11 {
 
 void X11EventReader::OnProperty(const XPropertyEvent& property, X11Window& window) {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     if (property.atom == a.netWmState || property.atom == a.wmState) {
         UpdateState(window);
     } else if (property.atom == a.netFrameExtents) {
@@ -16,7 +18,7 @@ void X11EventReader::OnProperty(const XPropertyEvent& property, X11Window& windo
 }
 
 void X11EventReader::OnClientMessage(const XClientMessageEvent& message) {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     if (message.message_type != a.wmProtocols || message.format != 32) {
         return;
     }
@@ -45,30 +47,29 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
     // A window manager or a user dragging the frame sends hundreds of these a second,
     // and each size would be a frame drawn for nothing: only the latest of those that
     // have come counts (Xlib's queue only, which this read has already filled). The
-    // position is the latest event's; the size is the latest real one's (see below).
-    XConfigureEvent configure = first;
+    // size is the latest real one's (see below); the position is the server's.
     bool sized = !first.send_event;
     int width = first.width;
     int height = first.height;
     XEvent later{};
     while (XCheckTypedWindowEvent(m_conn.Dpy(), first.window, ConfigureNotify, &later)) {
-        configure = later.xconfigure;
-        if (!configure.send_event) {
+        if (!later.xconfigure.send_event) {
             sized = true;
-            width = configure.width;
-            height = configure.height;
+            width = later.xconfigure.width;
+            height = later.xconfigure.height;
         }
     }
-    int x = configure.x;
-    int y = configure.y;
     // A real ConfigureNotify gives the position inside the parent, which is the
-    // window manager's frame when there is one; the window manager's synthetic one
-    // (ICCCM 4.1.5) gives root coordinates. Ask the server when in doubt.
-    if (!configure.send_event) {
-        Window child = 0;
-        if (!XTranslateCoordinates(m_conn.Dpy(), configure.window, m_conn.Root(), 0, 0, &x, &y, &child)) {
-            return;
-        }
+    // window manager's frame when there is one. The synthetic one that a window manager
+    // sends after moving its frame (ICCCM 4.1.5) gives root coordinates, and is the
+    // only word of that move; but any client can send one, with any place in it, and
+    // every touch would then be taken as landing off by the difference. So either kind
+    // only says that the window may have moved, and the server tells where it is.
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_conn.Dpy(), first.window, m_conn.Root(), 0, 0, &x, &y, &child)) {
+        return;
     }
     if (!sized) {
         // A window manager sends the synthetic one for a move alone; a resize always
@@ -77,12 +78,16 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
         width = known.width;
         height = known.height;
     }
+    // The extents are held to the frame the server has, so they are read again with
+    // the frame as it now is: a window manager may write them before it resizes the
+    // frame to match.
+    (void)window->UpdateFrameExtents();
     if (!window->OnConfigured({x, y, width, height})) {
         return;
     }
     DriverEvent out;
     out.type = DriverEventType::Configure;
-    out.window = static_cast<DriverWindow>(configure.window);
+    out.window = static_cast<DriverWindow>(first.window);
     out.time = static_cast<DWORD>(MonotonicMs());
     out.x = x;
     out.y = y;
@@ -92,7 +97,8 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
 }
 
 void X11EventReader::UpdateState(X11Window& window) {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
+    // What the window manager's properties say; anyone may have written them.
     bool hidden = false;
     bool maxVert = false;
     bool maxHorz = false;
@@ -107,11 +113,17 @@ void X11EventReader::UpdateState(X11Window& window) {
         wmState && !wmState->empty()) {
         hidden |= (*wmState)[0] == IconicState;
     }
+    // A minimised window is one the server does not show: the window manager unmaps
+    // the client, or at least its frame (ICCCM 4.1.4). Properties that call a shown
+    // window hidden are not believed, or the program would paint itself as an icon and
+    // take no touches while it is on the screen; an UnmapNotify can be forged as well,
+    // so the server is asked whether the window is shown.
+    XWindowAttributes attributes{};
+    const bool shown =
+        XGetWindowAttributes(m_conn.Dpy(), window.Xid(), &attributes) != 0 && attributes.map_state == IsViewable;
     DriverMapState state = DriverMapState::Normal;
-    if (hidden) {
-        state = DriverMapState::Iconic;
-    } else if (!window.IsMapped()) {
-        state = DriverMapState::Hidden;
+    if (!shown) {
+        state = hidden ? DriverMapState::Iconic : DriverMapState::Hidden;
     } else if (maxVert && maxHorz) {
         state = DriverMapState::Maximized;
     }

@@ -1,5 +1,5 @@
-// The reader's XInput 2 events: touches into batches of records, devices that come and
-// go (whose contacts lift here), and the XI pointer events that tell a mouse's clicks
+// The reader's XInput 2 events: touches into reports of raw contacts, devices that come
+// and go (whose contacts user ends), and the XI pointer events that tell a mouse's clicks
 // from those a touch makes.
 #include "x11/x11_event_reader.h"
 
@@ -33,21 +33,24 @@ void X11EventReader::SelectDeviceChanges() {
     XISelectEvents(m_conn.Dpy(), m_conn.Root(), &mask, 1);
 }
 
-void X11EventReader::LiftTouchesOf(Window window) {
-    // The touches the window had end with it, since X sends nothing more of them;
-    // their lifts still go out, for whichever window the program gave each contact to.
-    const std::uint64_t now = MonotonicMs();
-    for (const SynthesizedLift& lift : m_touch.ForgetWindow(window, static_cast<Time>(now))) {
-        m_queue.AddTouch(static_cast<DriverWindow>(window), lift.source, now, now, lift.record);
-    }
+void X11EventReader::ForgetTouchesOf(Window window) {
+    // X sends nothing more of the touches the window had, not even their ends: user is
+    // told so after what was read before, and ends them then.
+    m_touch.ForgetWindow(window);
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchWindowGone;
+    gone.window = static_cast<DriverWindow>(window);
+    gone.time = static_cast<DWORD>(MonotonicMs());
+    Push(std::move(gone));
 }
 
-void X11EventReader::QueueLifts(int sourceId, Time time) {
-    for (const SynthesizedLift& lift : m_touch.ForgetDevice(sourceId, time)) {
-        if (Find(lift.window) != nullptr) {
-            m_queue.AddTouch(static_cast<DriverWindow>(lift.window), sourceId, time, MonotonicMs(), lift.record);
-        }
-    }
+void X11EventReader::ReportDeviceGone(int sourceId, Time time) {
+    m_touch.ForgetDevice(sourceId);
+    DriverEvent gone;
+    gone.type = DriverEventType::TouchDeviceGone;
+    gone.touchDevice = sourceId;
+    gone.time = static_cast<DWORD>(time);
+    m_queue.EndDevice(sourceId, std::move(gone));
 }
 
 void X11EventReader::OnXiEvent(int evtype, const void* data) {
@@ -61,7 +64,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
             // its touches without a word: their ends never come, and its next touches
             // begin anew (through whichever master; touch is selected for all of them).
             if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached | XISlaveAttached)) {
-                QueueLifts(change->info[i].deviceid, change->time);
+                ReportDeviceGone(change->info[i].deviceid, change->time);
             }
         }
         return;
@@ -77,7 +80,7 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
                 change->classes != nullptr && change->classes[i] != nullptr && change->classes[i]->type == XITouchClass;
         }
         if (!touch) {
-            QueueLifts(change->sourceid, change->time);
+            ReportDeviceGone(change->sourceid, change->time);
         }
         return;
     }
@@ -89,19 +92,12 @@ void X11EventReader::OnXiEvent(int evtype, const void* data) {
     }
     const auto* xi = static_cast<const XIDeviceEvent*>(data);
     if (evtype == XI_TouchBegin || evtype == XI_TouchUpdate || evtype == XI_TouchEnd) {
-        // While a popup holds the pointer, X gives that grab the touch that emulates the
-        // pointer as pointer events; the same touch still reaches the window under it
-        // as touch events, which must not count a second time.
-        if (evtype == XI_TouchBegin && (xi->flags & XITouchEmulatingPointer) != 0 && m_conn.PointerGrab() != 0) {
-            m_touch.Ignore(*xi);
+        // Translated even for a window that is gone, so the sequence's state stays right.
+        const auto contact = m_touch.Translate(*xi, m_conn.PointerGrab() != 0);
+        if (!contact || Find(xi->event) == nullptr) {
             return;
         }
-        // Translated even for a window that is gone, so the contact's state stays right.
-        const auto record = m_touch.Translate(*xi);
-        if (!record || Find(xi->event) == nullptr) {
-            return;
-        }
-        m_queue.AddTouch(static_cast<DriverWindow>(xi->event), xi->sourceid, xi->time, MonotonicMs(), *record);
+        m_queue.AddTouch(xi->time, MonotonicMs(), *contact);
         return;
     }
     if (Find(xi->event) != nullptr) {

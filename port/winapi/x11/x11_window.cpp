@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ X11Window::X11Window(X11Connection& connection, const DriverWindowParams& params
     m_gc = XCreateGC(dpy, m_window, 0, nullptr);
     m_known = {params.x, params.y, static_cast<int>(ClampSize(params.width)),
                static_cast<int>(ClampSize(params.height))};
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
 
     XClassHint classHint{};
     classHint.res_name = const_cast<char*>("mirel");
@@ -176,13 +177,13 @@ void X11Window::SetMotifHints() {
         decorations |= m_params.hasCaption ? kMwmDecorMinimize : 0;
     }
     long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0, 0};
-    const Atom atom = m_conn.Atom_().motifWmHints;
+    const Atom atom = m_conn.InternedAtoms().motifWmHints;
     XChangeProperty(m_conn.Dpy(), m_window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints),
                     5);
 }
 
 void X11Window::SetWindowType() {
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     Atom type = m_popup ? a.netWmWindowTypePopupMenu
                         : (m_params.owner != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
     XChangeProperty(m_conn.Dpy(), m_window, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -191,7 +192,7 @@ void X11Window::SetWindowType() {
 
 void X11Window::SetTitle(const char* utf8) {
     Display* dpy = m_conn.Dpy();
-    const Atoms& a = m_conn.Atom_();
+    const Atoms& a = m_conn.InternedAtoms();
     const std::string title = utf8 != nullptr ? utf8 : "";
     const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
     const int length = static_cast<int>(title.size());
@@ -212,7 +213,7 @@ void X11Window::SetTitle(const char* utf8) {
 
 void X11Window::SetIcon(const DriverIconImage* images, std::size_t count) {
     Display* dpy = m_conn.Dpy();
-    const Atom atom = m_conn.Atom_().netWmIcon;
+    const Atom atom = m_conn.InternedAtoms().netWmIcon;
     // Format-32 properties travel as longs on the client side, whatever their width.
     std::vector<long> data;
     for (std::size_t i = 0; i < count; ++i) {
@@ -256,7 +257,7 @@ void X11Window::SendToWindowManager(Atom type, std::initializer_list<long> data)
 void X11Window::RequestFrameExtents() {
     // The window manager answers by setting _NET_FRAME_EXTENTS before the window is
     // mapped, so its outer rectangle is known from the start.
-    SendToWindowManager(m_conn.Atom_().netRequestFrameExtents, {});
+    SendToWindowManager(m_conn.InternedAtoms().netRequestFrameExtents, {});
 }
 
 const RECT& X11Window::FrameExtents() {
@@ -290,8 +291,9 @@ const RECT& X11Window::FrameExtents() {
 bool X11Window::WindowManagerAnswersFrameRequests() const {
     // The manager lists what it supports in _NET_SUPPORTED on the root window.
     constexpr long kMaxAtoms = 4096;
-    const auto supported = m_conn.ReadProperty32(m_conn.Root(), m_conn.Atom_().netSupported, XA_ATOM, kMaxAtoms);
-    const long wanted = static_cast<long>(m_conn.Atom_().netRequestFrameExtents);
+    const auto supported =
+        m_conn.ReadProperty32(m_conn.Root(), m_conn.InternedAtoms().netSupported, XA_ATOM, kMaxAtoms);
+    const long wanted = static_cast<long>(m_conn.InternedAtoms().netRequestFrameExtents);
     return supported && std::find(supported->begin(), supported->end(), wanted) != supported->end();
 }
 
@@ -300,17 +302,71 @@ bool X11Window::ReadFrameExtents() {
     if (m_popup) {
         return false;
     }
-    const auto v = m_conn.ReadProperty32(m_window, m_conn.Atom_().netFrameExtents, XA_CARDINAL, 4);
+    const auto v = m_conn.ReadProperty32(m_window, m_conn.InternedAtoms().netFrameExtents, XA_CARDINAL, 4);
     // Anyone may write the property: a malformed one means no frame, and the sides are
-    // kept to a sane thickness.
+    // kept to a sane thickness, and to the frame the server has around the window.
     if (v && v->size() == 4) {
-        constexpr long kMaxSide = 4096;
-        m_extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, kMaxSide));
-        m_extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, kMaxSide));
-        m_extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, kMaxSide));
-        m_extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, kMaxSide));
+        RECT most{4096, 4096, 4096, 4096};
+        if (const auto frame = FrameAroundWindow()) {
+            most = *frame;
+        }
+        m_extents.left = static_cast<LONG>(std::clamp((*v)[0], 0L, static_cast<long>(most.left)));
+        m_extents.right = static_cast<LONG>(std::clamp((*v)[1], 0L, static_cast<long>(most.right)));
+        m_extents.top = static_cast<LONG>(std::clamp((*v)[2], 0L, static_cast<long>(most.top)));
+        m_extents.bottom = static_cast<LONG>(std::clamp((*v)[3], 0L, static_cast<long>(most.bottom)));
     }
     return v.has_value();
+}
+
+std::optional<RECT> X11Window::FrameAroundWindow() const {
+    Display* dpy = m_conn.Dpy();
+    const Window root = m_conn.Root();
+    // The window manager's outermost window around ours: the one below the root that
+    // holds it, however deep it sits inside (some managers wrap the client twice).
+    Window top = m_window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window treeRoot = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, top, &treeRoot, &parent, &children, &count)) {
+            return std::nullopt;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        top = parent;
+    }
+    if (top == m_window) {
+        // Not inside a frame. Before the window is first shown, the window manager has
+        // not taken it yet and its answer to our request is all there is to go by; a
+        // window shown straight on the root has no frame at all.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(dpy, m_window, &attributes) != 0 && attributes.map_state == IsViewable) {
+            return RECT{};
+        }
+        return std::nullopt;
+    }
+    Window ignored = 0;
+    int frameX = 0, frameY = 0;
+    unsigned frameWidth = 0, frameHeight = 0, frameBorder = 0, depth = 0;
+    int clientX = 0, clientY = 0;
+    unsigned clientWidth = 0, clientHeight = 0, clientBorder = 0;
+    if (!XGetGeometry(dpy, top, &ignored, &frameX, &frameY, &frameWidth, &frameHeight, &frameBorder, &depth) ||
+        !XGetGeometry(dpy, m_window, &ignored, &clientX, &clientY, &clientWidth, &clientHeight, &clientBorder,
+                      &depth) ||
+        !XTranslateCoordinates(dpy, m_window, root, 0, 0, &clientX, &clientY, &ignored)) {
+        return std::nullopt;
+    }
+    const long frameRight = static_cast<long>(frameX) + frameWidth + 2L * frameBorder;
+    const long frameBottom = static_cast<long>(frameY) + frameHeight + 2L * frameBorder;
+    return RECT{static_cast<LONG>(std::max(0L, static_cast<long>(clientX) - frameX)),
+                static_cast<LONG>(std::max(0L, static_cast<long>(clientY) - frameY)),
+                static_cast<LONG>(std::max(0L, frameRight - clientX - static_cast<long>(clientWidth))),
+                static_cast<LONG>(std::max(0L, frameBottom - clientY - static_cast<long>(clientHeight)))};
 }
 
 bool X11Window::UpdateFrameExtents() {
@@ -350,7 +406,7 @@ void X11Window::Show(bool visible) {
         }
         if (m_wantMaximized && !m_popup) {
             // Before mapping, the state is a property the window manager reads.
-            const Atoms& a = m_conn.Atom_();
+            const Atoms& a = m_conn.InternedAtoms();
             Atom states[] = {a.netWmStateMaxVert, a.netWmStateMaxHorz};
             XChangeProperty(dpy, m_window, a.netWmState, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(states), 2);
@@ -372,7 +428,7 @@ void X11Window::Iconify() {
 
 void X11Window::SendNetWmState(bool add, Atom first, Atom second) {
     // _NET_WM_STATE_ADD / _REMOVE, the two states, and 1: from an application.
-    SendToWindowManager(m_conn.Atom_().netWmState,
+    SendToWindowManager(m_conn.InternedAtoms().netWmState,
                         {add ? 1L : 0L, static_cast<long>(first), static_cast<long>(second), 1L});
     XFlush(m_conn.Dpy());
 }
@@ -382,7 +438,7 @@ void X11Window::Maximize() {
     // Asked to map but not yet seen mapped counts as mapped: the window manager is
     // taking the window over and reads the request after the map.
     if (m_mapped || m_shown) {
-        SendNetWmState(true, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
+        SendNetWmState(true, m_conn.InternedAtoms().netWmStateMaxVert, m_conn.InternedAtoms().netWmStateMaxHorz);
     }
 }
 
@@ -397,12 +453,12 @@ void X11Window::Restore() {
         // which differ from the restored ones, and push the window off by the
         // difference, so it is left out.
         m_wmRestoresPlace = m_state == DriverMapState::Maximized && WindowManagerRunning();
-        SendNetWmState(false, m_conn.Atom_().netWmStateMaxVert, m_conn.Atom_().netWmStateMaxHorz);
+        SendNetWmState(false, m_conn.InternedAtoms().netWmStateMaxVert, m_conn.InternedAtoms().netWmStateMaxHorz);
     }
 }
 
 void X11Window::Activate() {
-    SendToWindowManager(m_conn.Atom_().netActiveWindow, {1L /* from an application */, CurrentTime});
+    SendToWindowManager(m_conn.InternedAtoms().netActiveWindow, {1L /* from an application */, CurrentTime});
     XRaiseWindow(m_conn.Dpy(), m_window);
     // With no window manager nobody answers that request and the X focus stays where it
     // was: on the root once the window that had it is gone, where keys reach the program
@@ -440,7 +496,7 @@ void X11Window::BeginMoveResize(DriverMoveResize kind, POINT root, int button) {
     Display* dpy = m_conn.Dpy();
     // The press that started this holds an implicit grab the window manager needs.
     XUngrabPointer(dpy, CurrentTime);
-    SendToWindowManager(m_conn.Atom_().netWmMoveResize,
+    SendToWindowManager(m_conn.InternedAtoms().netWmMoveResize,
                         {root.x, root.y, MoveResizeDirection(kind), button, 1L /* from an application */});
     XFlush(dpy);
 }

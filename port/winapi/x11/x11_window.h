@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace winapi::x11 {
 
@@ -56,13 +57,13 @@ public:
     // The server mapped the window (MapNotify) or unmapped it (UnmapNotify).
     void OnMapped();
     void OnUnmapped() noexcept { m_mapped = false; }
-    [[nodiscard]] bool IsMapped() const noexcept { return m_mapped; }
     // The client area is now at `geometry` (root pixels); returns whether that differs
     // from what was known, that is whether the program is to hear of it.
     [[nodiscard]] bool OnConfigured(const Geometry& geometry) noexcept;
     // The client area as last configured (as asked at creation until the server says).
     [[nodiscard]] const Geometry& KnownGeometry() const noexcept { return m_known; }
-    // The window manager's properties now say `state`; returns whether it changed.
+    // The window is now in `state`, as the server shows it and the window manager's
+    // properties name it; returns whether it changed.
     [[nodiscard]] bool OnMapState(DriverMapState state) noexcept;
 
 private:
@@ -77,6 +78,10 @@ private:
     // Reads _NET_FRAME_EXTENTS into m_extents (no sides when it is missing or
     // malformed); returns whether the window has the property at all.
     bool ReadFrameExtents();
+    // How far the window manager's frame reaches beyond the client on each side, as
+    // the server has the windows, which no side of _NET_FRAME_EXTENTS can exceed (all 0
+    // for a window shown without a frame); nothing while that cannot be known yet.
+    [[nodiscard]] std::optional<RECT> FrameAroundWindow() const;
     void SendToWindowManager(Atom type, std::initializer_list<long> data);
 
     X11Connection& m_conn;

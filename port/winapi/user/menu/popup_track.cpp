@@ -16,7 +16,7 @@
 #include "user/driver.h"
 #include "user/menu/system.h"
 #include "user/touch/route.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 namespace winapi {
 namespace {

@@ -1,7 +1,7 @@
 // RegisterTouchWindow and friends, and the table of live HTOUCHINPUT handles.
 #include "user/touch/input.h"
 
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <cstdint>

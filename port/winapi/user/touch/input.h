@@ -1,12 +1,13 @@
 // Touch input in user: which windows take touch, and the WM_TOUCH handles.
 //
-// A driver turns the display's touch events into batches of TOUCHINPUT records for one
-// top-level window; routing (route.h) hands each window's share to DeliverTouchBatch,
-// which keeps the records behind a new HTOUCHINPUT and queues WM_TOUCH among the input
-// (so that it keeps its place among the mouse input of the same panel).
-// GetTouchInputInfo reads a handle's records, CloseTouchInputHandle ends it. A handle the window procedure does
-// not close is closed by DefWindowProcW (WM_TOUCH), and every handle of a window is
-// closed when the window is destroyed, so none is left behind.
+// A driver reports raw contacts, one device report at a time; routing (route.h) makes
+// TOUCHINPUT records of them and hands each window its batch of a report, one WM_TOUCH's
+// records, through DeliverTouchBatch, which keeps the records behind a new HTOUCHINPUT and
+// queues WM_TOUCH among the input (so that it keeps its place among the mouse input of
+// the same panel). GetTouchInputInfo reads a handle's records, CloseTouchInputHandle ends
+// it. A handle the window procedure does not close is closed by DefWindowProcW
+// (WM_TOUCH), and every handle of a window is closed when the window is destroyed, so
+// none is left behind.
 #pragma once
 
 #include <windows.h>
@@ -18,8 +19,8 @@ namespace winapi {
 
 // The most touch handles one window has open at once. A window procedure that handles
 // WM_TOUCH closes each handle before it takes the next message, so a window holds one
-// or two; the rest of the bound absorbs a burst of frames queued faster than they are
-// handled (64 frames are half a second of a 120 Hz panel) and a procedure that keeps a
+// or two; the rest of the bound absorbs a burst of reports queued faster than they are
+// handled (64 reports are half a second of a 120 Hz panel) and a procedure that keeps a
 // few for later. Past it, new records are held (below) instead of growing the table.
 inline constexpr std::size_t kMaxOpenTouchHandlesPerWindow = 64;
 // The most records held for one window while it is at that bound. Routing keeps at most

@@ -7,7 +7,7 @@
 //             the window.
 #include "gdi/surface.h"
 #include "user/menu/system.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 

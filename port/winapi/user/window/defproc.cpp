@@ -10,7 +10,7 @@
 #include "user/menu/system.h"
 #include "user/message_kinds.h"
 #include "user/touch/input.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <optional>

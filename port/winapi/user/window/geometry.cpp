@@ -8,7 +8,7 @@
 // frame's thickness is known only once a window manager has framed the window, so
 // AdjustWindowRectEx, which knows no window, adds nothing. Child windows have no
 // non-client area either (no WS_BORDER edge).
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <climits>

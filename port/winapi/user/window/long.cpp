@@ -1,5 +1,5 @@
 // Window longs, window text and properties.
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 // (WM_SIZE with SIZE_MINIMIZED/SIZE_MAXIMIZED right away), and takes the window
 // manager's later report as confirmation.
 #include "user/surface_limit.h"
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 namespace winapi {
 namespace {

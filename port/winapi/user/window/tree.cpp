@@ -3,7 +3,7 @@
 //
 // Handles are numbers that are never reused, so a stale handle is recognised as such
 // instead of naming a newer window.
-#include "user/window/impl.h"
+#include "user/internal.h"
 
 #include <algorithm>
 #include <unordered_map>

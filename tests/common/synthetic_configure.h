@@ -1,6 +1,7 @@
 // A ConfigureNotify that a client makes itself and sends about a window: what a window
 // manager sends for a move (ICCCM 4.1.5), and what a hostile client can forge about any
-// window, the root included. Shared by the driver's tests and hostile_client.
+// window, the root included. Shared by the X11 driver's tests, hostile_client and the
+// real-server scenes.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -1,4 +1,6 @@
-// User's model of windows: classes, the window tree, the handle table.
+// The user library's private header: what its parts share of windows and classes (the
+// window tree, the handle table), geometry, show state, messages, timers, focus, painting
+// and input. Nothing outside port/winapi/user includes it.
 //
 // Everything here belongs to the one user-interface thread. Windows are owned by the
 // handle table through shared_ptr, so that code which calls a window procedure can
@@ -200,19 +202,11 @@ void EraseNow(Window* w);
 // Marks surface pixels (surface coordinates) of a top-level window for presenting.
 void AddDirty(Window* top, const Rgn& area);
 
-// ---- Input (input_events.cpp) ---------------------------------------------------------------
+// ---- Input (input_events.cpp, pointer_input.cpp) ---------------------------------------------------------------
 // Fetches all events the driver has (no waiting) and turns them into messages.
 // Returns whether any event was handled.
 bool PumpDriverEvents();
 void ForgetWindowForInput(Window* w);
-// The deepest visible, enabled window of top-level `top` at `pos` (surface pixels; root:
-// the same point in screen pixels) that does not answer WM_NCHITTEST with HTTRANSPARENT.
-// Null if `top` is gone; the result may have been destroyed by a WM_NCHITTEST handler.
-[[nodiscard]] WindowRef HitTestWindow(Window* top, POINT pos, POINT root);
-// The primary touch contact as left-button mouse input at screen point `root` (type:
-// ButtonDown, Motion or ButtonUp): to the capture window if there is one, else to
-// `landing`, the window the contact landed in (null: only the button state changes).
-void PointerFromTouch(DriverEventType type, POINT root, DWORD time, Window* landing);
 // Key states: the live ("async") one that driver events update, and the one
 // GetKeyState reports, which is that of the input message last taken from the queue.
 using KeySnapshot = std::array<BYTE, 256>;
