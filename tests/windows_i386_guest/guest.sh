@@ -147,7 +147,10 @@ fi
 
 # The processor has no SMAP: qemu's TCG reads the user stack of a 32-bit IRET as the
 # kernel, which SMAP forbids, and Wine returns from its system calls with IRET.
+# At most four: with eight, the guest's kernel double-faulted in its allocator twice
+# during ext4 writes on a loaded host, while two ran clean every time.
 cpus="$(nproc 2>/dev/null || echo 2)"
+[ "$cpus" -le 4 ] || cpus=4
 limit="${MIREL_I386_GUEST_TIMEOUT:-1800}"
 say "booting the guest (${cpus} processors, TCG; at most ${limit} s)"
 started=$SECONDS

@@ -6,10 +6,10 @@
 // window under the pointer. A disabled top-level window (the owner of a modal dialog)
 // gets no new input; only the touch contacts it already has still reach it, so that it
 // sees them lift (touch/route.h).
+#include "user/internal.h"
 #include "user/pointer_input.h"
 #include "user/touch/input.h"
 #include "user/touch/route.h"
-#include "user/internal.h"
 
 #include <utility>
 

@@ -8,8 +8,8 @@
 // the driver when the queue next runs empty.
 #include "gdi/object.h"
 #include "gdi/surface.h"
-#include "user/surface_limit.h"
 #include "user/internal.h"
+#include "user/surface_limit.h"
 
 #include <algorithm>
 #include <map>

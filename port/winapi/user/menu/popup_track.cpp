@@ -14,9 +14,9 @@
 
 #include "gdi/dpi.h"
 #include "user/driver.h"
+#include "user/internal.h"
 #include "user/menu/system.h"
 #include "user/touch/route.h"
-#include "user/internal.h"
 
 namespace winapi {
 namespace {

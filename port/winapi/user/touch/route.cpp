@@ -1,10 +1,10 @@
 // Touch routing: the table of live contacts and the rules of route.h.
 #include "user/touch/route.h"
 
+#include "user/internal.h"
 #include "user/menu/popup_menu.h"
 #include "user/pointer_input.h"
 #include "user/touch/input.h"
-#include "user/internal.h"
 
 #include <algorithm>
 #include <cstdint>

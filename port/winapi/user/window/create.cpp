@@ -6,8 +6,8 @@
 //             window and then its children, WM_NCDESTROY to the children and then
 //             the window.
 #include "gdi/surface.h"
-#include "user/menu/system.h"
 #include "user/internal.h"
+#include "user/menu/system.h"
 
 #include <algorithm>
 

@@ -7,10 +7,10 @@
 // there is no caption of ours to click.
 #include "gdi/object.h"
 #include "user/driver.h"
+#include "user/internal.h"
 #include "user/menu/system.h"
 #include "user/message_kinds.h"
 #include "user/touch/input.h"
-#include "user/internal.h"
 
 #include <algorithm>
 #include <optional>

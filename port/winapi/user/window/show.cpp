@@ -6,8 +6,8 @@
 // once as well, so that the program sees the same sequence as on Windows
 // (WM_SIZE with SIZE_MINIMIZED/SIZE_MAXIMIZED right away), and takes the window
 // manager's later report as confirmation.
-#include "user/surface_limit.h"
 #include "user/internal.h"
+#include "user/surface_limit.h"
 
 namespace winapi {
 namespace {
