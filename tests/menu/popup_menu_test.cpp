@@ -396,18 +396,11 @@ TEST_F(TrackMenuTest, EndMenuCancelsAndASecondMenuIsRefused) {
 void AltSpace(TestScreen& screen) {
     // Each event is built whole; reassigning one event's text in place trips a false
     // -Wrestrict alarm in GCC 12's inlined string copy.
-    auto push = [&screen](winapi::DriverEventType type, UINT vk, unsigned modifiers, std::u16string text) {
-        winapi::DriverEvent ev;
-        ev.type = type;
-        ev.vk = vk;
-        ev.modifiers = modifiers;
-        ev.text = std::move(text);
-        screen.events.push_back(std::move(ev));
-    };
-    push(winapi::DriverEventType::KeyDown, VK_MENU, 0, {});
-    push(winapi::DriverEventType::KeyDown, VK_SPACE, winapi::kModAlt, u" ");
-    push(winapi::DriverEventType::KeyUp, VK_SPACE, winapi::kModAlt, {});
-    push(winapi::DriverEventType::KeyUp, VK_MENU, winapi::kModAlt, {});
+    auto push = [&screen](winapi::DriverEventPayload payload) { screen.events.push_back({0, 0, std::move(payload)}); };
+    push(winapi::KeyDownEvent{{VK_MENU, 0, 0}, false, {}});
+    push(winapi::KeyDownEvent{{VK_SPACE, 0, winapi::kModAlt}, false, u" "});
+    push(winapi::KeyUpEvent{{VK_SPACE, 0, winapi::kModAlt}});
+    push(winapi::KeyUpEvent{{VK_MENU, 0, winapi::kModAlt}});
 }
 
 std::vector<MSG> SysCommands() {

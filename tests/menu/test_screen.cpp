@@ -211,8 +211,6 @@ std::vector<const ScreenWindow*> TestScreen::Popups() const {
 }
 
 void TestScreen::Button(POINT root, int button, bool down) {
-    winapi::DriverEvent ev;
-    ev.type = down ? winapi::DriverEventType::ButtonDown : winapi::DriverEventType::ButtonUp;
     // With a grab, the grabbing window gets the event wherever it happens.
     const ScreenWindow* w = nullptr;
     for (const ScreenWindow& c : windows) {
@@ -223,12 +221,8 @@ void TestScreen::Button(POINT root, int button, bool down) {
     if (!w) {
         w = WindowAt(root);
     }
-    ev.window = w ? w->id : 0;
-    ev.root = root;
-    ev.pos = w ? POINT{root.x - w->params.x, root.y - w->params.y} : root;
-    ev.button = button;
-    ev.modifiers = m_buttons;
-    ev.time = static_cast<DWORD>(clock);
+    const winapi::DriverPointer at{w ? POINT{root.x - w->params.x, root.y - w->params.y} : root, root, m_buttons};
+    winapi::DriverEvent ev{w ? w->id : 0, static_cast<DWORD>(clock), winapi::ButtonEvent{at, button, down}};
     const unsigned bit = button == 1   ? winapi::kModLeftButton
                          : button == 3 ? winapi::kModRightButton
                                        : winapi::kModMiddleButton;
@@ -237,8 +231,6 @@ void TestScreen::Button(POINT root, int button, bool down) {
 }
 
 void TestScreen::Move(POINT root) {
-    winapi::DriverEvent ev;
-    ev.type = winapi::DriverEventType::Motion;
     const ScreenWindow* w = nullptr;
     for (const ScreenWindow& c : windows) {
         if (c.grabbed) {
@@ -248,12 +240,8 @@ void TestScreen::Move(POINT root) {
     if (!w) {
         w = WindowAt(root);
     }
-    ev.window = w ? w->id : 0;
-    ev.root = root;
-    ev.pos = w ? POINT{root.x - w->params.x, root.y - w->params.y} : root;
-    ev.modifiers = m_buttons;
-    ev.time = static_cast<DWORD>(clock);
-    events.push_back(std::move(ev));
+    const winapi::DriverPointer at{w ? POINT{root.x - w->params.x, root.y - w->params.y} : root, root, m_buttons};
+    events.push_back({w ? w->id : 0, static_cast<DWORD>(clock), winapi::MotionEvent{at}});
 }
 
 void TestScreen::Press(POINT root, int button) {
@@ -267,17 +255,9 @@ void TestScreen::Click(POINT root, int button) {
 }
 
 void TestScreen::Key(UINT vk, std::u16string text, unsigned modifiers) {
-    winapi::DriverEvent down;
-    down.type = winapi::DriverEventType::KeyDown;
-    down.vk = vk;
-    down.text = std::move(text);
-    down.modifiers = modifiers;
-    down.time = static_cast<DWORD>(clock);
-    winapi::DriverEvent up = down;
-    up.type = winapi::DriverEventType::KeyUp;
-    up.text.clear();
-    events.push_back(std::move(down));
-    events.push_back(std::move(up));
+    const winapi::DriverKey key{vk, 0, modifiers};
+    events.push_back({0, static_cast<DWORD>(clock), winapi::KeyDownEvent{key, false, std::move(text)}});
+    events.push_back({0, static_cast<DWORD>(clock), winapi::KeyUpEvent{key}});
 }
 
 }  // namespace menutest

@@ -63,27 +63,9 @@ void Raise(DriverWindow id) {
 
 namespace {
 
-DriverEvent Event(DriverEventType type, DriverWindow window) {
-    DriverEvent ev;
-    ev.type = type;
-    ev.window = window;
-    return ev;
-}
+void PushConfigure(const WindowInfo& w) { Push({w.id, 0, ConfigureEvent{w.x, w.y, w.width, w.height}}); }
 
-void PushConfigure(const WindowInfo& w) {
-    DriverEvent ev = Event(DriverEventType::Configure, w.id);
-    ev.x = w.x;
-    ev.y = w.y;
-    ev.width = w.width;
-    ev.height = w.height;
-    Push(std::move(ev));
-}
-
-void PushMapState(DriverWindow id, DriverMapState state) {
-    DriverEvent ev = Event(DriverEventType::MapState, id);
-    ev.mapState = state;
-    Push(std::move(ev));
-}
+void PushMapState(DriverWindow id, DriverMapState state) { Push({id, 0, MapStateEvent{state}}); }
 
 SIZE DrvScreenSize() { return SIZE{VirtualDisplay().screenWidth, VirtualDisplay().screenHeight}; }
 int DrvDpi() { return VirtualDisplay().dpi; }
@@ -123,11 +105,7 @@ void DrvDestroyWindow(DriverWindow id) {
             c.window = 0;
         }
     }
-    DriverEvent gone;
-    gone.type = DriverEventType::TouchWindowGone;
-    gone.window = id;
-    gone.time = static_cast<DWORD>(VirtualDisplay().now);
-    Push(std::move(gone));
+    Push({id, 0, TouchWindowGoneEvent{}});
 }
 
 void DrvSetTitle(DriverWindow id, const char* utf8) {
