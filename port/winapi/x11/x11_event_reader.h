@@ -86,7 +86,6 @@ private:
     void PushButton(Window window, const DriverPointer& at, unsigned button, bool press);
     // An event for `window` now, on the driver's clock.
     void Push(Window window, DriverEventPayload payload);
-    void Push(DriverEvent event) { m_queue.Push(std::move(event)); }
     [[nodiscard]] X11Window* Find(Window window) const;
     [[nodiscard]] static unsigned Modifiers(unsigned state) noexcept;
 
