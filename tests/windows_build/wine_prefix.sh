@@ -13,8 +13,8 @@
 #   wine_prefix_share DIR  together with the runs on the same display, never with a run
 #                          on another one
 # Both wait for the runs that hold the prefix otherwise (at most MIREL_WINE_WAIT_SECONDS,
-# 1800 by default), end what an earlier holder left running in it, set it up if it is new
-# and export WINEPREFIX; status 1 when the wait was too long. The hold is two descriptors
+# 1800 by default) and for what they left running in it to end, set it up if it is new and
+# export WINEPREFIX; status 1 when the wait was too long. The hold is two descriptors
 # of the script's (8 and 9), given up when it ends; wine_run keeps them from Wine's own
 # processes, of which the server outlives the script by a few seconds.
 
@@ -49,25 +49,33 @@ wine_run() {
   "$wine" "$@" 8>&- 9>&-
 }
 
-# Ends every program of WINEPREFIX and waits until its server has gone.
-wine_prefix_end() {
-  "$wineserver" -k 8>&- 9>&- 2>/dev/null || true
+# Waits until the server of WINEPREFIX has gone: it goes with the last program of the
+# prefix, and its desktop with it.
+wine_prefix_wait() {
   "$wineserver" -w 8>&- 9>&- 2>/dev/null || true
 }
 
-# Called with the prefix held and nobody else in it: ends what an earlier holder left
-# running there (its desktop may belong to a display that has gone) and sets the prefix
-# up once.
+# Ends every program of WINEPREFIX, for a run that holds it alone, and waits until its
+# server has gone.
+wine_prefix_end() {
+  "$wineserver" -k 8>&- 9>&- 2>/dev/null || true
+  wine_prefix_wait
+}
+
+# Called with the prefix held and no other holder in it: waits for what an earlier holder
+# left running there (a desktop on another display) to end, rather than ending it, since a
+# run of an older script may use the prefix without holding it; then sets the prefix up
+# once.
 wine_prefix_enter() {
   export WINEPREFIX="$1"
-  wine_prefix_end
+  wine_prefix_wait
   [ ! -f "$WINEPREFIX/.mirel-ready" ] || return 0
   mkdir -p "$WINEPREFIX"
   wine_run wineboot --init >/dev/null 2>&1 || true
-  wine_prefix_end
+  wine_prefix_wait
   # The dialogs ask for "MS Shell Dlg"; Wine's stand-in for it has no Chinese glyphs.
   wine_run regedit /S "$(dirname "${BASH_SOURCE[0]}")/mirel-fonts.reg" >/dev/null 2>&1 || true
-  wine_prefix_end
+  wine_prefix_wait
   touch "$WINEPREFIX/.mirel-ready"
 }
 
