@@ -15,10 +15,12 @@ say() { printf 'mirel_sh_stages: %s\n' "$*" >&2; }
 # run_case FAILING: runs cmd_test in a shell of its own with the stubs named in FAILING (a
 # space-separated list) failing; its stderr goes to $work/err, the stubs' notes to
 # $work/ran, its status to $work/status.
+# shellcheck disable=SC2317  # the stubs are called by mirel.sh's cmd_test
 run_case() {
   : >"$work/ran"
   (
-    # shellcheck source=mirel.sh
+    # Not followed: what it defines is replaced below.
+    # shellcheck source=/dev/null
     MIREL_BUILD_DIR="$work/build" . "$mirel_sh"
     failing=" $1 "
     stub() {
@@ -61,8 +63,10 @@ check() {
   bad=1
 }
 ran() { paste -sd' ' "$work/ran"; }
+# shellcheck disable=SC2317  # called through check
 said() { grep -qxF -- "mirel: $1" "$work/err"; }
 # said_before A B: the line "mirel: A" comes before the line "B" on stderr.
+# shellcheck disable=SC2317  # called through check
 said_before() {
   local a b
   a="$(grep -nxF -- "mirel: $1" "$work/err" | head -n1 | cut -d: -f1)"
