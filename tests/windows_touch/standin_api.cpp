@@ -31,6 +31,13 @@ std::vector<Drawn> g_drawn;
 using DrawTextWFn = int(WINAPI*)(HDC, LPCWSTR, int, LPRECT, UINT);
 DrawTextWFn g_realDrawText = nullptr;
 
+// A copy of one of the values above, taken under the lock.
+template <typename T>
+T ReadLocked(const T& value) {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    return value;
+}
+
 HandleUse* UseOfLocked(HTOUCHINPUT handle) {
     const auto value = reinterpret_cast<ULONG_PTR>(handle);
     if (value == kRefused) {
@@ -204,25 +211,13 @@ HandleUse UseOf(HTOUCHINPUT handle) {
     return use != nullptr ? *use : HandleUse{};
 }
 
-int StrayCalls() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_strayCalls;
-}
+int StrayCalls() { return ReadLocked(g_strayCalls); }
 
-HWND RegisteredWindow() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_registered;
-}
+HWND RegisteredWindow() { return ReadLocked(g_registered); }
 
-ULONG RegisteredFlags() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_registeredFlags;
-}
+ULONG RegisteredFlags() { return ReadLocked(g_registeredFlags); }
 
-bool UnregisteredLiveWindow() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_unregisteredLive;
-}
+bool UnregisteredLiveWindow() { return ReadLocked(g_unregisteredLive); }
 
 std::vector<Drawn> DrawnSince(DWORD since) {
     const std::lock_guard<std::mutex> hold(g_lock);
