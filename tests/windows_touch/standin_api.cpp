@@ -47,6 +47,17 @@ HandleUse* UseOfLocked(HTOUCHINPUT handle) {
     return it == g_handles.end() ? nullptr : &it->second.use;
 }
 
+// The use of a handle that was issued (or the refused one); a handle never issued is
+// counted as a stray call and refused, as Windows refuses a bad handle.
+HandleUse* IssuedUseLocked(HTOUCHINPUT handle) {
+    HandleUse* use = UseOfLocked(handle);
+    if (use == nullptr) {
+        ++g_strayCalls;
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return use;
+}
+
 BOOL WINAPI StandInRegisterTouchWindow(HWND window, ULONG flags) {
     if (!IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -70,10 +81,8 @@ BOOL WINAPI StandInUnregisterTouchWindow(HWND window) {
 
 BOOL WINAPI StandInGetTouchInputInfo(HTOUCHINPUT handle, UINT count, PTOUCHINPUT records, int recordSize) {
     const std::lock_guard<std::mutex> hold(g_lock);
-    HandleUse* use = UseOfLocked(handle);
+    HandleUse* use = IssuedUseLocked(handle);
     if (use == nullptr) {
-        ++g_strayCalls;
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (use->closes > 0) {
@@ -105,10 +114,8 @@ BOOL WINAPI StandInGetTouchInputInfo(HTOUCHINPUT handle, UINT count, PTOUCHINPUT
 
 BOOL WINAPI StandInCloseTouchInputHandle(HTOUCHINPUT handle) {
     const std::lock_guard<std::mutex> hold(g_lock);
-    HandleUse* use = UseOfLocked(handle);
+    HandleUse* use = IssuedUseLocked(handle);
     if (use == nullptr) {
-        ++g_strayCalls;
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     ++use->closes;
