@@ -14,5 +14,4 @@ CBrush* CBrush::FromHandle(HBRUSH hBrush) {
     return ring.Get(hBrush);
 }
 
-
 BOOL CBrush::CreateSysColorBrush(int nIndex) noexcept { return Attach(::GetSysColorBrush(nIndex)); }
