@@ -243,8 +243,8 @@ namespace {
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     DcData* dc = GetDrawingDc(hdc);
-    Object* o = Lookup(h, Kind::Free);
-    if (dc && o && o->kind == Kind::Brush) {
+    Object* o = Lookup(h, Kind::Brush);
+    if (dc && o) {
         // A brush first, as a frame selects one per dot: its value is all that drawing
         // needs of it.
         const HGDIOBJ previous = dc->state.brush;
@@ -256,7 +256,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         }
         return previous;
     }
-    return SelectOther(dc, o, hdc, h);
+    return SelectOther(dc, Lookup(h, Kind::Free), hdc, h);
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
