@@ -1,6 +1,6 @@
-// Popup menus on the null driver's screen: opening, moving through and choosing by keyboard and
-// mouse, cancelling, the notifications, the drawn pixels, and the system menu opened
-// the ways the default window procedure opens it.
+// Popup menus on the null driver's screen: opening, moving through and choosing by
+// keyboard and mouse, cancelling, the notifications, the drawn pixels, and the system
+// menu opened the ways the default window procedure opens it.
 #include <windows.h>
 
 #include "scripted_screen.h"
@@ -419,7 +419,7 @@ TEST_F(TrackMenuTest, AltSpaceOpensTheSystemMenuAtTheClientOrigin) {
     HMENU sys = GetSystemMenu(m_owner, FALSE);
     ASSERT_TRUE(AppendMenuW(sys, MF_SEPARATOR, 0, nullptr));
     ASSERT_TRUE(AppendMenuW(sys, MF_STRING, 0x0010, u"关于 Mirel(&A)..."));
-    m_screen.Then([this] { AltSpace(); });
+    m_screen.Then(AltSpace);
     m_screen.Then([this] {
         const WindowInfo* p = Popup();
         ASSERT_NE(p, nullptr) << "Alt+Space did not open the system menu";
@@ -455,7 +455,7 @@ TEST_F(TrackMenuTest, AltSpaceOpensTheSystemMenuAtTheClientOrigin) {
 }
 
 TEST_F(TrackMenuTest, KeyboardOpenedSystemMenuHighlightsTheFirstUsableItem) {
-    m_screen.Then([this] { AltSpace(); });
+    m_screen.Then(AltSpace);
     m_screen.Then([this] {
         ASSERT_NE(Popup(), nullptr);
         // Restore is greyed for a normal window, so Move is where the keyboard starts.

@@ -86,9 +86,10 @@ COLORREF ScriptedScreen::PixelAt(POINT root) const {
 
 std::vector<const WindowInfo*> ScriptedScreen::Popups() const {
     std::vector<const WindowInfo*> out;
-    for (const WindowInfo& w : nd::Windows()) {
-        if (w.visible && w.params.popup) {
-            out.push_back(nd::FindWindowInfo(w.id));
+    for (const winapi::DriverWindow id : nd::WindowIds()) {
+        const WindowInfo* w = nd::FindWindowInfo(id);
+        if (w->visible && w->params.popup) {
+            out.push_back(w);
         }
     }
     return out;

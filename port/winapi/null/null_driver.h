@@ -108,6 +108,9 @@ struct WindowInfo {
 
 // Windows in stacking order, bottom first.
 [[nodiscard]] std::vector<WindowInfo> Windows();
+// Their IDs alone, in the same order: for a test that looks at a window many times
+// without copying every window's pixels each time (FindWindowInfo).
+[[nodiscard]] std::vector<DriverWindow> WindowIds();
 [[nodiscard]] const WindowInfo* FindWindowInfo(DriverWindow window);
 // The window that has the keyboard focus, or 0.
 [[nodiscard]] DriverWindow FocusWindow();

@@ -221,6 +221,14 @@ void PostEvent(DriverEvent event) { Push(std::move(event)); }
 
 std::vector<WindowInfo> Windows() { return VirtualDisplay().windows; }
 
+std::vector<DriverWindow> WindowIds() {
+    std::vector<DriverWindow> ids;
+    for (const WindowInfo& w : VirtualDisplay().windows) {
+        ids.push_back(w.id);
+    }
+    return ids;
+}
+
 const WindowInfo* FindWindowInfo(DriverWindow window) { return Find(window); }
 
 DriverWindow FocusWindow() { return VirtualDisplay().focus; }
