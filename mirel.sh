@@ -58,42 +58,73 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure [CMAKE_ARGS...]: configures the build folder once (again when given
-# arguments). `run`, `package` and `test` share it, so each builds only what the one
-# before has not. The compiler cache is used when it is installed, never required.
+# configure DIR [CMAKE_ARG...] [-- CMAKE_ARG...]: configures the build folder DIR with
+# Ninja, the compiler cache where it is installed (never required) and the arguments, when
+# DIR has no build yet. The arguments after "--" also apply to a folder that exists: it is
+# configured again when its cache does not hold them yet. `run`, `package` and `test`
+# share build/, so each builds only what the one before has not.
 configure() {
-  local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  if command -v ccache >/dev/null 2>&1; then
-    [ -n "${CMAKE_C_COMPILER_LAUNCHER:-}" ] || args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] || args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  local dir="$1" first=() again=() arg
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    first+=("$1")
+    shift
+  done
+  [ $# -eq 0 ] || shift
+  again=("$@")
+  local args=()
+  if [ -f "$dir/build.ninja" ]; then
+    # A folder that exists keeps its settings, but for what the caller asks again.
+    for arg in "${again[@]}"; do
+      cache_holds "$dir" "$arg" || args=("${again[@]}")
+    done
+    [ ${#args[@]} -gt 0 ] || return 0
+  else
+    args=(-G Ninja)
+    if command -v ccache >/dev/null 2>&1; then
+      [ -n "${CMAKE_C_COMPILER_LAUNCHER:-}" ] || args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
+      [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] || args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    args+=("${first[@]}" "${again[@]}")
   fi
-  [ ! -f "$build_dir/build.ninja" ] || [ $# -gt 0 ] || return 0
-  say "configuring $build_dir"
-  mkdir -p "$build_dir"
-  cmake -S "$here" -B "$build_dir" "${args[@]}" "$@" >"$build_dir/configure.log" 2>&1 || {
-    cat "$build_dir/configure.log" >&2
-    say "configuring failed (log: $build_dir/configure.log)"
+  say "configuring $dir"
+  mkdir -p "$dir"
+  cmake -S "$here" -B "$dir" "${args[@]}" >"$dir/configure.log" 2>&1 || {
+    cat "$dir/configure.log" >&2
+    say "configuring failed (log: $dir/configure.log)"
     return 1
   }
 }
 
-# build [TARGET...]: builds the targets (all of them when none is named). On a terminal
-# Ninja keeps its progress on one line; elsewhere its output goes to a log that is shown
-# only when the build fails, and a line with Ninja's step count every few seconds says
-# that the build is getting on.
+# cache_holds DIR -DNAME[:TYPE]=VALUE: whether the cache of DIR has NAME set to VALUE.
+cache_holds() {
+  [[ "$2" == -D*=* ]] || return 1
+  local setting="${2#-D}"
+  local name="${setting%%=*}"
+  awk -v name="${name%%:*}" -v value="${setting#*=}" '
+    { split($0, key, "="); split(key[1], part, ":") }
+    part[1] == name && substr($0, length(key[1]) + 2) == value { found = 1 }
+    END { exit !found }' "$1/CMakeCache.txt" 2>/dev/null
+}
+
+# build DIR [TARGET...]: builds the targets in DIR (all of them when none is named). On a
+# terminal Ninja keeps its progress on one line; elsewhere its output goes to a log that
+# is shown only when the build fails, and a line with Ninja's step count every few seconds
+# says that the build is getting on.
 build() {
-  local targets=() t
+  local dir="$1" targets=() t
+  shift
   for t in "$@"; do targets+=(--target "$t"); done
-  say "building ${*:-everything} in $build_dir"
+  say "building ${*:-everything} in $dir"
   if [ -t 2 ]; then
-    cmake --build "$build_dir" -j "$jobs" "${targets[@]}" >&2
+    cmake --build "$dir" -j "$jobs" "${targets[@]}" >&2
     return
   fi
   local rc=0
-  cmake --build "$build_dir" -j "$jobs" "${targets[@]}" 2>&1 | tee "$build_dir/build.log" | thin_progress || rc=$?
+  cmake --build "$dir" -j "$jobs" "${targets[@]}" 2>&1 | tee "$dir/build.log" | thin_progress || rc=$?
   if [ "$rc" -ne 0 ]; then
-    tail -n 80 "$build_dir/build.log" >&2
-    say "building failed (log: $build_dir/build.log)"
+    tail -n 80 "$dir/build.log" >&2
+    say "building failed (log: $dir/build.log)"
     return 1
   fi
 }
@@ -114,95 +145,88 @@ thin_progress() {
   [ -z "$step" ] || [ "$step" = "$said" ] || say "building: step $step"
 }
 
-# The suite's builds (the Linux one, the fuzz and sanitizer builds, the Windows ones)
-# make compiler warnings errors wherever nobody's build is at stake: in CI, and in a
-# build folder this command creates. A folder that `./mirel.sh` made
-# keeps its settings, so that the test run builds on it instead of starting over.
-test_configure_args() {
-  if { [ -n "${CI:-}" ] && [ "${CI}" != false ]; } || [ ! -f "$build_dir/build.ninja" ]; then
+# suite_args DIR: the suite's builds (the Linux one, the fuzz and sanitizer builds, the
+# Windows ones) make compiler warnings errors wherever nobody's build is at stake: in CI,
+# and in a build folder this command creates. A folder that `./mirel.sh` made keeps its
+# settings, so that the test run builds on it instead of starting over. Given after the
+# "--" of configure.
+suite_args() {
+  if { [ -n "${CI:-}" ] && [ "${CI}" != false ]; } || [ ! -f "$1/build.ninja" ]; then
     echo -DMIREL_WERROR=ON
   fi
 }
 
-# Starts Xvfb on a display number the server picks itself (-displayfd: it writes the
-# number once it is ready) and exports DISPLAY; the caller stops it.
-xvfb_pid=""
-start_xvfb() {
-  local fd_file
-  command -v Xvfb >/dev/null 2>&1 || { say "Xvfb is not installed (Debian's xvfb package has it)"; return 1; }
-  fd_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    grep -q '^[0-9]' "$fd_file" && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! grep -q '^[0-9]' "$fd_file"; then
-    rm -f "$fd_file"
-    stop_xvfb
-    say "could not start Xvfb"
-    return 1
-  fi
-  DISPLAY=":$(head -n1 "$fd_file")"
-  export DISPLAY
-  rm -f "$fd_file"
+# The Linux builds' type, unless build/ was made otherwise.
+linux_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fuzz_dir="$build_dir-fuzz"
+asan_dir="$build_dir-asan"
+windows_dir="$here/build-windows"
+windows64_dir="$here/build-windows64"
+windows32_dir="$here/build-windows32"
+
+# configure_windows DIR x86_64|i686 BUILD_TYPE [CMAKE_ARG...] [-- CMAKE_ARG...]: configure
+# for a cross build for Windows with mingw-w64.
+configure_windows() {
+  local dir="$1" arch="$2" type="$3"
+  shift 3
+  configure "$dir" "-DCMAKE_TOOLCHAIN_FILE=$here/cmake/toolchain-$arch-w64-mingw32.cmake" \
+    "-DCMAKE_BUILD_TYPE=$type" "$@"
 }
-stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  fi
-}
+
+# Xvfb, and the waits for a window on it.
+# shellcheck source=tests/common/xvfb.sh
+. "$here/tests/common/xvfb.sh"
 trap stop_xvfb EXIT
 
 run_fuzzers() {
   # A short, bounded libFuzzer run of every fuzz target, built with clang, each from the
   # corpus it has grown so far and its seeds (written from mirel.res at build time).
-  # MIREL_FUZZ_SECONDS sets the time per target.
-  local started=$SECONDS
-  local main_build="$build_dir"
-  local build_dir="$build_dir-fuzz"
-  local seconds="${MIREL_FUZZ_SECONDS:-20}"
+  # MIREL_FUZZ_SECONDS sets the time per target. Every target runs; each one that fails
+  # is said, and the stage fails.
+  local started=$SECONDS seconds="${MIREL_FUZZ_SECONDS:-20}" rc=0
   # shellcheck disable=SC2046  # one word or none
-  [ -f "$build_dir/build.ninja" ] ||
-    CC=clang CXX=clang++ configure -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF -DMIREL_BENCH=OFF $(test_configure_args)
-  build mirel_fuzz_targets
+  configure "$fuzz_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF \
+    -DMIREL_BENCH=OFF -- $(suite_args "$fuzz_dir")
+  build "$fuzz_dir" mirel_fuzz_targets
   local f name log corpus runs
-  for f in "$build_dir"/fuzz/fuzz_*; do
+  for f in "$fuzz_dir"/fuzz/fuzz_*; do
     { [ -f "$f" ] && [ -x "$f" ]; } || continue
     name="$(basename "$f")"
-    log="$build_dir/$name.log"
-    corpus="$build_dir/corpus/$name"
+    log="$fuzz_dir/$name.log"
+    corpus="$fuzz_dir/corpus/$name"
     mkdir -p "$corpus"
     local dirs=("$corpus")
-    [ -d "$build_dir/fuzz/seeds/$name" ] && dirs+=("$build_dir/fuzz/seeds/$name")
+    [ -d "$fuzz_dir/fuzz/seeds/$name" ] && dirs+=("$fuzz_dir/fuzz/seeds/$name")
     # Crash inputs land in the build folder, never in the source tree.
-    "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build_dir/$name-" "${dirs[@]}" >"$log" 2>&1 || {
+    if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$fuzz_dir/$name-" "${dirs[@]}" >"$log" 2>&1; then
       tail -n 40 "$log" >&2
-      say "fuzz target $name failed (the input is $build_dir/$name-*)"
-      return 1
-    }
+      say "fuzz target $name failed (the input is $fuzz_dir/$name-*)"
+      rc=1
+      continue
+    fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
     say "fuzzed $name for $seconds s: ${runs:-?} executions"
   done
-  # The randomised test of the whole touch path (the ordinary build's, on an Xvfb of its
-  # own) runs random sequences for as long, from a seed of the day so that every run
-  # tries new ones; a failure prints its seed and its shrunk case.
-  local path_test="$main_build/tests/touch_path/touch_path_test"
-  if [ -x "$path_test" ]; then
-    log="$build_dir/touch_path.log"
-    MIREL_TOUCH_PATH_SECONDS="$seconds" MIREL_TOUCH_PATH_SEED="${MIREL_TOUCH_PATH_SEED:-$(date +%Y%m%d)00}" \
-      "$path_test" --gtest_filter='TouchPath.RandomSequences*' >"$log" 2>&1 || {
-      tail -n 40 "$log" >&2
-      say "the touch path's invariants failed (the case is in $log)"
-      return 1
-    }
-    say "touch path: $(sed -n 's/^touch path: //p' "$log") in $seconds s"
-  fi
   say "fuzz stage: $((SECONDS - started)) s"
+  return "$rc"
+}
+
+# The randomised test of the whole touch path (build/'s, on an Xvfb of its own) runs
+# random sequences for as long as each fuzz target, from a seed of the day so that every
+# run tries new ones; a failure prints its seed and its shrunk case.
+run_touch_path() {
+  local seconds="${MIREL_FUZZ_SECONDS:-20}" log="$fuzz_dir/touch_path.log"
+  local path_test="$build_dir/tests/touch_path/touch_path_test"
+  [ -x "$path_test" ] || { say "this build has no X11 driver: no random run of the touch path"; return 0; }
+  mkdir -p "$fuzz_dir"
+  MIREL_TOUCH_PATH_SECONDS="$seconds" MIREL_TOUCH_PATH_SEED="${MIREL_TOUCH_PATH_SEED:-$(date +%Y%m%d)00}" \
+    "$path_test" --gtest_filter='TouchPath.RandomSequences*' >"$log" 2>&1 || {
+    tail -n 40 "$log" >&2
+    say "the touch path's invariants failed (the case is in $log)"
+    return 1
+  }
+  say "touch path: $(sed -n 's/^touch path: //p' "$log") in $seconds s"
 }
 
 # The Linux suite once more, built with clang under AddressSanitizer, UBSan and leak
@@ -212,50 +236,110 @@ run_fuzzers() {
 # that read the cross builds are excluded.
 run_sanitized_suite() {
   local started=$SECONDS
-  local build_dir="$build_dir-asan"
   # shellcheck disable=SC2046  # one word or none
-  [ -f "$build_dir/build.ninja" ] ||
-    CC=clang CXX=clang++ configure -DMIREL_SANITIZE=ON -DMIREL_BENCH=OFF \
-      -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF $(test_configure_args)
-  build
+  configure "$asan_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIREL_SANITIZE=ON -DMIREL_BENCH=OFF \
+    -DMIREL_MINGW_CXX=OFF -DMIREL_MINGW64_CXX=OFF -DMIREL_WINE=OFF -- $(suite_args "$asan_dir")
+  build "$asan_dir"
   say "sanitizer build: $((SECONDS - started)) s"
   started=$SECONDS
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900 -E '^(res_)?windows_'
+  ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 900 -E '^(res_)?windows_'
   say "sanitizer tests: $((SECONDS - started)) s"
 }
 
+# The stages of `test`, in order. Every stage runs, whatever came before: a stage that
+# fails says so at once, and the run ends with a summary of the failures and status 1. A
+# stage runs in a subshell of its own, where its first failing command ends it (errexit,
+# which a function called in a condition would lose); one that needs what an earlier stage
+# makes is skipped when that stage failed, and counts as failed too.
+failed_stages=()
+stages_run=0
+
+# stage_failed NAME WHY: says at once that a stage failed, and notes it for the summary.
+stage_failed() {
+  say "stage $1 FAILED: $2"
+  failed_stages+=("$1: $2")
+}
+
+# stage NAME NEEDS FUNCTION [ARG...]: runs FUNCTION as the stage NAME; NEEDS names the
+# earlier stage it needs, or is "-".
+stage() {
+  local name="$1" needs="$2" rc=0 f
+  shift 2
+  stages_run=$((stages_run + 1))
+  if [ "$needs" != - ]; then
+    for f in "${failed_stages[@]}"; do
+      if [ "${f%%: *}" = "$needs" ]; then
+        stage_failed "$name" "skipped, since it needs stage $needs"
+        return 0
+      fi
+    done
+  fi
+  say "stage $name"
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || stage_failed "$name" "status $rc"
+}
+
 cmd_test() {
-  install_packages "${linux_packages[@]}" "${style_packages[@]}" "${realx_packages[@]}" "${package_packages[@]}" \
-    "${windows_packages[@]}" "${wine_packages[@]}" "${i386_guest_packages[@]}"
+  stage packages - install_packages "${linux_packages[@]}" "${style_packages[@]}" "${realx_packages[@]}" \
+    "${package_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}" "${i386_guest_packages[@]}"
   # shellcheck disable=SC2046  # one word or none
-  configure $(test_configure_args)
-  build
-  run_fuzzers
-  [ -n "${DISPLAY:-}" ] || start_xvfb
-  local windows_rc=0
-  windows_tests || windows_rc=$?
-  cmd_windows_i386 >/dev/null || windows_rc=$?
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
-  run_sanitized_suite
-  return "$windows_rc"
+  stage build - configure_and_build "$build_dir" "${linux_args[@]}" -- $(suite_args "$build_dir")
+  stage fuzz - run_fuzzers
+  stage touch-path build run_touch_path
+  # The display the Windows tests and the Linux suite share, unless there is one. Started
+  # here rather than in a stage's subshell: the stages after it need its DISPLAY.
+  stages_run=$((stages_run + 1))
+  say "stage display"
+  if [ -n "${DISPLAY:-}" ]; then
+    say "using DISPLAY $DISPLAY"
+  elif ! start_xvfb; then
+    stage_failed display "could not start Xvfb (the tests that need a display start their own or skip)"
+  fi
+  stage windows - windows_build_32
+  stage windows64 - windows_tests_64
+  stage windows-i386 windows cmd_windows_i386 >/dev/null
+  stage tests build ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+  stage sanitizer - run_sanitized_suite
+  if [ ${#failed_stages[@]} -eq 0 ]; then
+    say "test: all $stages_run stages passed"
+    return 0
+  fi
+  say "test: ${#failed_stages[@]} of $stages_run stages FAILED:"
+  local f
+  for f in "${failed_stages[@]}"; do say "  $f"; done
+  return 1
+}
+
+# configure_and_build DIR [CMAKE_ARG...] [-- CMAKE_ARG...]: configure, then build everything.
+configure_and_build() {
+  local dir="$1"
+  configure "$@"
+  build "$dir"
 }
 
 cmd_run() {
   install_packages "${linux_packages[@]}"
-  configure
-  build mirel
+  configure "$build_dir" "${linux_args[@]}"
+  build "$build_dir" mirel
   local exe="$build_dir/app/mirel"
   if [ -n "${DISPLAY:-}" ]; then
     say "starting $exe on $DISPLAY"
     exec "$exe"
   fi
   say "starting Mirel on a virtual display (there is no DISPLAY)"
-  start_xvfb
+  command -v Xvfb >/dev/null 2>&1 || { say "Xvfb is not installed (Debian's xvfb package has it)"; return 1; }
+  start_xvfb || { say "could not start Xvfb"; return 1; }
   local log="$build_dir/mirel-headless.log"
   "$exe" 2>"$log" &
   local pid=$!
   local wid
-  wid="$(wait_for_window "$pid")" || {
+  wid="$(wait_until_drawn "$pid")" || {
     cat "$log" >&2
     kill "$pid" 2>/dev/null || true
     return 1
@@ -267,33 +351,24 @@ cmd_run() {
   echo "$shot"
 }
 
-# wait_for_window PID: waits until the window titled "Mirel" is mapped and its first
+# wait_until_drawn PID: waits until the window titled "Mirel" is mapped and its first
 # frame is on the screen, and prints its id. Its background is left to the program (no
 # default colour), so the first frame has arrived when a point of the client area far
 # from the button and the text is white.
-wait_for_window() {
+wait_until_drawn() {
   local pid="$1" wid=""
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || { say "mirel ended before it showed its window"; return 1; }
-    wid="$(xdotool search --onlyvisible --name '^Mirel$' 2>/dev/null | head -n1)" || true
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { say "no window titled Mirel within 20 s"; return 1; }
-  for _ in $(seq 100); do
-    case "$(import -window "$wid" -crop 1x1+300+250 txt:- 2>/dev/null | tail -n1)" in
-      *"#FFFFFF"*) echo "$wid"; return 0 ;;
-    esac
-    sleep 0.1
-  done
-  say "the Mirel window was not drawn within 10 s"
-  return 1
+  wid="$(wait_window '^Mirel$' "$pid" 200)" || {
+    if kill -0 "$pid" 2>/dev/null; then say "no window titled Mirel within 20 s"; else say "mirel ended before it showed its window"; fi
+    return 1
+  }
+  wait_for 100 pixel_is "$wid" 300 250 '#FFFFFF' || { say "the Mirel window was not drawn within 10 s"; return 1; }
+  echo "$wid"
 }
 
 cmd_package() {
   install_packages "${linux_packages[@]}" "${package_packages[@]}"
-  configure
-  build mirel mirel_screenshots
+  configure "$build_dir" "${linux_args[@]}"
+  build "$build_dir" mirel mirel_screenshots
   say "packaging with cpack"
   local out
   out="$(cd "$build_dir" && cpack -G DEB 2>&1)" || { printf '%s\n' "$out" >&2; say "cpack failed"; return 1; }
@@ -301,44 +376,42 @@ cmd_package() {
   printf '%s\n' "$out" | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' | tail -n1
 }
 
-# cmd_windows [CMAKE_ARG...]: the arguments go to the first configuration only.
+# cmd_windows [CMAKE_ARG...]: the 32-bit Mirel.exe alone; the arguments go to the folder's
+# configuration (those of the suite again, to a folder that exists).
 cmd_windows() {
   install_packages "${windows_packages[@]}"
-  local out="$here/build-windows"
-  if [ ! -f "$out/build.ninja" ]; then
-    say "configuring $out"
-    mkdir -p "$out"
-    cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" -DMIREL_TESTS=OFF "$@" \
-      >"$out/configure.log" 2>&1 || {
-      cat "$out/configure.log" >&2
-      say "configuring failed (log: $out/configure.log)"
-      return 1
-    }
-  fi
-  build_dir="$out" build
-  echo "$out/app/Mirel.exe"
+  configure_windows "$windows_dir" i686 Release -DMIREL_TESTS=OFF -- "$@"
+  build "$windows_dir"
+  echo "$windows_dir/app/Mirel.exe"
 }
 
-# The Windows side of "test", where mingw-w64 is installed: the 32-bit Mirel.exe (whose
-# image the Linux suite checks) and, where Wine is installed too, the 64-bit build with
-# its Win32 conformance tests run under Wine (these machines cannot run 32-bit programs).
-windows_tests() {
-  if ! command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
+mingw_installed() {
+  command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 && command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1
+}
+wine64_installed() {
+  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
+}
+
+# The Windows side of "test", where mingw-w64 is installed: the 32-bit Mirel.exe, whose
+# image the Linux suite checks and which the i386 guest runs.
+windows_build_32() {
+  if ! mingw_installed; then
     say "mingw-w64 is not installed: no Windows build is tested (./mirel.sh windows installs it)"
     return 0
   fi
   # shellcheck disable=SC2046  # one word or none
-  cmd_windows $(build_dir="$here/build-windows" test_configure_args) >/dev/null || return 1
-  if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
-    say "wine64 is not installed: the Windows tests are skipped"
-    return 0
-  fi
-  local out64="$here/build-windows64"
-  windows_test_build "$out64" x86_64 || return 1
+  cmd_windows $(suite_args "$windows_dir") >/dev/null
+}
+
+# Where Wine is installed too, the 64-bit build with its Win32 conformance tests and the
+# touch scenes, run under Wine (these machines cannot run 32-bit programs).
+windows_tests_64() {
+  mingw_installed || { say "mingw-w64 is not installed: the 64-bit Windows build is not tested"; return 0; }
+  wine64_installed || { say "wine64 is not installed: the Windows tests are skipped"; return 0; }
+  windows_test_build "$windows64_dir" x86_64
   local rc=0
-  ctest --test-dir "$out64" --output-on-failure -j "$jobs" --timeout 600 || rc=$?
-  say_touch_scenes "$out64/tests/windows_touch/scenes-out"
+  ctest --test-dir "$windows64_dir" --output-on-failure -j "$jobs" --timeout 600 || rc=$?
+  say_touch_scenes "$windows64_dir/tests/windows_touch/scenes-out"
   return "$rc"
 }
 
@@ -354,12 +427,9 @@ say_touch_scenes() {
 
 # windows_test_build DIR x86_64|i686: a Windows build with its test programs.
 windows_test_build() {
-  if [ ! -f "$1/build.ninja" ]; then
-    # shellcheck disable=SC2046  # one word or none
-    cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$2-w64-mingw32.cmake" $(build_dir="$1" test_configure_args)
-  fi
-  cmake --build "$1" -j "$jobs"
+  # shellcheck disable=SC2046  # one word or none
+  configure_windows "$1" "$2" RelWithDebInfo -DMIREL_BENCH=OFF -- $(suite_args "$1")
+  build "$1"
 }
 
 # The shipped 32-bit Mirel.exe and the i686 test programs, run under 32-bit Wine on an
@@ -368,10 +438,10 @@ windows_test_build() {
 cmd_windows_i386() {
   install_packages "${windows_packages[@]}" "${i386_guest_packages[@]}"
   cmd_windows >&2
-  windows_test_build "$here/build-windows32" i686 >&2 || return 1
+  windows_test_build "$windows32_dir" i686 >&2
   local rc=0
-  "$here/tests/windows_i386_guest/guest.sh" "$here/build-i386-guest" "$here/build-windows/app/Mirel.exe" \
-    "$here/build-windows32" || rc=$?
+  "$here/tests/windows_i386_guest/guest.sh" "$here/build-i386-guest" "$windows_dir/app/Mirel.exe" \
+    "$windows32_dir" || rc=$?
   [ "$rc" -eq 77 ] && return 0
   return "$rc"
 }
@@ -383,8 +453,8 @@ cmd_windows_i386() {
 # wine64 are installed. MIREL_BENCH_FILTER picks bench_frame's cases.
 cmd_bench() {
   install_packages "${linux_packages[@]}" "${realx_packages[@]}"
-  configure
-  build bench_frame realx-flood-bench mirel
+  configure "$build_dir" "${linux_args[@]}"
+  build "$build_dir" bench_frame realx-flood-bench mirel
   say "bench_frame (the frame of the real dialog, and the span-stamping loop beside it)"
   "$build_dir/bench/bench_frame" \
     --benchmark_filter="${MIREL_BENCH_FILTER:-BM_(EraseBackground|SpanStamp|EraseOverSpanStamp|DotCalls)/}" \
@@ -396,22 +466,18 @@ cmd_bench() {
   else
     say "the flood needs root and Xorg (xserver-xorg-core): skipped"
   fi
-  if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 && { [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1; }; then
-    local out64="$here/build-windows64"
-    if [ ! -f "$out64/build.ninja" ]; then
-      cmake -S "$here" -B "$out64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREL_BENCH=OFF \
-        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-x86_64-w64-mingw32.cmake" >"$out64.configure.log" 2>&1 || {
-        cat "$out64.configure.log" >&2
-        return 1
-      }
-    fi
-    build_dir="$out64" build mirel_frame_cost
+  if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 && wine64_installed; then
+    configure_windows "$windows64_dir" x86_64 RelWithDebInfo -DMIREL_BENCH=OFF
+    build "$windows64_dir" mirel_frame_cost
     say "the Windows build's frame under Wine's GDI"
-    "$here/tests/windows_build/wine-run.sh" "$out64/tests/windows_build/mirel_frame_cost.exe"
+    "$here/tests/windows_build/wine-run.sh" "$windows64_dir/tests/windows_build/mirel_frame_cost.exe"
   else
     say "mingw-w64 or wine64 is not installed: no frame cost under Wine"
   fi
 }
+
+# Sourced, as its tests do, it only defines what is above.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 case "${1:-run}" in
   run) cmd_run ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds cross_target_sample.cpp for Windows (mingw-w64, the real windows.h), runs it
 # under Wine and compares its output with the Linux build's: CString and the touch text
-# must come out the same on both targets.
+# must come out the same on both targets. Wine runs it in the suite's prefix
+# (tests/windows_build/wine-run.sh), never in the user's own.
 #
 # usage: cross_target_check.sh LINUX_SAMPLE SOURCE_ROOT WORK_DIR
 set -eu
@@ -16,7 +17,7 @@ x86_64-w64-mingw32-g++ -std=c++20 -DUNICODE -D_UNICODE -O1 -static \
     "$root/port/afx/cstring.cpp" "$root/port/afx/cstring_format.cpp" -o "$work/cross_target_sample.exe"
 
 "$linux_sample" >"$work/linux.txt"
-WINEDEBUG=-all wine "$work/cross_target_sample.exe" 2>"$work/wine.log" | tr -d '\r' >"$work/windows.txt"
+"$root/tests/windows_build/wine-run.sh" "$work/cross_target_sample.exe" 2>"$work/wine.log" | tr -d '\r' >"$work/windows.txt"
 
 if [ ! -s "$work/windows.txt" ]; then
     echo "the Windows build printed nothing; Wine said:" >&2

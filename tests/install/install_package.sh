@@ -11,6 +11,8 @@ version="${2:?usage: install_package.sh DEB_DIR VERSION}"
 say() { printf 'install_package: %s\n' "$*" >&2; }
 fail() { say "FAIL: $*"; exit 1; }
 skip() { say "SKIP: $*"; exit 77; }
+# shellcheck source=tests/common/xvfb.sh
+. "$(dirname "$0")/../common/xvfb.sh"
 
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 for tool in apt-get dpkg-query flock Xvfb xdotool; do
@@ -36,10 +38,10 @@ others="$(printf '%s\n' "$plan" | awk '$1 == "Inst" && $2 != "mirel"')"
 [ -z "$others" ] || skip "the package's dependencies are not all installed: $others"
 
 scratch="$(mktemp -d)"
-xvfb_pid="" app_pid="" installed=""
+app_pid="" installed=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   # A failed check must not leave the package on the machine.
   [ -n "$installed" ] && "${apt[@]}" remove mirel >/dev/null 2>&1
@@ -56,21 +58,11 @@ dpkg-query -L mirel >"$scratch/files" || fail "dpkg -L mirel failed"
 [ "$(command -v mirel)" = /usr/bin/mirel ] || fail "mirel is not on PATH as /usr/bin/mirel"
 
 # The installed program shows its window on a display of its own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do grep -q '^[0-9]' "$scratch/display" 2>/dev/null && break; sleep 0.1; done
-grep -q '^[0-9]' "$scratch/display" || fail "Xvfb did not start"
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY
+start_xvfb || fail "Xvfb did not start"
 mirel 2>"$scratch/mirel.log" &
 app_pid=$!
-shown=""
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Mirel$' >/dev/null 2>&1 && { shown=1; break; }
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$shown" ] || { cat "$scratch/mirel.log" >&2; fail "the installed mirel showed no window within 10 s"; }
+wait_window '^Mirel$' "$app_pid" >/dev/null ||
+  { cat "$scratch/mirel.log" >&2; fail "the installed mirel showed no window within 10 s"; }
 kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
 say "the installed mirel showed its window"
 

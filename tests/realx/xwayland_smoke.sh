@@ -4,8 +4,8 @@
 # face grey). That X server has no touch device, so mirel runs without touch there.
 #   xwayland_smoke.sh PATH/TO/mirel
 set -uo pipefail
-# shellcheck source=../x11/wait_for.sh
-. "$(dirname "$0")/../x11/wait_for.sh"
+# shellcheck source=tests/common/xvfb.sh
+. "$(dirname "$0")/../common/xvfb.sh"
 
 mirel="${1:?usage: xwayland_smoke.sh PATH/TO/mirel}"
 say() { printf 'xwayland_smoke: %s\n' "$*" >&2; }

@@ -9,44 +9,37 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/windows_build/window_checks.sh
 . "$here/window_checks.sh"
+# shellcheck source=tests/windows_build/wine_prefix.sh
+. "$here/wine_prefix.sh"
+# shellcheck source=tests/common/xvfb.sh
+. "$here/../common/xvfb.sh"
 exe="$1"
 shot="${2:-${TMPDIR:-/tmp}/mirel-wine-smoke-$$.png}"
 
 skip() { echo "wine_smoke: $*; skipping"; exit 77; }
 [ -f "$exe" ] || skip "$exe is not built"
-[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || skip "wine64 is not installed"
+wine_find || skip "wine64 is not installed"
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
-# A prefix of its own: Wine binds a prefix's desktop to the first display it sees.
-export MIREL_WINEPREFIX="${MIREL_WINEPREFIX:-${TMPDIR:-/tmp}/mirel-wine-$(id -u)}-smoke"
-
-xvfb_pid=""
 app_pid=""
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-  WINEPREFIX="$MIREL_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  [ -z "${WINEPREFIX:-}" ] || wine_prefix_end
+  stop_xvfb
 }
 trap cleanup EXIT
 
-for n in $(seq 201 260); do
-  { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  kill -0 "$xvfb_pid" 2>/dev/null && break
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "wine_smoke: could not start Xvfb"; exit 1; }
+start_xvfb || { echo "wine_smoke: could not start Xvfb"; exit 1; }
+# A prefix of its own, held for the whole run: its desktop belongs to this Xvfb.
+wine_prefix_take "$(wine_prefix_default)-smoke" || { echo "wine_smoke: the Wine prefix stayed in use by other runs"; exit 1; }
 
-"$here/wine-run.sh" "$exe" &
+wine_run "$exe" &
 app_pid=$!
 
-# The first run sets the prefix up, which takes a while.
+# Wine takes a while to start its first program in a prefix.
 window=""
 for _ in $(seq 240); do
   window="$(xdotool search --name '^Mirel$' 2>/dev/null | head -n 1 || true)"

@@ -14,13 +14,17 @@ scenes="$3"
 out="$4"
 runner="$here/../windows_build/wine-run.sh"
 
-[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || { echo "touch scenes: wine64 is not installed; skipping"; exit 77; }
+# shellcheck source=tests/windows_build/wine_prefix.sh
+. "$here/../windows_build/wine_prefix.sh"
+
+wine_find || { echo "touch scenes: wine64 is not installed; skipping"; exit 77; }
 command -v Xvfb >/dev/null 2>&1 || { echo "touch scenes: Xvfb is not installed; skipping"; exit 77; }
 mkdir -p "$out"
 # Wine's view of a path on this machine.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-base="${MIREL_WINEPREFIX:-${TMPDIR:-/tmp}/mirel-wine-$(id -u)}-touch"
+# Each run of the runner has its prefix alone (it brings its own display).
+base="$(wine_prefix_default)-touch"
 fail=0
 for file in "$scenes"/*.scenes; do
   name="$(basename "$file" .scenes)"

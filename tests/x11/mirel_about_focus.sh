@@ -7,26 +7,12 @@
 set -uo pipefail
 
 mirel="${1:?usage: mirel_about_focus.sh PATH/TO/mirel}"
-say() { printf 'mirel_about_focus: %s\n' "$*" >&2; }
-# shellcheck source=wait_for.sh
-. "$(dirname "$0")/wait_for.sh"
-fail() { say "FAIL: $*"; exit 1; }
-
-for tool in xdotool xdpyinfo Xvfb; do
-  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
-done
-
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
+# shellcheck source=tests/x11/mirel_script.sh
+. "$(dirname "$0")/mirel_script.sh"
+need_tools xdotool xdpyinfo Xvfb
 
 # Always an Xvfb of our own: the point is a server with no window manager on it.
-start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
+start_xvfb || skip "could not start Xvfb"
 
 # Each way of closing the box: Escape, and Return (its default OK button); the X focus
 # left to the pointer, set on the main window as a user's tool would, or on the box.
@@ -34,13 +20,7 @@ run_case() {
   local close_key="$1" focus="$2"
   local log
   log="$(mktemp)"
-  "$mirel" 2>"$log" &
-  app_pid=$!
-  local wid=""
-  wid="$(wait_window '^Mirel$' "$app_pid")" || {
-    kill -0 "$app_pid" 2>/dev/null || { cat "$log" >&2; fail "mirel exited before showing its window"; }
-    fail "no visible window titled Mirel within 10 s"
-  }
+  launch_mirel "$mirel" "$log" "$close_key, $focus"
   [ "$focus" = main ] && xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool mousemove --window "$wid" 200 150 click 3 || fail "xdotool could not right-click"
   # The system menu is a window of its own, shown next to the main window.

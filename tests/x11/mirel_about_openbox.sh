@@ -7,27 +7,11 @@
 set -uo pipefail
 
 mirel="${1:?usage: mirel_about_openbox.sh PATH/TO/mirel}"
-say() { printf 'mirel_about_openbox: %s\n' "$*" >&2; }
-# shellcheck source=wait_for.sh
-. "$(dirname "$0")/wait_for.sh"
-fail() { say "FAIL: $*"; exit 1; }
+# shellcheck source=tests/x11/mirel_script.sh
+. "$(dirname "$0")/mirel_script.sh"
+need_tools xdotool xdpyinfo xprop Xvfb openbox
 
-for tool in xdotool xdpyinfo xprop Xvfb openbox; do
-  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
-done
-
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
+start_xvfb || skip "could not start Xvfb"
 # openbox runs its start command once it has taken the screen and is about to handle
 # events; naming itself on the root comes earlier, and a window mapped in between may
 # be shown without a frame on a loaded machine.
@@ -39,9 +23,7 @@ wait_for 400 wm_running || fail "openbox did not start"
 rm -f "$ready"
 
 log="$(mktemp)"
-"$mirel" 2>"$log" &
-app_pid=$!
-wid="$(wait_window '^Mirel$' "$app_pid")" || { cat "$log" >&2; fail "no visible window titled Mirel"; }
+launch_mirel "$mirel" "$log"
 
 # centre WID: the middle of the window's client area on the screen, as "X Y".
 centre() {

@@ -14,29 +14,14 @@ set -uo pipefail
 
 mirel="${1:?usage: mirel_display_loss.sh PATH/TO/mirel PATH/TO/hostile_client}"
 hostile="${2:?usage: mirel_display_loss.sh PATH/TO/mirel PATH/TO/hostile_client}"
-say() { printf 'mirel_display_loss: %s\n' "$*" >&2; }
-# shellcheck source=wait_for.sh
-. "$(dirname "$0")/wait_for.sh"
-fail() { say "FAIL: $*"; exit 1; }
-
-for tool in Xvfb xdotool xdpyinfo ipcs; do
-  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
-done
-
-xvfb_pid=""
-app_pid=""
+# shellcheck source=tests/x11/mirel_script.sh
+. "$(dirname "$0")/mirel_script.sh"
+need_tools Xvfb xdotool xdpyinfo ipcs
 work="$(mktemp -d)"
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # An Xvfb of our own (whatever DISPLAY says), since the server is killed.
 start_server() {
-  start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
+  start_xvfb || skip "could not start Xvfb"
 }
 
 # Shared-memory segments that process $1 created (ipcs -m -p: shmid owner cpid lpid).
@@ -45,15 +30,13 @@ segments_of() {
 }
 
 start_mirel() {
-  "$mirel" 2>"$work/stderr" &
-  app_pid=$!
-  wid="$(wait_window '^Mirel$' "$app_pid")" || { cat "$work/stderr" >&2; fail "($1) no Mirel window within 10 s"; }
+  launch_mirel "$mirel" "$work/stderr" "$1"
   # The first frames are drawn (and so the segments made) before the server goes.
   wait_for 50 pixel_is "$wid" 300 250 '#FFFFFF'
 }
 
 # ---- Display loss ---------------------------------------------------------------------
-command -v import >/dev/null || { say "SKIP: ImageMagick's import is not installed"; exit 77; }
+command -v import >/dev/null || skip "ImageMagick's import is not installed"
 
 lose_display() {
   local name="$1" about=""

@@ -6,14 +6,9 @@
 set -uo pipefail
 
 mirel="${1:?usage: mirel_smoke.sh PATH/TO/mirel}"
-say() { printf 'mirel_smoke: %s\n' "$*" >&2; }
-# shellcheck source=wait_for.sh
-. "$(dirname "$0")/wait_for.sh"
-fail() { say "FAIL: $*"; exit 1; }
-
-for tool in xdotool xdpyinfo; do
-  command -v "$tool" >/dev/null || { say "SKIP: $tool is not installed"; exit 77; }
-done
+# shellcheck source=tests/x11/mirel_script.sh
+. "$(dirname "$0")/mirel_script.sh"
+need_tools xdotool xdpyinfo
 
 # Without a display it says which one it tried and why, and exits with status 1: with
 # no DISPLAY at all, with an empty one, and with one that no server answers (display
@@ -32,29 +27,13 @@ unset|mirel: DISPLAY is not set
 :999|mirel: cannot open display :999
 CASES
 
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo_quiet; then
-  command -v Xvfb >/dev/null || { say "SKIP: no X server and no Xvfb"; exit 77; }
-  start_xvfb || { say "SKIP: could not start Xvfb"; exit 77; }
+  command -v Xvfb >/dev/null || skip "no X server and no Xvfb"
+  start_xvfb || skip "could not start Xvfb"
 fi
 
 log="$(mktemp)"
-"$mirel" 2>"$log" &
-app_pid=$!
-
-wid="$(wait_window '^Mirel$' "$app_pid")" || {
-  cat "$log" >&2
-  kill -0 "$app_pid" 2>/dev/null || fail "mirel exited before showing its window"
-  fail "no visible window titled Mirel within 10 s"
-}
+launch_mirel "$mirel" "$log"
 say "window $wid is up"
 
 # The client area, far from the button and the text, is the white background once the
