@@ -163,6 +163,7 @@ asan_dir="$build_dir-asan"
 windows_dir="$here/build-windows"
 windows64_dir="$here/build-windows64"
 windows32_dir="$here/build-windows32"
+guest_dir="$here/build-i386-guest"
 
 # configure_windows DIR x86_64|i686 BUILD_TYPE [CMAKE_ARG...] [-- CMAKE_ARG...]: configure
 # for a cross build for Windows with mingw-w64.
@@ -178,6 +179,22 @@ configure_windows() {
 . "$here/tests/common/xvfb.sh"
 trap stop_xvfb EXIT
 
+# fuzz_target PROGRAM SECONDS: one bounded libFuzzer run from the target's corpus and
+# seeds; its output goes to NAME.log and its exit status to NAME.rc in the fuzz folder.
+fuzz_target() {
+  local f="$1" seconds="$2" name corpus
+  name="$(basename "$f")"
+  corpus="$fuzz_dir/corpus/$name"
+  mkdir -p "$corpus"
+  local dirs=("$corpus")
+  [ -d "$fuzz_dir/fuzz/seeds/$name" ] && dirs+=("$fuzz_dir/fuzz/seeds/$name")
+  # Crash inputs land in the build folder, never in the source tree.
+  local rc=0
+  "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$fuzz_dir/$name-" "${dirs[@]}" >"$fuzz_dir/$name.log" 2>&1 || rc=$?
+  echo "$rc" >"$fuzz_dir/$name.rc"
+}
+
 run_fuzzers() {
   # A short, bounded libFuzzer run of every fuzz target, built with clang, each from the
   # corpus it has grown so far and its seeds (written from mirel.res at build time).
@@ -188,18 +205,25 @@ run_fuzzers() {
   configure "$fuzz_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIREL_FUZZ=ON -DMIREL_TESTS=OFF \
     -DMIREL_BENCH=OFF -- $(suite_args "$fuzz_dir")
   build "$fuzz_dir" mirel_fuzz_targets
-  local f name log corpus runs
+  # The targets are single-threaded: as many run at once as there are processors, and
+  # what each found is said in the targets' order once all have ended.
+  local f names=() running=0
   for f in "$fuzz_dir"/fuzz/fuzz_*; do
     { [ -f "$f" ] && [ -x "$f" ]; } || continue
-    name="$(basename "$f")"
+    names+=("$(basename "$f")")
+    rm -f "$fuzz_dir/${names[-1]}.rc"
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    fuzz_target "$f" "$seconds" &
+    running=$((running + 1))
+  done
+  wait || true
+  local name log runs
+  for name in "${names[@]}"; do
     log="$fuzz_dir/$name.log"
-    corpus="$fuzz_dir/corpus/$name"
-    mkdir -p "$corpus"
-    local dirs=("$corpus")
-    [ -d "$fuzz_dir/fuzz/seeds/$name" ] && dirs+=("$fuzz_dir/fuzz/seeds/$name")
-    # Crash inputs land in the build folder, never in the source tree.
-    if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$fuzz_dir/$name-" "${dirs[@]}" >"$log" 2>&1; then
+    if [ "$(cat "$fuzz_dir/$name.rc" 2>/dev/null)" != 0 ]; then
       tail -n 40 "$log" >&2
       say "fuzz target $name failed (the input is $fuzz_dir/$name-*)"
       rc=1
@@ -285,9 +309,27 @@ stage() {
   [ "$rc" -eq 0 ] || stage_failed "$name" "status $rc"
 }
 
+# Making the i386 guest is mostly downloading its packages, so it goes on beside the
+# builds; the guest's stage waits for it (guest.sh holds a lock while it makes the guest)
+# and says what it did. Only root can make the guest; elsewhere the stage says why not.
+guest_preparation=""
+start_guest_preparation() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  mkdir -p "$guest_dir"
+  nice -n 10 "$here/tests/windows_i386_guest/guest.sh" --prepare "$guest_dir" >"$guest_dir/prepare.log" 2>&1 &
+  guest_preparation=$!
+}
+end_guest_preparation() {
+  [ -n "$guest_preparation" ] || return 0
+  wait "$guest_preparation" || true
+  guest_preparation=""
+  grep '^windows-i386: ' "$guest_dir/prepare.log" >&2 || true
+}
+
 cmd_test() {
   stage packages - install_packages "${linux_packages[@]}" "${style_packages[@]}" "${realx_packages[@]}" \
     "${package_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}" "${i386_guest_packages[@]}"
+  start_guest_preparation
   # shellcheck disable=SC2046  # one word or none
   stage build - configure_and_build "$build_dir" "${linux_args[@]}" -- $(suite_args "$build_dir")
   stage fuzz - run_fuzzers
@@ -303,6 +345,7 @@ cmd_test() {
   fi
   stage windows - windows_build_32
   stage windows64 - windows_tests_64
+  end_guest_preparation
   stage windows-i386 windows cmd_windows_i386 >/dev/null
   stage tests build ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
   stage sanitizer - run_sanitized_suite
@@ -440,7 +483,7 @@ cmd_windows_i386() {
   cmd_windows >&2
   windows_test_build "$windows32_dir" i686 >&2
   local rc=0
-  "$here/tests/windows_i386_guest/guest.sh" "$here/build-i386-guest" "$windows_dir/app/Mirel.exe" \
+  "$here/tests/windows_i386_guest/guest.sh" "$guest_dir" "$windows_dir/app/Mirel.exe" \
     "$windows32_dir" || rc=$?
   [ "$rc" -eq 77 ] && return 0
   return "$rc"

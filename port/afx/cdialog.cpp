@@ -60,6 +60,63 @@ HWND CDialog::FindOwner() const {
     return hWndOwner;
 }
 
+namespace {
+
+// The dialog template of resource `id`, or null when the module has none.
+LPCDLGTEMPLATEW LoadDialogTemplate(HINSTANCE hInstance, UINT id) {
+    const HRSRC hResource = ::FindResourceW(hInstance, MAKEINTRESOURCEW(id), RT_DIALOG);
+    const HGLOBAL hTemplate = hResource != nullptr ? ::LoadResource(hInstance, hResource) : nullptr;
+    return hTemplate != nullptr ? static_cast<LPCDLGTEMPLATEW>(::LockResource(hTemplate)) : nullptr;
+}
+
+// Whichever way DoModal is left, an exception from a window procedure that does not
+// catch its own included, the owner is enabled again and the dialog's window goes:
+// a disabled owner would leave the program without a window that takes input.
+class ModalExit {
+public:
+    ModalExit(CDialog& dialog, HWND owner, bool reenable) : m_dialog(dialog), m_owner(owner), m_reenable(reenable) {}
+    ModalExit(const ModalExit&) = delete;
+    ModalExit& operator=(const ModalExit&) = delete;
+    ~ModalExit() {
+        const HWND hWnd = m_dialog.m_hWnd;
+        if (hWnd != nullptr) {
+            // The owner comes back before the dialog goes, so that activation returns to it.
+            ::ShowWindow(hWnd, SW_HIDE);
+        }
+        if (m_reenable) {
+            ::EnableWindow(m_owner, TRUE);
+            if (hWnd != nullptr && ::GetActiveWindow() == hWnd) {
+                ::SetActiveWindow(m_owner);
+            }
+        }
+        if (m_dialog.m_hWnd != nullptr) {
+            m_dialog.DestroyWindow();
+        }
+    }
+
+private:
+    CDialog& m_dialog;
+    HWND m_owner;
+    bool m_reenable;
+};
+
+// Creates the dialog's window from its template with the dialog as the pending window,
+// which AfxDlgProc binds to the first message; the pending window of an outer dialog
+// still being created is restored after.
+HWND CreatePending(CDialog& dialog, HINSTANCE hInstance, LPCDLGTEMPLATEW pTemplate, HWND hWndOwner) {
+    CWnd*& pending = afx_detail::PendingDialog();
+    struct RestorePending {
+        CWnd*& slot;
+        CWnd* outer;
+        ~RestorePending() { slot = outer; }
+    } const restore{pending, pending};
+    pending = &dialog;
+    return ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc,
+                                        reinterpret_cast<LPARAM>(&dialog));
+}
+
+}  // namespace
+
 INT_PTR CDialog::DoModal() {
     if (m_hWnd != nullptr) {
         return -1;
@@ -67,9 +124,7 @@ INT_PTR CDialog::DoModal() {
     AfxRegisterMfcLinkClass();
 
     const HINSTANCE hInstance = AfxGetResourceHandle();
-    const HRSRC hResource = ::FindResourceW(hInstance, MAKEINTRESOURCEW(m_nIDHelp), RT_DIALOG);
-    const HGLOBAL hTemplate = hResource != nullptr ? ::LoadResource(hInstance, hResource) : nullptr;
-    const auto* pTemplate = hTemplate != nullptr ? static_cast<LPCDLGTEMPLATEW>(::LockResource(hTemplate)) : nullptr;
+    const LPCDLGTEMPLATEW pTemplate = LoadDialogTemplate(hInstance, m_nIDHelp);
     if (pTemplate == nullptr) {
         afx_detail::AfxReport("DoModal: the dialog template is missing");
         return -1;
@@ -85,51 +140,9 @@ INT_PTR CDialog::DoModal() {
     m_bEndRequested = false;
     m_bInitDone = false;
 
-    // Whichever way DoModal is left, an exception from a window procedure that does not
-    // catch its own included, the owner is enabled again and the dialog's window goes:
-    // a disabled owner would leave the program without a window that takes input.
-    class ModalExit {
-    public:
-        ModalExit(CDialog& dialog, HWND owner, bool reenable)
-            : m_dialog(dialog), m_owner(owner), m_reenable(reenable) {}
-        ModalExit(const ModalExit&) = delete;
-        ModalExit& operator=(const ModalExit&) = delete;
-        ~ModalExit() {
-            const HWND hWnd = m_dialog.m_hWnd;
-            if (hWnd != nullptr) {
-                // The owner comes back before the dialog goes, so that activation returns to it.
-                ::ShowWindow(hWnd, SW_HIDE);
-            }
-            if (m_reenable) {
-                ::EnableWindow(m_owner, TRUE);
-                if (hWnd != nullptr && ::GetActiveWindow() == hWnd) {
-                    ::SetActiveWindow(m_owner);
-                }
-            }
-            if (m_dialog.m_hWnd != nullptr) {
-                m_dialog.DestroyWindow();
-            }
-        }
-
-    private:
-        CDialog& m_dialog;
-        HWND m_owner;
-        bool m_reenable;
-    };
     const ModalExit exit(*this, hWndOwner, reenableOwner);
 
-    HWND hWnd = nullptr;
-    {
-        CWnd*& pending = afx_detail::PendingDialog();
-        struct RestorePending {
-            CWnd*& slot;
-            CWnd* outer;
-            ~RestorePending() { slot = outer; }
-        } const restore{pending, pending};
-        pending = this;
-        hWnd =
-            ::CreateDialogIndirectParamW(hInstance, pTemplate, hWndOwner, &AfxDlgProc, reinterpret_cast<LPARAM>(this));
-    }
+    const HWND hWnd = CreatePending(*this, hInstance, pTemplate, hWndOwner);
 
     if (hWnd != nullptr && m_hWnd == hWnd) {
         if (!m_bEndRequested) {

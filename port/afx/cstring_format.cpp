@@ -146,6 +146,51 @@ bool TakeStar(const FormatArg* args, std::size_t count, std::size_t& next, std::
     return true;
 }
 
+// A directive's field width (with its - flag) and precision, as written or taken from
+// the arguments.
+struct Fields {
+    bool left;
+    int width;
+    int precision;
+};
+
+// Takes the * width and precision a directive asks for from the next arguments, both of
+// them even when the first cannot be used; false when one is missing, not a number, or
+// past the largest field.
+bool TakeStarFields(const FormatDirective& conv, const FormatArg* args, std::size_t count, std::size_t& next,
+                    Fields& fields) {
+    bool ok = true;
+    if (conv.widthFromArg) {
+        std::int64_t value = 0;
+        if (!TakeStar(args, count, next, value)) {
+            ok = false;
+        } else {
+            // A negative width means the - flag and its magnitude.
+            if (value < 0) {
+                fields.left = true;
+                value = -value;
+            }
+            if (value > afx_detail::kMaxFormatField) {
+                ok = false;
+            } else {
+                fields.width = static_cast<int>(value);
+            }
+        }
+    }
+    if (conv.precisionFromArg) {
+        std::int64_t value = 0;
+        if (!TakeStar(args, count, next, value)) {
+            ok = false;
+        } else if (value > afx_detail::kMaxFormatField) {
+            ok = false;
+        } else {
+            // A negative precision counts as none.
+            fields.precision = value < 0 ? -1 : static_cast<int>(value);
+        }
+    }
+    return ok;
+}
+
 // Whether [p, p + n) lies in the storage of text, which appending may move.
 bool PointsInto(const Text& text, const WCHAR* p, std::size_t n) {
     if (!p) {
@@ -221,38 +266,8 @@ void CString::AppendFormatted(const WCHAR* format, std::size_t length, const afx
             continue;
         }
 
-        bool ok = true;
-        bool left = conv.left;
-        int width = conv.width;
-        int precision = conv.precision;
-        if (conv.widthFromArg) {
-            std::int64_t value = 0;
-            if (!TakeStar(args, count, next, value)) {
-                ok = false;
-            } else {
-                // A negative width means the - flag and its magnitude.
-                if (value < 0) {
-                    left = true;
-                    value = -value;
-                }
-                if (value > afx_detail::kMaxFormatField) {
-                    ok = false;
-                } else {
-                    width = static_cast<int>(value);
-                }
-            }
-        }
-        if (conv.precisionFromArg) {
-            std::int64_t value = 0;
-            if (!TakeStar(args, count, next, value)) {
-                ok = false;
-            } else if (value > afx_detail::kMaxFormatField) {
-                ok = false;
-            } else {
-                // A negative precision counts as none.
-                precision = value < 0 ? -1 : static_cast<int>(value);
-            }
-        }
+        Fields fields{conv.left, conv.width, conv.precision};
+        bool ok = TakeStarFields(conv, args, count, next, fields);
         // The value's argument is consumed even when the conversion cannot use it.
         const FormatArg* arg = next < count ? &args[next++] : nullptr;
         if (!arg || !afx_detail::ArgFitsConversion(arg->kind, conv.conversion)) {
@@ -263,11 +278,11 @@ void CString::AppendFormatted(const WCHAR* format, std::size_t length, const afx
             continue;
         }
         if (conv.conversion == WCHAR('s')) {
-            AppendStringArg(m_text, conv, width, left, precision, *arg);
+            AppendStringArg(m_text, conv, fields.width, fields.left, fields.precision, *arg);
         } else if (conv.conversion == WCHAR('c')) {
-            AppendCharacter(m_text, conv, width, left, *arg);
+            AppendCharacter(m_text, conv, fields.width, fields.left, *arg);
         } else {
-            AppendInteger(m_text, conv, width, left, precision, *arg);
+            AppendInteger(m_text, conv, fields.width, fields.left, fields.precision, *arg);
         }
     }
 }

@@ -45,6 +45,60 @@ struct FormatDirective {
 
 constexpr bool IsIntegerConversion(WCHAR c) { return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X'; }
 
+// Reads the flags after the '%' (- + space 0 #) into conv; returns where they end.
+constexpr const WCHAR* ParseFormatFlags(const WCHAR* p, const WCHAR* end, FormatDirective& conv) {
+    for (; p != end; ++p) {
+        if (*p == u'-') {
+            conv.left = true;
+        } else if (*p == u'+') {
+            conv.plus = true;
+        } else if (*p == u' ') {
+            conv.space = true;
+        } else if (*p == u'0') {
+            conv.zero = true;
+        } else if (*p == u'#') {
+            conv.alternate = true;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// Reads a field (width or precision) of digits at p, moving p past them; false if it is
+// wider than kMaxFormatField (its digits are passed over all the same).
+constexpr bool ParseFormatField(const WCHAR*& p, const WCHAR* end, int& out) {
+    out = 0;
+    while (p != end && *p >= u'0' && *p <= u'9') {
+        out = out * 10 + (*p - u'0');
+        ++p;
+        if (out > kMaxFormatField) {
+            while (p != end && *p >= u'0' && *p <= u'9') {
+                ++p;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the size prefix (h, l or ll) into conv, if there is one; returns where it ends.
+constexpr const WCHAR* ParseSizePrefix(const WCHAR* p, const WCHAR* end, FormatDirective& conv) {
+    if (p != end && *p == u'h') {
+        conv.size = SizePrefix::Short;
+        ++p;
+    } else if (p != end && *p == u'l') {
+        ++p;
+        if (p != end && *p == u'l') {
+            conv.size = SizePrefix::LongLong;
+            ++p;
+        } else {
+            conv.size = SizePrefix::Long;
+        }
+    }
+    return p;
+}
+
 // Parses the conversion that starts at p (which points at a '%'); end is one past the
 // last code unit of the format. Never reads outside [p, end).
 constexpr FormatDirective ParseFormatDirective(const WCHAR* p, const WCHAR* end) {
@@ -64,40 +118,11 @@ constexpr FormatDirective ParseFormatDirective(const WCHAR* p, const WCHAR* end)
         conv.percent = true;
         return finish(true);
     }
-    for (; p != end; ++p) {
-        if (*p == u'-') {
-            conv.left = true;
-        } else if (*p == u'+') {
-            conv.plus = true;
-        } else if (*p == u' ') {
-            conv.space = true;
-        } else if (*p == u'0') {
-            conv.zero = true;
-        } else if (*p == u'#') {
-            conv.alternate = true;
-        } else {
-            break;
-        }
-    }
-    // Reads a field (width or precision) of digits; false if it is too wide.
-    auto readNumber = [&](int& out) {
-        out = 0;
-        while (p != end && *p >= u'0' && *p <= u'9') {
-            out = out * 10 + (*p - u'0');
-            ++p;
-            if (out > kMaxFormatField) {
-                while (p != end && *p >= u'0' && *p <= u'9') {
-                    ++p;
-                }
-                return false;
-            }
-        }
-        return true;
-    };
+    p = ParseFormatFlags(p, end, conv);
     if (p != end && *p == u'*') {
         conv.widthFromArg = true;
         ++p;
-    } else if (!readNumber(conv.width)) {
+    } else if (!ParseFormatField(p, end, conv.width)) {
         return finish(false);
     }
     if (p != end && *p == u'.') {
@@ -105,22 +130,11 @@ constexpr FormatDirective ParseFormatDirective(const WCHAR* p, const WCHAR* end)
         if (p != end && *p == u'*') {
             conv.precisionFromArg = true;
             ++p;
-        } else if (!readNumber(conv.precision)) {
+        } else if (!ParseFormatField(p, end, conv.precision)) {
             return finish(false);
         }
     }
-    if (p != end && *p == u'h') {
-        conv.size = SizePrefix::Short;
-        ++p;
-    } else if (p != end && *p == u'l') {
-        ++p;
-        if (p != end && *p == u'l') {
-            conv.size = SizePrefix::LongLong;
-            ++p;
-        } else {
-            conv.size = SizePrefix::Long;
-        }
-    }
+    p = ParseSizePrefix(p, end, conv);
     if (p == end) {
         return finish(false);
     }

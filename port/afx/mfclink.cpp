@@ -173,19 +173,60 @@ LRESULT OnInitData(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// The link's state lives in its window's extra bytes from WM_NCCREATE on; false when
+// there is no memory for it, which refuses the window.
+bool CreateState(HWND hWnd) {
+    std::unique_ptr<LinkState> owned;
+    try {
+        owned = std::make_unique<LinkState>();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ::SetWindowLongPtrW(hWnd, 0, reinterpret_cast<LONG_PTR>(owned.release()));
+    return true;
+}
+
+void OnLButtonUp(HWND hWnd, LinkState* state, LPARAM lParam) {
+    const bool pressed = state && state->mousePressed;
+    if (state) {
+        state->mousePressed = false;
+    }
+    if (::GetCapture() == hWnd) {
+        ::ReleaseCapture();
+    }
+    RECT client;
+    ::GetClientRect(hWnd, &client);
+    const POINT at = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    // Released elsewhere: the press is given up, as with a push button.
+    if (pressed && ::PtInRect(&client, at)) {
+        Notify(hWnd);
+    }
+}
+
+// Space clicks the link when it is let go after being pressed here. Auto-repeat of a
+// held Space does not press again.
+void OnSpace(HWND hWnd, LinkState* state, bool down, LPARAM lParam) {
+    if (!state) {
+        return;
+    }
+    if (down) {
+        if ((lParam & (1L << 30)) == 0) {
+            state->spacePressed = true;
+        }
+    } else if (state->spacePressed) {
+        state->spacePressed = false;
+        Notify(hWnd);
+    }
+}
+
 LRESULT LinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LinkState* state = StateOf(hWnd);
     switch (message) {
-    case WM_NCCREATE: {
-        std::unique_ptr<LinkState> owned;
-        try {
-            owned = std::make_unique<LinkState>();
-        } catch (const std::bad_alloc&) {
+    case WM_NCCREATE:
+        if (!CreateState(hWnd)) {
             return FALSE;
         }
-        ::SetWindowLongPtrW(hWnd, 0, reinterpret_cast<LONG_PTR>(owned.release()));
         break;
-    }
     case WM_NCDESTROY: {
         std::unique_ptr<LinkState> owned(state);
         ::SetWindowLongPtrW(hWnd, 0, 0);
@@ -218,43 +259,16 @@ LRESULT LinkProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             state->mousePressed = true;
         }
         return 0;
-    case WM_LBUTTONUP: {
-        const bool pressed = state && state->mousePressed;
-        if (state) {
-            state->mousePressed = false;
-        }
-        if (::GetCapture() == hWnd) {
-            ::ReleaseCapture();
-        }
-        RECT client;
-        ::GetClientRect(hWnd, &client);
-        const POINT at = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        // Released elsewhere: the press is given up, as with a push button.
-        if (pressed && ::PtInRect(&client, at)) {
-            Notify(hWnd);
-        }
-        return 0;
-    }
+    case WM_LBUTTONUP: OnLButtonUp(hWnd, state, lParam); return 0;
     case WM_CAPTURECHANGED:
         if (state && reinterpret_cast<HWND>(lParam) != hWnd) {
             state->mousePressed = false;
         }
         return 0;
     case WM_KEYDOWN:
-        // Auto-repeat of a held Space does not click again.
-        if (wParam == VK_SPACE) {
-            if (state && (lParam & (1L << 30)) == 0) {
-                state->spacePressed = true;
-            }
-            return 0;
-        }
-        break;
     case WM_KEYUP:
         if (wParam == VK_SPACE) {
-            if (state && state->spacePressed) {
-                state->spacePressed = false;
-                Notify(hWnd);
-            }
+            OnSpace(hWnd, state, message == WM_KEYDOWN, lParam);
             return 0;
         }
         break;

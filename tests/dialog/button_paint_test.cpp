@@ -2,6 +2,7 @@
 // WM_PRINTCLIENT into a 32-bit bitmap: frame lines, the default frame, the pressed
 // look with its caption offset, the focus rectangle, and the static's background.
 #include "dialog_fixture.h"
+#include "top_down_dib.h"
 
 #ifndef PRF_CLIENT
 #define PRF_CLIENT 0x00000004L
@@ -16,13 +17,7 @@ class Canvas {
 public:
     Canvas(int w, int h) {
         m_dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO bi = testdib::TopDown32(w, h);
         void* bits = nullptr;
         m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
         m_old = SelectObject(m_dc, m_bitmap);

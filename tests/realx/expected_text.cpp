@@ -4,6 +4,7 @@
 
 #include "null/null_driver.h"
 #include "resource.h"
+#include "top_down_dib.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -77,13 +78,7 @@ std::vector<int> AboutUnitsToPixels(int x, int y, int w, int h) {
 
 std::vector<std::uint32_t> DrawLine(const std::u16string& text, int width) {
     const int height = MainLayout().lineHeight;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = testdib::TopDown32(width, height);
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

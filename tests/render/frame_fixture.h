@@ -10,6 +10,7 @@
 #include "gdi/object.h"
 #include "gdi/png_writer.h"
 #include "render/compose_frame.h"
+#include "top_down_dib.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ protected:
 
     void MakeTarget(int w, int h) {
         ReleaseTarget();
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        const BITMAPINFO info = testdib::TopDown32(w, h);
         void* bits = nullptr;
         m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         m_bits = static_cast<std::uint32_t*>(bits);

@@ -1,7 +1,9 @@
-// Runs one touch sequence through the whole touch path, in a child process of its own:
-// the X11 driver on the test's X server, the real main dialog, made-up XI 2.2 events fed
-// to the driver's event reader as the server would send them, and a check of the touch
-// invariants (port/winapi/user/touch/route.h) after every step.
+// Runs one touch sequence through the whole touch path in a child process of its own, so
+// that each sequence starts clean and one that crashes or hangs is a finding, not the
+// end of the run. The pieces of the run itself: path_server.h (the X server's side: the
+// panels and the XI 2.2 events it sends), path_checks.h (the touch invariants, held
+// against what reaches the main window) and path_dialog.h (the real main dialog, a step
+// at a time).
 #pragma once
 
 #include "path_ops.h"

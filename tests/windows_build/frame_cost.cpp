@@ -10,6 +10,7 @@
 
 #include "compose_frame.h"
 #include "finger_trail.h"
+#include "top_down_dib.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,13 +36,7 @@ int main(int argc, char** argv) {
     if (lengths.empty()) {
         lengths = {0, 10000, 100000, 1000000};
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bench::kWidth;
-    info.bmiHeader.biHeight = -bench::kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = testdib::TopDown32(bench::kWidth, bench::kHeight);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC dc = CreateCompatibleDC(nullptr);

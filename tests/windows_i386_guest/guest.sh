@@ -3,6 +3,7 @@
 # TCG: these machines run no 32-bit code), under the 32-bit Wine of Debian's i386 packages
 # on an Xvfb inside the guest.
 #   guest.sh GUEST_DIR MIREL_EXE [TESTS_BUILD_DIR]
+#   guest.sh --prepare GUEST_DIR
 # GUEST_DIR holds the guest (built from Debian's i386 packages the first time, then kept)
 # and each run's files. MIREL_EXE is the shipped 32-bit Mirel.exe: its window must show the
 # hint, Alt+Space and the About item must open the About box, Escape must close it and a
@@ -12,20 +13,27 @@
 # the path of the screenshot of Mirel's window. Exit code 77: the guest cannot be had here.
 # Where TESTS_BUILD_DIR has the touch scenes' launcher and DLL, the guest also plays the
 # touch scenes (tests/windows_touch) against MIREL_EXE, and each of them must hold.
+# With --prepare it only makes the guest (mostly downloading its packages), so that this can
+# go on beside the builds; a run waits for a preparation under way in the same GUEST_DIR.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/windows_build/window_checks.sh
 . "$here/../windows_build/window_checks.sh"
 
+prepare_only=0
+if [ "${1:-}" = --prepare ]; then
+  prepare_only=1
+  shift
+fi
 gdir="$1"
-exe="$2"
+exe="${2:-}"
 tests_build="${3:-}"
 
 say() { printf 'windows-i386: %s\n' "$*" >&2; }
 skip() { say "$*; skipping"; exit 77; }
 
-[ -f "$exe" ] || skip "$exe is not built"
-for tool in qemu-system-i386 mmdebstrap mke2fs cpio convert; do
+[ "$prepare_only" -eq 1 ] || [ -f "$exe" ] || skip "$exe is not built"
+for tool in qemu-system-i386 mmdebstrap mke2fs cpio convert flock; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 for tool in depmod modprobe ldconfig; do
@@ -112,12 +120,20 @@ build_guest() {
   say "guest image: $(elapsed "$started") s (${mb} MB disk)"
 }
 
+# One maker of the guest at a time: a run started while a preparation is under way waits
+# for it, then finds the guest ready.
+exec 8>"$gdir/.lock"
+if ! flock -n 8; then
+  say "waiting for the guest being made in $gdir"
+  flock 8
+fi
 if [ ! -f "$gdir/ready-$key" ]; then
   say "building the i386 guest in $gdir"
   build_guest
 else
   say "guest: reusing $gdir"
 fi
+[ "$prepare_only" -eq 0 ] || exit 0
 
 # The share: what the guest runs, and where it leaves what it found.
 share="$gdir/share"

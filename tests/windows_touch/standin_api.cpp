@@ -31,6 +31,13 @@ std::vector<Drawn> g_drawn;
 using DrawTextWFn = int(WINAPI*)(HDC, LPCWSTR, int, LPRECT, UINT);
 DrawTextWFn g_realDrawText = nullptr;
 
+// A copy of one of the values above, taken under the lock.
+template <typename T>
+T ReadLocked(const T& value) {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    return value;
+}
+
 HandleUse* UseOfLocked(HTOUCHINPUT handle) {
     const auto value = reinterpret_cast<ULONG_PTR>(handle);
     if (value == kRefused) {
@@ -38,6 +45,17 @@ HandleUse* UseOfLocked(HTOUCHINPUT handle) {
     }
     const auto it = g_handles.find(value);
     return it == g_handles.end() ? nullptr : &it->second.use;
+}
+
+// The use of a handle that was issued (or the refused one); a handle never issued is
+// counted as a stray call and refused, as Windows refuses a bad handle.
+HandleUse* IssuedUseLocked(HTOUCHINPUT handle) {
+    HandleUse* use = UseOfLocked(handle);
+    if (use == nullptr) {
+        ++g_strayCalls;
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return use;
 }
 
 BOOL WINAPI StandInRegisterTouchWindow(HWND window, ULONG flags) {
@@ -63,10 +81,8 @@ BOOL WINAPI StandInUnregisterTouchWindow(HWND window) {
 
 BOOL WINAPI StandInGetTouchInputInfo(HTOUCHINPUT handle, UINT count, PTOUCHINPUT records, int recordSize) {
     const std::lock_guard<std::mutex> hold(g_lock);
-    HandleUse* use = UseOfLocked(handle);
+    HandleUse* use = IssuedUseLocked(handle);
     if (use == nullptr) {
-        ++g_strayCalls;
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (use->closes > 0) {
@@ -98,10 +114,8 @@ BOOL WINAPI StandInGetTouchInputInfo(HTOUCHINPUT handle, UINT count, PTOUCHINPUT
 
 BOOL WINAPI StandInCloseTouchInputHandle(HTOUCHINPUT handle) {
     const std::lock_guard<std::mutex> hold(g_lock);
-    HandleUse* use = UseOfLocked(handle);
+    HandleUse* use = IssuedUseLocked(handle);
     if (use == nullptr) {
-        ++g_strayCalls;
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     ++use->closes;
@@ -204,25 +218,13 @@ HandleUse UseOf(HTOUCHINPUT handle) {
     return use != nullptr ? *use : HandleUse{};
 }
 
-int StrayCalls() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_strayCalls;
-}
+int StrayCalls() { return ReadLocked(g_strayCalls); }
 
-HWND RegisteredWindow() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_registered;
-}
+HWND RegisteredWindow() { return ReadLocked(g_registered); }
 
-ULONG RegisteredFlags() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_registeredFlags;
-}
+ULONG RegisteredFlags() { return ReadLocked(g_registeredFlags); }
 
-bool UnregisteredLiveWindow() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_unregisteredLive;
-}
+bool UnregisteredLiveWindow() { return ReadLocked(g_unregisteredLive); }
 
 std::vector<Drawn> DrawnSince(DWORD since) {
     const std::lock_guard<std::mutex> hold(g_lock);

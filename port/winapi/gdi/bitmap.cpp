@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace winapi::gdi {
@@ -72,6 +73,137 @@ bool RopSupported(DWORD rop) {
     case WHITENESS: return true;
     default: return false;
     }
+}
+
+// A block transfer's rectangles in surface pixels: the source clipped to its surface, the
+// destination moved with it, `dx`/`dy` apart.
+struct BlitBlock {
+    RECT src;
+    RECT dst;
+    int dx;
+    int dy;
+};
+
+// The block at (x1, y1) of the source, `cx` by `cy`, that lands at (x, y) of the
+// destination, clipped to the source surface; nothing when none of it is on the surface.
+std::optional<BlitBlock> ClipToSource(const DcData& dst, const DcData& src, POINT at, POINT from, int cx, int cy) {
+    const POINT d = ToSurface(dst, at.x, at.y);
+    const POINT s0 = ToSurface(src, from.x, from.y);
+    RECT srcRect{s0.x, s0.y, ClampCoord(static_cast<long long>(s0.x) + cx),
+                 ClampCoord(static_cast<long long>(s0.y) + cy)};
+    const RECT srcBounds{0, 0, src.surface->Width(), src.surface->Height()};
+    srcRect.left = std::max(srcRect.left, srcBounds.left);
+    srcRect.top = std::max(srcRect.top, srcBounds.top);
+    srcRect.right = std::min(srcRect.right, srcBounds.right);
+    srcRect.bottom = std::min(srcRect.bottom, srcBounds.bottom);
+    if (srcRect.left >= srcRect.right || srcRect.top >= srcRect.bottom) {
+        return std::nullopt;
+    }
+    const int dx = d.x - s0.x, dy = d.y - s0.y;
+    return BlitBlock{srcRect, RECT{srcRect.left + dx, srcRect.top + dy, srcRect.right + dx, srcRect.bottom + dy}, dx,
+                     dy};
+}
+
+// Fills the destination where the source lies outside its band of drawn rows and is one
+// colour there, and narrows the block to the band. Returns false when nothing is left to
+// copy (the source is one colour throughout, or the block misses the band).
+bool FillUniformOutside(DcData& dst, const DcData& src, BlitBlock& block) {
+    std::uint32_t uniform = 0;
+    int bandTop = 0, bandBottom = 0;
+    if (!src.surface->UniformOutside(&bandTop, &bandBottom, &uniform)) {
+        return true;
+    }
+    uniform &= 0x00FFFFFFu;
+    RECT& dstRect = block.dst;
+    if (bandTop >= bandBottom) {
+        FillBox(dst, dstRect, uniform);
+        return false;
+    }
+    FillBox(dst, RECT{dstRect.left, dstRect.top, dstRect.right, std::min<LONG>(dstRect.bottom, bandTop + block.dy)},
+            uniform);
+    FillBox(dst, RECT{dstRect.left, std::max<LONG>(dstRect.top, bandBottom + block.dy), dstRect.right, dstRect.bottom},
+            uniform);
+    block.src.top = std::max<LONG>(block.src.top, bandTop);
+    block.src.bottom = std::min<LONG>(block.src.bottom, bandBottom);
+    if (block.src.top >= block.src.bottom) {
+        return false;
+    }
+    dstRect.top = block.src.top + block.dy;
+    dstRect.bottom = block.src.bottom + block.dy;
+    return true;
+}
+
+// A source pixel as the destination takes it, by GDI's rules between monochrome and
+// colour bitmaps (see the top of this file).
+class MonoConversion {
+public:
+    MonoConversion(const DcData& dst, const DcData& src)
+        : m_srcMono(IsMonochrome(src)),
+          m_dstMono(IsMonochrome(dst)),
+          m_srcBk(ToPixel(src, src.state.bkColour)),
+          m_dstText(ToPixel(dst, dst.state.textColour)),
+          m_dstBk(ToPixel(dst, dst.state.bkColour)) {}
+
+    std::uint32_t operator()(std::uint32_t p) const {
+        p &= 0x00FFFFFFu;
+        if (m_srcMono && !m_dstMono) {
+            return p ? m_dstBk : m_dstText;
+        }
+        if (!m_srcMono && m_dstMono) {
+            return p == m_srcBk ? 0x00FFFFFFu : 0u;
+        }
+        return p;
+    }
+
+private:
+    bool m_srcMono;
+    bool m_dstMono;
+    std::uint32_t m_srcBk;
+    std::uint32_t m_dstText;
+    std::uint32_t m_dstBk;
+};
+
+// Copies the block through the destination's clip, combining each pixel by `rop` (a
+// `plainCopy` copies rows as they are). An overlapping copy within one surface reads
+// from a snapshot of the source.
+void CopyBlock(DcData& dst, const DcData& src, const BlitBlock& block, DWORD rop, bool plainCopy) {
+    const MonoConversion convert(dst, src);
+    COLORREF patColour = 0;
+    std::uint32_t pat = 0;
+    if (SelectedBrushColour(dst, &patColour)) {
+        pat = ToPixel(dst, patColour);
+    }
+    const RECT& srcRect = block.src;
+    const bool sameSurface = src.surface == dst.surface;
+    std::vector<std::uint32_t> snapshot;
+    const int sw = srcRect.right - srcRect.left;
+    if (sameSurface) {
+        snapshot.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(srcRect.bottom - srcRect.top));
+        for (int yy = srcRect.top; yy < srcRect.bottom; ++yy) {
+            std::memcpy(&snapshot[static_cast<std::size_t>(yy - srcRect.top) * sw],
+                        Row(*src.surface, yy) + srcRect.left, static_cast<std::size_t>(sw) * 4);
+        }
+    }
+    Surface& ds = *dst.surface;
+    ForEachClippedBox(dst, block.dst, [&](const RECT& r) {
+        const int sx = r.left - block.dx;
+        const auto width = static_cast<std::size_t>(r.right - r.left);
+        for (int yy = r.top; yy < r.bottom; ++yy) {
+            const int sy = yy - block.dy;
+            const std::uint32_t* in =
+                sameSurface ? &snapshot[static_cast<std::size_t>(sy - srcRect.top) * static_cast<std::size_t>(sw) +
+                                        static_cast<std::size_t>(sx - srcRect.left)]
+                            : Row(*src.surface, sy) + sx;
+            std::uint32_t* out = Row(ds, yy) + r.left;
+            if (plainCopy) {
+                std::memcpy(out, in, width * 4);
+                continue;
+            }
+            for (std::size_t i = 0; i < width; ++i) {
+                out[i] = ApplyRop(rop, convert(in[i]), out[i], pat) & 0x00FFFFFFu;
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -216,97 +348,17 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     if (cx <= 0 || cy <= 0 || !dst->surface || !src->surface) {
         return TRUE;
     }
-    const POINT d = ToSurface(*dst, x, y);
-    const POINT s0 = ToSurface(*src, x1, y1);
-    // Clip the source to its surface and move the destination with it.
-    RECT srcRect{s0.x, s0.y, ClampCoord(static_cast<long long>(s0.x) + cx),
-                 ClampCoord(static_cast<long long>(s0.y) + cy)};
-    RECT srcBounds{0, 0, src->surface->Width(), src->surface->Height()};
-    srcRect.left = std::max(srcRect.left, srcBounds.left);
-    srcRect.top = std::max(srcRect.top, srcBounds.top);
-    srcRect.right = std::min(srcRect.right, srcBounds.right);
-    srcRect.bottom = std::min(srcRect.bottom, srcBounds.bottom);
-    if (srcRect.left >= srcRect.right || srcRect.top >= srcRect.bottom) {
+    std::optional<BlitBlock> block = ClipToSource(*dst, *src, POINT{x, y}, POINT{x1, y1}, cx, cy);
+    if (!block) {
         return TRUE;
     }
-    const int dx = d.x - s0.x, dy = d.y - s0.y;
-    RECT dstRect{srcRect.left + dx, srcRect.top + dy, srcRect.right + dx, srcRect.bottom + dy};
-
-    const bool srcMono = IsMonochrome(*src), dstMono = IsMonochrome(*dst);
-    const std::uint32_t srcBk = ToPixel(*src, src->state.bkColour);
-    const std::uint32_t dstText = ToPixel(*dst, dst->state.textColour);
-    const std::uint32_t dstBk = ToPixel(*dst, dst->state.bkColour);
-    COLORREF patColour = 0;
-    std::uint32_t pat = 0;
-    if (SelectedBrushColour(*dst, &patColour)) {
-        pat = ToPixel(*dst, patColour);
-    }
-    auto convert = [&](std::uint32_t p) -> std::uint32_t {
-        p &= 0x00FFFFFFu;
-        if (srcMono && !dstMono) {
-            return p ? dstBk : dstText;
-        }
-        if (!srcMono && dstMono) {
-            return p == srcBk ? 0x00FFFFFFu : 0u;
-        }
-        return p;
-    };
-
-    const bool plainCopy = rop == SRCCOPY && srcMono == dstMono;
-    const bool sameSurface = src->surface == dst->surface;
+    const bool plainCopy = rop == SRCCOPY && IsMonochrome(*src) == IsMonochrome(*dst);
     // Where the source is still the one colour it was cleared to (a frame's background
     // around its few lines of text), the copy is a fill of the destination.
-    std::uint32_t uniform = 0;
-    int bandTop = 0, bandBottom = 0;
-    if (plainCopy && !sameSurface && src->surface->UniformOutside(&bandTop, &bandBottom, &uniform)) {
-        uniform &= 0x00FFFFFFu;
-        if (bandTop >= bandBottom) {
-            FillBox(*dst, dstRect, uniform);
-            return TRUE;
-        }
-        FillBox(*dst, RECT{dstRect.left, dstRect.top, dstRect.right, std::min<LONG>(dstRect.bottom, bandTop + dy)},
-                uniform);
-        FillBox(*dst, RECT{dstRect.left, std::max<LONG>(dstRect.top, bandBottom + dy), dstRect.right, dstRect.bottom},
-                uniform);
-        srcRect.top = std::max<LONG>(srcRect.top, bandTop);
-        srcRect.bottom = std::min<LONG>(srcRect.bottom, bandBottom);
-        if (srcRect.top >= srcRect.bottom) {
-            return TRUE;
-        }
-        dstRect.top = srcRect.top + dy;
-        dstRect.bottom = srcRect.bottom + dy;
+    if (plainCopy && src->surface != dst->surface && !FillUniformOutside(*dst, *src, *block)) {
+        return TRUE;
     }
-
-    // Overlapping copies within one surface read from a snapshot of the source.
-    std::vector<std::uint32_t> snapshot;
-    const int sw = srcRect.right - srcRect.left;
-    if (sameSurface) {
-        snapshot.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(srcRect.bottom - srcRect.top));
-        for (int yy = srcRect.top; yy < srcRect.bottom; ++yy) {
-            std::memcpy(&snapshot[static_cast<std::size_t>(yy - srcRect.top) * sw],
-                        Row(*src->surface, yy) + srcRect.left, static_cast<std::size_t>(sw) * 4);
-        }
-    }
-    Surface& ds = *dst->surface;
-    ForEachClippedBox(*dst, dstRect, [&](const RECT& r) {
-        const int sx = r.left - dx;
-        const auto width = static_cast<std::size_t>(r.right - r.left);
-        for (int yy = r.top; yy < r.bottom; ++yy) {
-            const int sy = yy - dy;
-            const std::uint32_t* in =
-                sameSurface ? &snapshot[static_cast<std::size_t>(sy - srcRect.top) * static_cast<std::size_t>(sw) +
-                                        static_cast<std::size_t>(sx - srcRect.left)]
-                            : Row(*src->surface, sy) + sx;
-            std::uint32_t* out = Row(ds, yy) + r.left;
-            if (plainCopy) {
-                std::memcpy(out, in, width * 4);
-                continue;
-            }
-            for (std::size_t i = 0; i < width; ++i) {
-                out[i] = ApplyRop(rop, convert(in[i]), out[i], pat) & 0x00FFFFFFu;
-            }
-        }
-    });
+    CopyBlock(*dst, *src, *block, rop, plainCopy);
     return TRUE;
 }
 

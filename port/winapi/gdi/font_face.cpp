@@ -220,6 +220,10 @@ struct FontInstance::Impl {
     // Loads the best face that FreeType can open, dropping those it cannot; null when
     // none is left.
     FT_Face LoadPrimary();
+    // The first face that has a glyph for `codepoint`, with the glyph's index; else the
+    // primary face, whose glyph 0 is its box for a missing character; null when no face
+    // could be loaded.
+    Face* FaceFor(char32_t codepoint, FT_UInt* index);
 
     // The em in whole pixels, at least one.
     [[nodiscard]] int EmPixels() const noexcept { return std::max(1, static_cast<int>((em26 + 32) >> 6)); }
@@ -413,6 +417,101 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONTW& lf) {
     return inst;
 }
 
+namespace {
+
+// The glyph's coverage, one byte a pixel, from FreeType's bitmap of it.
+void CopyCoverage(const FT_GlyphSlot slot, GlyphImage& g) {
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+    for (int y = 0; y < g.height; ++y) {
+        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            std::uint8_t v = 0;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                v = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+            } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                v = bm.num_grays == 256 ? row[x] : static_cast<std::uint8_t>(row[x] * 255 / (bm.num_grays - 1));
+            }
+            g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
+        }
+    }
+}
+
+// Loads glyph `index` of `chosen`, with the face's synthetic slant and weight, renders
+// it into `g` and sets its advance. A glyph FreeType cannot load leaves `g` empty; one
+// whose outline is far larger than the em is not rendered, so that a hostile font
+// cannot make it rasterise acres of pixels.
+void RenderGlyph(const FontInstance::Impl::Face& chosen, FT_UInt index, int em, GlyphImage& g) {
+    FT_Face face = chosen.face;
+    FT_Int32 flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+    FT_Error error = FT_Load_Glyph(face, index, flags);
+    if (error) {
+        error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+    }
+    if (error) {
+        return;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    if (chosen.synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_GlyphSlot_Oblique(slot);
+    }
+    if (chosen.synthBold) {
+        FT_GlyphSlot_Embolden(slot);
+    }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const double limit = kMaxInkEms * em * 64;
+        const auto width = static_cast<double>(box.xMax - box.xMin);
+        const auto height = static_cast<double>(box.yMax - box.yMin);
+        if (width > limit || height > limit) {
+            error = FT_Err_Invalid_Outline;
+        }
+    }
+    if (!error && slot->format != FT_GLYPH_FORMAT_BITMAP) {
+        error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+    }
+    const FT_Pos advance = (slot->advance.x + 32) >> 6;
+    if (!error) {
+        CopyCoverage(slot, g);
+    }
+    // A face whose advances are garbage, or one advance past any glyph's, gives way to
+    // the glyph's own ink, within half an em to an em.
+    if (chosen.advancesSane && advance >= 0 && advance <= kMaxAdvanceEms * em) {
+        g.advance = static_cast<int>(advance);
+    } else {
+        const long long ink = static_cast<long long>(g.left) + g.width;
+        g.advance = static_cast<int>(std::clamp<long long>(ink, (em + 1) / 2, em));
+    }
+}
+
+}  // namespace
+
+FontInstance::Impl::Face* FontInstance::Impl::FaceFor(char32_t codepoint, FT_UInt* index) {
+    *index = 0;
+    for (Face& f : faces) {
+        if (f.charset && !FcCharSetHasChar(f.charset, codepoint)) {
+            continue;
+        }
+        FT_Face face = Load(f);
+        if (!face) {
+            continue;
+        }
+        *index = FT_Get_Char_Index(face, codepoint);
+        if (*index) {
+            return &f;
+        }
+    }
+    if (!faces.empty() && faces.front().face) {
+        return &faces.front();
+    }
+    return nullptr;
+}
+
 const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
     auto it = m_glyphs.find(codepoint);
     if (it != m_glyphs.end()) {
@@ -421,85 +520,9 @@ const GlyphImage& FontInstance::Glyph(char32_t codepoint) {
     GlyphImage g;
     // Control characters are not drawn: the callers lay out tabs and line breaks.
     if (codepoint >= 0x20 && codepoint != 0x7F) {
-        Impl::Face* chosen = nullptr;
         FT_UInt index = 0;
-        for (Impl::Face& f : m_impl->faces) {
-            if (f.charset && !FcCharSetHasChar(f.charset, codepoint)) {
-                continue;
-            }
-            FT_Face face = m_impl->Load(f);
-            if (!face) {
-                continue;
-            }
-            index = FT_Get_Char_Index(face, codepoint);
-            if (index) {
-                chosen = &f;
-                break;
-            }
-        }
-        if (!chosen && !m_impl->faces.empty() && m_impl->faces.front().face) {
-            chosen = &m_impl->faces.front();
-        }
-        if (chosen) {
-            FT_Face face = chosen->face;
-            FT_Int32 flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-            FT_Error error = FT_Load_Glyph(face, index, flags);
-            if (error) {
-                error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
-            }
-            if (!error) {
-                FT_GlyphSlot slot = face->glyph;
-                if (chosen->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-                    FT_GlyphSlot_Oblique(slot);
-                }
-                if (chosen->synthBold) {
-                    FT_GlyphSlot_Embolden(slot);
-                }
-                const int em = m_impl->EmPixels();
-                if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-                    FT_BBox box{};
-                    FT_Outline_Get_CBox(&slot->outline, &box);
-                    const double limit = kMaxInkEms * em * 64;
-                    const auto width = static_cast<double>(box.xMax - box.xMin);
-                    const auto height = static_cast<double>(box.yMax - box.yMin);
-                    if (width > limit || height > limit) {
-                        error = FT_Err_Invalid_Outline;
-                    }
-                }
-                if (!error && slot->format != FT_GLYPH_FORMAT_BITMAP) {
-                    error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
-                }
-                const FT_Pos advance = (slot->advance.x + 32) >> 6;
-                if (!error) {
-                    const FT_Bitmap& bm = slot->bitmap;
-                    g.left = slot->bitmap_left;
-                    g.top = slot->bitmap_top;
-                    g.width = static_cast<int>(bm.width);
-                    g.height = static_cast<int>(bm.rows);
-                    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-                    for (int y = 0; y < g.height; ++y) {
-                        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-                        for (int x = 0; x < g.width; ++x) {
-                            std::uint8_t v = 0;
-                            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-                                v = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
-                            } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                                v = bm.num_grays == 256 ? row[x]
-                                                        : static_cast<std::uint8_t>(row[x] * 255 / (bm.num_grays - 1));
-                            }
-                            g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
-                        }
-                    }
-                }
-                // A face whose advances are garbage, or one advance past any glyph's,
-                // gives way to the glyph's own ink, within half an em to an em.
-                if (chosen->advancesSane && advance >= 0 && advance <= kMaxAdvanceEms * em) {
-                    g.advance = static_cast<int>(advance);
-                } else {
-                    const long long ink = static_cast<long long>(g.left) + g.width;
-                    g.advance = static_cast<int>(std::clamp<long long>(ink, (em + 1) / 2, em));
-                }
-            }
+        if (const Impl::Face* chosen = m_impl->FaceFor(codepoint, &index)) {
+            RenderGlyph(*chosen, index, m_impl->EmPixels(), g);
         }
     }
     return m_glyphs.emplace(codepoint, std::move(g)).first->second;

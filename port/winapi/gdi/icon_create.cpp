@@ -78,8 +78,24 @@ T Read(const BYTE* p) {
     return v;
 }
 
-// A DIB icon image: header, palette, XOR bitmap, AND mask, rows bottom-up.
-bool DecodeDib(const BYTE* data, std::size_t size, DecodedImage* out) {
+// Where the parts of a DIB icon image lie after its header: the palette, the colour
+// (XOR) rows and the AND mask, each row padded to 32 bits and stored bottom-up.
+struct DibLayout {
+    int width = 0;
+    int height = 0;  // of the image: half the header's, which counts the mask too
+    int bpp = 0;
+    std::size_t colours = 0;
+    std::size_t paletteAt = 0;
+    std::size_t xorAt = 0;
+    std::size_t xorStride = 0;
+    std::size_t andAt = 0;
+    std::size_t andStride = 0;
+    bool haveMask = false;
+};
+
+// Reads and checks the header; false for anything the decoder does not take or whose
+// parts do not fit in `size` bytes.
+bool ReadDibLayout(const BYTE* data, std::size_t size, DibLayout* out) {
     if (size < sizeof(BITMAPINFOHEADER)) {
         return false;
     }
@@ -106,58 +122,83 @@ bool DecodeDib(const BYTE* data, std::size_t size, DecodedImage* out) {
     if (bpp <= 8 && colours > (1u << bpp)) {
         return false;
     }
-    std::size_t offset = h.biSize + (h.biCompression == BI_BITFIELDS ? 12 : 0);
-    const std::size_t paletteAt = offset;
-    offset += colours * 4;
-    const std::size_t xorStride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
-    const std::size_t andStride = ((static_cast<std::size_t>(w) + 31) / 32) * 4;
-    const std::size_t xorAt = offset;
-    const std::size_t andAt = xorAt + xorStride * ht;
-    if (andAt > size) {
+    DibLayout l;
+    l.width = w;
+    l.height = ht;
+    l.bpp = bpp;
+    l.colours = colours;
+    l.paletteAt = h.biSize + (h.biCompression == BI_BITFIELDS ? 12 : 0);
+    l.xorStride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
+    l.andStride = ((static_cast<std::size_t>(w) + 31) / 32) * 4;
+    l.xorAt = l.paletteAt + colours * 4;
+    l.andAt = l.xorAt + l.xorStride * ht;
+    if (l.andAt > size) {
         return false;
     }
     // A 32-bit image may come without its AND mask; every other kind needs it.
-    const bool haveMask = andAt + andStride * ht <= size;
-    if (!haveMask && bpp != 32) {
+    l.haveMask = l.andAt + l.andStride * ht <= size;
+    if (!l.haveMask && bpp != 32) {
         return false;
     }
+    *out = l;
+    return true;
+}
 
+// The colour rows as ARGB, top row first; `anyAlpha` says whether a 32-bit image has
+// an alpha channel of its own. False for a palette index past the palette.
+bool DecodeColours(const BYTE* data, const DibLayout& l, DecodedImage* out, bool* anyAlpha) {
+    const int w = l.width, ht = l.height, bpp = l.bpp;
     out->width = w;
     out->height = ht;
     out->argb.assign(static_cast<std::size_t>(w) * ht, 0);
-    bool anyAlpha = false;
+    *anyAlpha = false;
     for (int y = 0; y < ht; ++y) {
-        const BYTE* row = data + xorAt + xorStride * (ht - 1 - y);
+        const BYTE* row = data + l.xorAt + l.xorStride * (ht - 1 - y);
         for (int x = 0; x < w; ++x) {
             std::uint32_t argb = 0;
             if (bpp == 32) {
                 argb = Read<std::uint32_t>(row + 4 * x);
-                anyAlpha = anyAlpha || (argb >> 24) != 0;
+                *anyAlpha = *anyAlpha || (argb >> 24) != 0;
             } else if (bpp == 24) {
                 argb = 0xFF000000u | (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
             } else {
                 const int perByte = 8 / bpp;
                 const int shift = (perByte - 1 - x % perByte) * bpp;
                 const std::size_t index = (row[x / perByte] >> shift) & ((1u << bpp) - 1);
-                if (index >= colours) {
+                if (index >= l.colours) {
                     return false;
                 }
-                const BYTE* q = data + paletteAt + index * 4;
+                const BYTE* q = data + l.paletteAt + index * 4;
                 argb = 0xFF000000u | (q[2] << 16) | (q[1] << 8) | q[0];
             }
             out->argb[static_cast<std::size_t>(y) * w + x] = argb;
         }
     }
-    if (bpp == 32 && anyAlpha) {
-        return true;
-    }
+    return true;
+}
+
+// An image without alpha of its own is opaque but where its AND mask is set.
+void ApplyMask(const BYTE* data, const DibLayout& l, DecodedImage* out) {
+    const int w = l.width, ht = l.height;
     for (int y = 0; y < ht; ++y) {
-        const BYTE* mask = haveMask ? data + andAt + andStride * (ht - 1 - y) : nullptr;
+        const BYTE* mask = l.haveMask ? data + l.andAt + l.andStride * (ht - 1 - y) : nullptr;
         for (int x = 0; x < w; ++x) {
             std::uint32_t& p = out->argb[static_cast<std::size_t>(y) * w + x];
             const bool transparent = mask && (mask[x / 8] & (0x80 >> (x % 8)));
             p = transparent ? 0u : (p | 0xFF000000u);
         }
+    }
+}
+
+// A DIB icon image: header, palette, XOR bitmap, AND mask, rows bottom-up.
+bool DecodeDib(const BYTE* data, std::size_t size, DecodedImage* out) {
+    DibLayout layout;
+    bool anyAlpha = false;
+    if (!ReadDibLayout(data, size, &layout) || !DecodeColours(data, layout, out, &anyAlpha)) {
+        return false;
+    }
+    if (layout.bpp != 32 || !anyAlpha) {
+        ApplyMask(data, layout, out);
     }
     return true;
 }
