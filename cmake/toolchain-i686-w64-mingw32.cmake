@@ -1,18 +1,4 @@
-# Cross build for Windows with mingw-w64 (i686). The result needs only the system's
-# DLLs: libgcc, libstdc++ and winpthread are linked statically.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for Windows with mingw-w64 (i686): the shipped 32-bit program.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(MIREL_MINGW_TRIPLET i686-w64-mingw32)
-
-# The posix thread model, so that std::thread and std::mutex exist (GoogleTest uses them).
-set(CMAKE_C_COMPILER ${MIREL_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MIREL_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${MIREL_MINGW_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${MIREL_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

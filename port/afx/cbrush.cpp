@@ -14,6 +14,4 @@ CBrush* CBrush::FromHandle(HBRUSH hBrush) {
     return ring.Get(hBrush);
 }
 
-BOOL CBrush::CreateSolidBrush(COLORREF crColor) noexcept { return Attach(::CreateSolidBrush(crColor)); }
-
 BOOL CBrush::CreateSysColorBrush(int nIndex) noexcept { return Attach(::GetSysColorBrush(nIndex)); }

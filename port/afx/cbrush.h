@@ -12,6 +12,7 @@ public:
     operator HBRUSH() const noexcept { return static_cast<HBRUSH>(m_hObject); }  // NOLINT: implicit, as in MFC
     static CBrush* FromHandle(HBRUSH hBrush);
 
-    BOOL CreateSolidBrush(COLORREF crColor) noexcept;
+    // In the header, as MFC has it: a frame makes a brush per dot.
+    BOOL CreateSolidBrush(COLORREF crColor) noexcept { return Attach(::CreateSolidBrush(crColor)); }
     BOOL CreateSysColorBrush(int nIndex) noexcept;
 };

@@ -130,7 +130,6 @@ void CDC::DrawFocusRect(LPCRECT lpRect) noexcept { ::DrawFocusRect(m_hDC, lpRect
 BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) noexcept { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) noexcept { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
 BOOL CDC::Rectangle(LPCRECT r) noexcept { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
-BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) noexcept { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
 BOOL CDC::Ellipse(LPCRECT r) noexcept { return ::Ellipse(m_hDC, r->left, r->top, r->right, r->bottom); }
 
 CPoint CDC::MoveTo(int x, int y) noexcept {

@@ -72,7 +72,8 @@ public:
     BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) noexcept;
     BOOL Rectangle(int x1, int y1, int x2, int y2) noexcept;
     BOOL Rectangle(LPCRECT lpRect) noexcept;
-    BOOL Ellipse(int x1, int y1, int x2, int y2) noexcept;
+    // In the header, as MFC has it: a frame draws a dot per point of its trail.
+    BOOL Ellipse(int x1, int y1, int x2, int y2) noexcept { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
     BOOL Ellipse(LPCRECT lpRect) noexcept;
     CPoint MoveTo(int x, int y) noexcept;
     BOOL LineTo(int x, int y) noexcept;

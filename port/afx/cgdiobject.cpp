@@ -9,27 +9,6 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
     return ring.Get(hObject);
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject) noexcept {
-    if (!hObject || m_hObject) {
-        return FALSE;
-    }
-    m_hObject = hObject;
-    return TRUE;
-}
-
-HGDIOBJ CGdiObject::Detach() noexcept {
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
-    return h;
-}
-
-BOOL CGdiObject::DeleteObject() noexcept {
-    if (!m_hObject) {
-        return FALSE;
-    }
-    return ::DeleteObject(Detach());
-}
-
 int CGdiObject::GetObject(int nCount, LPVOID lpObject) const noexcept {
     return ::GetObject(m_hObject, nCount, lpObject);
 }

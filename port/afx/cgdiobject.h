@@ -20,9 +20,21 @@ public:
     // it lives. nullptr for a null handle.
     static CGdiObject* FromHandle(HGDIOBJ hObject);
 
-    BOOL Attach(HGDIOBJ hObject) noexcept;
-    HGDIOBJ Detach() noexcept;
-    BOOL DeleteObject() noexcept;
+    // In the header, as the calls a frame makes for each of its dots are: a call of
+    // its own would cost more than what each of these does.
+    BOOL Attach(HGDIOBJ hObject) noexcept {
+        if (!hObject || m_hObject) {
+            return FALSE;
+        }
+        m_hObject = hObject;
+        return TRUE;
+    }
+    HGDIOBJ Detach() noexcept {
+        HGDIOBJ h = m_hObject;
+        m_hObject = nullptr;
+        return h;
+    }
+    BOOL DeleteObject() noexcept { return m_hObject ? ::DeleteObject(Detach()) : FALSE; }
     int GetObject(int nCount, LPVOID lpObject) const noexcept;
     [[nodiscard]] UINT GetObjectType() const noexcept;
     BOOL CreateStockObject(int nIndex) noexcept;

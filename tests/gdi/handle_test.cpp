@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 TEST(GdiHandles, StaleHandleIsRefusedEverywhere) {
@@ -36,6 +37,22 @@ TEST(GdiHandles, WrongKindAndGarbageHandlesFail) {
         EXPECT_FALSE(Ellipse(static_cast<HDC>(h), 0, 0, 4, 4));
         EXPECT_FALSE(BitBlt(dc, 0, 0, 1, 1, static_cast<HDC>(h), 0, 0, SRCCOPY));
     }
+    // A live handle with bits set above its 32 names no object either, for every kind of
+    // call: the calls of a frame's dots check handles their own quick way.
+    HBRUSH brush = CreateSolidBrush(RGB(7, 8, 9));
+    for (const std::uintptr_t high : {std::uintptr_t{1} << 32, std::uintptr_t{1} << 47, ~std::uintptr_t{0} << 32}) {
+        const auto widened = [&](HANDLE h) {
+            return reinterpret_cast<HANDLE>(reinterpret_cast<std::uintptr_t>(h) | high);
+        };
+        EXPECT_EQ(GetObjectType(widened(brush)), 0);
+        EXPECT_EQ(SelectObject(dc, widened(brush)), nullptr);
+        EXPECT_FALSE(DeleteObject(widened(brush)));
+        EXPECT_FALSE(DeleteObject(widened(pen)));
+        EXPECT_EQ(SetBkColor(static_cast<HDC>(widened(dc)), 0), CLR_INVALID);
+        EXPECT_FALSE(Ellipse(static_cast<HDC>(widened(dc)), 0, 0, 4, 4));
+    }
+    EXPECT_EQ(GetObjectType(brush), OBJ_BRUSH);
+    EXPECT_TRUE(DeleteObject(brush));
     // A DC is not an object that DeleteObject takes.
     EXPECT_FALSE(DeleteObject(dc));
     EXPECT_EQ(GetObjectType(dc), OBJ_MEMDC);

@@ -10,6 +10,8 @@
 //    longest), the reports written, and mirel's processor time;
 //  - the time from the lift's report to the last redraw, and whether that redraw shows
 //    the lift (the "删除" rows);
+//  - the number of gaps over 150 ms, and the eight longest gaps, each with the milliseconds mirel and the server ran
+//    in it and waited for a processor in it (sampled every few milliseconds);
 //  - mirel's peak resident memory.
 // MIREL_FLOOD_REALTIME=1 runs the program, the server and the writer in the real-time
 // class, so that a machine busy with other work does not keep them waiting.
@@ -36,6 +38,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace realx {
@@ -71,11 +74,14 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Time the process's threads have spent runnable but waiting for a processor, in
-// seconds (the scheduler's run-queue delay).
-double WaitSeconds(pid_t pid) {
+// The time the process's threads have spent on a processor and runnable but waiting
+// for one (the scheduler's run-queue delay), in seconds.
+struct SchedTimes {
+    double run = 0, wait = 0;
+};
+SchedTimes Sched(pid_t pid) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double sum = 0;
+    SchedTimes sum;
     if (DIR* dir = opendir(tasks.c_str())) {
         while (const dirent* e = readdir(dir)) {
             if (e->d_name[0] == '.') {
@@ -84,13 +90,71 @@ double WaitSeconds(pid_t pid) {
             std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
             unsigned long long run = 0, wait = 0;
             if (in >> run >> wait) {
-                sum += static_cast<double>(wait) / 1e9;
+                sum.run += static_cast<double>(run) / 1e9;
+                sum.wait += static_cast<double>(wait) / 1e9;
             }
         }
         closedir(dir);
     }
     return sum;
 }
+double WaitSeconds(pid_t pid) { return Sched(pid).wait; }
+
+// What the program and the server did, every few milliseconds of the flood, so that a
+// long gap between redraws can be laid beside it: whether the program was working (on
+// a frame, or on events), or waiting for a processor, or waiting for the server.
+class SchedSampler {
+public:
+    struct Sample {
+        std::uint32_t at = 0;  // server time, ms
+        SchedTimes program, server;
+    };
+    void Start(pid_t program, pid_t server) {
+        m_thread = std::thread([this, program, server] {
+            while (!m_stop) {
+                Sample s{ServerNowMs(), Sched(program), Sched(server)};
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_samples.push_back(s);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+        });
+    }
+    ~SchedSampler() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    // The change over [from, to]: from the last sample at or before `from` to the first
+    // at or after `to`.
+    std::pair<SchedTimes, SchedTimes> Over(std::uint32_t from, std::uint32_t to) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Sample* a = nullptr;
+        const Sample* b = nullptr;
+        for (const Sample& s : m_samples) {
+            if (static_cast<std::int32_t>(from - s.at) >= 0) {
+                a = &s;
+            }
+            if (b == nullptr && static_cast<std::int32_t>(s.at - to) >= 0) {
+                b = &s;
+            }
+        }
+        if (a == nullptr || b == nullptr) {
+            return {};
+        }
+        return {SchedTimes{b->program.run - a->program.run, b->program.wait - a->program.wait},
+                SchedTimes{b->server.run - a->server.run, b->server.wait - a->server.wait}};
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<Sample> m_samples;
+};
 
 // Puts every thread of a process (0: this one) in the round-robin real-time class, so
 // that other work on the machine does not keep it waiting for a processor: the figures
@@ -251,6 +315,8 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
         std::printf("flood: real-time scheduling for mirel, the server and the writer%s\n",
                     ok ? "" : " (REFUSED for some: figures as without it)");
     }
+    SchedSampler sampler;
+    sampler.Start(pid, server);
     std::vector<double> cpuAt{CpuSeconds(pid)}, serverCpuAt{CpuSeconds(server)};
     std::vector<double> waitAt{WaitSeconds(pid)}, serverWaitAt{WaitSeconds(server)};
     std::vector<long> reportsAt{0};
@@ -318,6 +384,30 @@ TEST_F(FloodBench, TenFingersThenAllLift) {
         for (std::uint32_t r : redraws) {
             out << r << "\n";
         }
+    }
+    // The longest gaps, with what the program and the server did in them: a gap the
+    // program spent waiting for a processor is the machine's; one it spent running is
+    // its own work (a frame, or the events it read), and one in which neither ran much
+    // was spent waiting for something else.
+    sampler.Stop();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> longGaps;  // (length, end)
+    for (std::size_t i = 1; i < redraws.size(); ++i) {
+        if (static_cast<std::int32_t>(redraws[i - 1] - start) >= 0) {
+            longGaps.emplace_back(redraws[i] - redraws[i - 1], redraws[i]);
+        }
+    }
+    std::sort(longGaps.begin(), longGaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf(
+        "gaps over 150 ms (the tick and half of it again): %zu; the longest, with the milliseconds mirel "
+        "and the server ran and waited for a processor in them:\n",
+        static_cast<std::size_t>(
+            std::count_if(longGaps.begin(), longGaps.end(), [](const auto& gap) { return gap.first > 150; })));
+    std::printf("%8s %8s %8s %8s %8s %8s\n", "at_s", "gap_ms", "m_run", "m_wait", "x_run", "x_wait");
+    for (std::size_t i = 0; i < std::min<std::size_t>(longGaps.size(), 8); ++i) {
+        const auto [gap, end] = longGaps[i];
+        const auto [program, xorg] = sampler.Over(end - gap, end);
+        std::printf("%8.1f %8u %8.0f %8.0f %8.0f %8.0f\n", static_cast<double>(end - gap - start) / 1000.0, gap,
+                    program.run * 1000, program.wait * 1000, xorg.run * 1000, xorg.wait * 1000);
     }
     const std::uint32_t lastRedraw = redraws.empty() ? lift : redraws.back();
     std::printf("lift: on the screen %d ms after its report (%s); %zu redraws after it\n",

@@ -1,5 +1,7 @@
 // Device contexts: memory DCs, window DCs over a surface, object selection and the
 // saved-state stack.
+#include <utility>
+
 #include "gdi/dpi.h"
 #include "gdi/object.h"
 
@@ -241,8 +243,8 @@ namespace {
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     DcData* dc = GetDrawingDc(hdc);
-    Object* o = Lookup(h, Kind::Free);
-    if (dc && o && o->kind == Kind::Brush) {
+    Object* o = Lookup(h, Kind::Brush);
+    if (dc && o) {
         // A brush first, as a frame selects one per dot: its value is all that drawing
         // needs of it.
         const HGDIOBJ previous = dc->state.brush;
@@ -254,7 +256,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         }
         return previous;
     }
-    return SelectOther(dc, o, hdc, h);
+    return SelectOther(dc, Lookup(h, Kind::Free), hdc, h);
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
@@ -343,20 +345,31 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     }
 }
 
-COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
+namespace winapi::gdi {
+namespace {
+
+// A DC's plain attributes: Set* stores the new value and gives back the old one, Get* reads
+// it; a handle that is not a DC gets `invalid` (each function's own failure value).
+template <typename T>
+T ExchangeAttribute(HDC hdc, T DcState::*field, T value, T invalid) {
     DcData* dc = GetDc(hdc);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    COLORREF old = dc->state.bkColour;
-    dc->state.bkColour = color & 0x00FFFFFF;
-    return old;
+    return dc ? std::exchange(dc->state.*field, value) : invalid;
+}
+template <typename T>
+T ReadAttribute(HDC hdc, T DcState::*field, T invalid) {
+    const DcData* dc = GetDc(hdc);
+    return dc ? dc->state.*field : invalid;
 }
 
-COLORREF WINAPI GetBkColor(HDC hdc) {
-    DcData* dc = GetDc(hdc);
-    return dc ? dc->state.bkColour : CLR_INVALID;
+constexpr COLORREF kColourBits = 0x00FFFFFF;
+
+}  // namespace
+}  // namespace winapi::gdi
+
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
+    return ExchangeAttribute(hdc, &DcState::bkColour, color & kColourBits, CLR_INVALID);
 }
+COLORREF WINAPI GetBkColor(HDC hdc) { return ReadAttribute(hdc, &DcState::bkColour, CLR_INVALID); }
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
     DcData* dc = GetDc(hdc);
@@ -364,54 +377,22 @@ int WINAPI SetBkMode(HDC hdc, int mode) {
         SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
     }
-    int old = dc->state.bkMode;
-    dc->state.bkMode = mode;
-    return old;
+    return std::exchange(dc->state.bkMode, mode);
 }
-
-int WINAPI GetBkMode(HDC hdc) {
-    DcData* dc = GetDc(hdc);
-    return dc ? dc->state.bkMode : 0;
-}
+int WINAPI GetBkMode(HDC hdc) { return ReadAttribute(hdc, &DcState::bkMode, 0); }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-    DcData* dc = GetDc(hdc);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    COLORREF old = dc->state.textColour;
-    dc->state.textColour = color & 0x00FFFFFF;
-    return old;
+    return ExchangeAttribute(hdc, &DcState::textColour, color & kColourBits, CLR_INVALID);
 }
-
-COLORREF WINAPI GetTextColor(HDC hdc) {
-    DcData* dc = GetDc(hdc);
-    return dc ? dc->state.textColour : CLR_INVALID;
-}
+COLORREF WINAPI GetTextColor(HDC hdc) { return ReadAttribute(hdc, &DcState::textColour, CLR_INVALID); }
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
-    DcData* dc = GetDc(hdc);
-    if (!dc) {
-        return GDI_ERROR;
-    }
-    UINT old = dc->state.textAlign;
-    dc->state.textAlign = align;
-    return old;
+    return ExchangeAttribute(hdc, &DcState::textAlign, align, static_cast<UINT>(GDI_ERROR));
 }
-
-UINT WINAPI GetTextAlign(HDC hdc) {
-    DcData* dc = GetDc(hdc);
-    return dc ? dc->state.textAlign : GDI_ERROR;
-}
+UINT WINAPI GetTextAlign(HDC hdc) { return ReadAttribute(hdc, &DcState::textAlign, static_cast<UINT>(GDI_ERROR)); }
 
 COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF color) {
-    DcData* dc = GetDc(hdc);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    COLORREF old = dc->state.dcBrushColour;
-    dc->state.dcBrushColour = color & 0x00FFFFFF;
-    return old;
+    return ExchangeAttribute(hdc, &DcState::dcBrushColour, color & kColourBits, CLR_INVALID);
 }
 
 COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
@@ -419,26 +400,18 @@ COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
     if (!dc) {
         return CLR_INVALID;
     }
-    COLORREF old = dc->state.dcPenColour;
-    dc->state.dcPenColour = color & 0x00FFFFFF;
+    // The dots' fast path keeps this DC's pen: with a new colour it looks again.
     ForgetDotOwner(*dc);
-    return old;
+    return std::exchange(dc->state.dcPenColour, color & kColourBits);
 }
 
 int WINAPI SetROP2(HDC hdc, int rop2) {
-    DcData* dc = GetDc(hdc);
-    if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) {
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE) {
         return 0;
     }
-    int old = dc->state.rop2;
-    dc->state.rop2 = rop2;
-    return old;
+    return ExchangeAttribute(hdc, &DcState::rop2, rop2, 0);
 }
-
-int WINAPI GetROP2(HDC hdc) {
-    DcData* dc = GetDc(hdc);
-    return dc ? dc->state.rop2 : 0;
-}
+int WINAPI GetROP2(HDC hdc) { return ReadAttribute(hdc, &DcState::rop2, 0); }
 
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
     DcData* dc = GetDc(hdc);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -77,9 +79,14 @@ void PaintBatch(std::uint32_t* pixels, std::size_t width, const DotBatch& b) noe
 // alone (a masked store touches no memory for those lanes, not even past the end of the
 // picture): a dot of ten rows is ten stores, where two or three overlapping stores per
 // row are needed otherwise.
+//
+// MIREL_GDI_DOT_ROWS=plain in the environment keeps to the stores that processors
+// without AVX-512 take, so that the tests can compare both ways pixel for pixel on a
+// processor that has it.
 const bool g_maskedRows = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0;
+    const char* rows = std::getenv("MIREL_GDI_DOT_ROWS");
+    return __builtin_cpu_supports("avx512f") != 0 && (rows == nullptr || std::strcmp(rows, "plain") != 0);
 }();
 
 [[gnu::target("avx512f")]] void PaintBatchMasked(std::uint32_t* pixels, std::size_t width, const DotBatch& b) noexcept {

@@ -17,11 +17,6 @@ namespace {
 
 Table& TheTable() { return g_table; }
 
-HGDIOBJ MakeHandle(std::uint32_t index, std::uint16_t generation) {
-    const std::uint32_t value = ((generation & kGenerationMask) << kIndexBits) | (index + 1);
-    return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
-}
-
 }  // namespace
 
 namespace {
@@ -85,26 +80,11 @@ HGDIOBJ Allocate(Kind kind, Payload payload) {
 
 HGDIOBJ Allocate(Kind kind, const BrushData& brush) { return AllocateValue(kind, brush); }
 
-HGDIOBJ AllocateSolidBrush(UINT style, COLORREF colour) {
-    std::uint32_t index = 0;
-    Object* o = TakeSlot(Kind::Brush, &index);
-    if (!o) {
-        return nullptr;
-    }
-    // Field by field, from registers: a copy of a brush just built on the stack would
-    // load it back as one wider word than its stores wrote, and such a load waits until
-    // those stores reach the cache, behind every store of the dots drawn before it.
-    if (BrushData* held = std::get_if<BrushData>(&o->payload)) {
-        held->style = style;
-        held->colour = colour;
-        held->sysColourIndex = -1;
-    } else {
-        BrushData b;
-        b.style = style;
-        b.colour = colour;
-        o->payload.emplace<BrushData>(b);
-    }
-    return MakeHandle(index, o->generation);
+HGDIOBJ AllocateSolidBrushSlowly(UINT style, COLORREF colour) {
+    BrushData b;
+    b.style = style;
+    b.colour = colour;
+    return AllocateValue(Kind::Brush, b);
 }
 HGDIOBJ Allocate(Kind kind, const PenData& pen) { return AllocateValue(kind, pen); }
 
@@ -112,21 +92,14 @@ void FreeObject(Object& o, HGDIOBJ h) noexcept {
     if (o.stock) {
         return;
     }
-    Table& t = TheTable();
-    o.kind = Kind::Free;
     // What owns memory goes now; a pen's or brush's plain value stays for the slot's
     // next pen or brush to overwrite.
     if (!std::holds_alternative<PenData>(o.payload) && !std::holds_alternative<BrushData>(o.payload)) {
         o.payload = std::monostate{};
     }
-    o.generation = static_cast<std::uint16_t>((o.generation + 1) & kGenerationMask);
-    if (o.generation == 0) {
-        o.generation = 1;
-    }
-    // The slot goes back for reuse, first in line.
-    const std::uint32_t index = (static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1;
-    o.nextFree = t.firstFree;
-    t.firstFree = index + 1;
+    // A free slot is held by no DC, so that a new object in it starts with no count.
+    o.selectCount = 0;
+    FreePlainObject(o, h);
 }
 
 void Free(HGDIOBJ h) noexcept {
@@ -291,8 +264,10 @@ int WINAPI GetObjectType(HGDIOBJ h) {
     return 0;
 }
 
-BOOL WINAPI DeleteObject(HGDIOBJ h) {
-    winapi::gdi::Object* o = winapi::gdi::Lookup(h, Kind::Free);
+namespace {
+
+// Every case of DeleteObject but the one it takes first.
+[[gnu::noinline]] BOOL DeleteOtherObject(winapi::gdi::Object* o, HGDIOBJ h) {
     if (!o || o->kind == Kind::Dc || o->kind == Kind::Icon) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -308,6 +283,18 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
     }
     winapi::gdi::FreeObject(*o, h);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI DeleteObject(HGDIOBJ h) {
+    // A pen or a brush that no DC holds first, as a frame deletes a brush per dot.
+    winapi::gdi::Object* o = winapi::gdi::Lookup(h, Kind::Free);
+    if (o && (o->kind == Kind::Brush || o->kind == Kind::Pen) && o->selectCount == 0 && !o->stock) {
+        winapi::gdi::FreePlainObject(*o, h);
+        return TRUE;
+    }
+    return DeleteOtherObject(o, h);
 }
 
 int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {

@@ -15,7 +15,9 @@
 #include "gdi/surface.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -150,37 +152,85 @@ struct Table {
 };
 extern Table g_table;
 
+// What the calls a frame makes per dot use is inlined always.
+#define MIREL_GDI_INLINE [[gnu::always_inline]] inline
+
 // Allocates a slot; returns nullptr (and sets ERROR_NOT_ENOUGH_MEMORY) when full.
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, Payload payload);
 // The same for a pen or a brush, without building a Payload on the way.
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, const BrushData& brush);
 [[nodiscard]] HGDIOBJ Allocate(Kind kind, const PenData& pen);
-// A plain brush (no system colour), as CreateSolidBrush makes one per dot of a frame.
-[[nodiscard]] HGDIOBJ AllocateSolidBrush(UINT style, COLORREF colour);
 
 // The live object behind `h` if it is of `kind` (Kind::Free accepts any live kind);
 // otherwise nullptr. The pointer stays valid until the object is freed. Inlined always:
 // every GDI call makes a few of these, and a frame makes a few calls per dot.
-#define MIREL_GDI_INLINE [[gnu::always_inline]] inline
+//
+// A slot's generation is always in [1, 0xFFF], so comparing it with all the bits above
+// the index also refuses a handle with bits set beyond the 32 a handle has; and index 0
+// (a null handle) wraps around to an index beyond the table's size.
 [[nodiscard]] MIREL_GDI_INLINE Object* Lookup(HGDIOBJ h, Kind kind) noexcept {
     const auto value = reinterpret_cast<std::uintptr_t>(h);
-    if (value > 0xFFFFFFFFu) {
+    const std::uint32_t index = (static_cast<std::uint32_t>(value) & kIndexMask) - 1;
+    if (index >= g_table.size) {
         return nullptr;
     }
-    const auto low = static_cast<std::uint32_t>(value) & kIndexMask;
-    if (low == 0 || low > g_table.size) {
+    Object& o = g_table[index];
+    if (o.generation != (value >> kIndexBits)) {
         return nullptr;
     }
-    Object& o = g_table[low - 1];
-    const auto generation =
-        static_cast<std::uint16_t>((static_cast<std::uint32_t>(value) >> kIndexBits) & kGenerationMask);
-    if (o.kind == Kind::Free || (o.generation & kGenerationMask) != generation) {
-        return nullptr;
-    }
-    if (kind != Kind::Free && o.kind != kind) {
+    if (kind == Kind::Free ? o.kind == Kind::Free : o.kind != kind) {
         return nullptr;
     }
     return &o;
+}
+// The slot's index of a handle that Lookup has accepted.
+[[nodiscard]] MIREL_GDI_INLINE std::uint32_t IndexOf(HGDIOBJ h) noexcept {
+    return (static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(h)) & kIndexMask) - 1;
+}
+// The handle of slot `index` at `generation`.
+[[nodiscard]] MIREL_GDI_INLINE HGDIOBJ MakeHandle(std::uint32_t index, std::uint16_t generation) noexcept {
+    const std::uint32_t value = (static_cast<std::uint32_t>(generation) << kIndexBits) | (index + 1);
+    return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
+}
+// The generation a slot takes when it is freed: a stale handle is refused until the
+// slot has been reused 4095 times.
+[[nodiscard]] MIREL_GDI_INLINE std::uint16_t NextGeneration(std::uint16_t generation) noexcept {
+    return generation >= kGenerationMask ? std::uint16_t{1} : static_cast<std::uint16_t>(generation + 1);
+}
+// Frees a live pen or brush that is neither stock nor selected, as DeleteObject does
+// for the brush of each dot of a frame: the slot keeps its plain value for the next pen
+// or brush, and goes first in line for reuse.
+MIREL_GDI_INLINE void FreePlainObject(Object& o, HGDIOBJ h) noexcept {
+    o.kind = Kind::Free;
+    o.generation = NextGeneration(o.generation);
+    o.nextFree = g_table.firstFree;
+    g_table.firstFree = IndexOf(h) + 1;
+}
+// A plain brush (no system colour), as CreateSolidBrush makes one per dot of a frame:
+// in the slot freed last when that slot held a pen or a brush (a frame's brushes take
+// turns in two slots), otherwise the general way.
+[[nodiscard]] HGDIOBJ AllocateSolidBrushSlowly(UINT style, COLORREF colour);
+[[nodiscard]] MIREL_GDI_INLINE HGDIOBJ AllocateSolidBrush(UINT style, COLORREF colour) {
+    Table& t = g_table;
+    const std::uint32_t free = t.firstFree;
+    if (free != 0) {
+        Object& o = t[free - 1];
+        // A free slot is never stock and held by no DC (see FreeObject).
+        if (BrushData* held = std::get_if<BrushData>(&o.payload)) {
+            t.firstFree = o.nextFree;
+            o.kind = Kind::Brush;
+            // The style and the colour in one store, as SelectObject copies them in one
+            // load: a load that takes its bytes from two stores cannot have them
+            // forwarded and waits until those stores reach the cache (the earlier way,
+            // a copy of a brush built on the stack, hit the same wall).
+            static_assert(offsetof(BrushData, style) == 0 && offsetof(BrushData, colour) == 4);
+            const std::uint64_t styleAndColour = style | (static_cast<std::uint64_t>(colour) << 32);
+            std::memcpy(static_cast<void*>(held), &styleAndColour, sizeof styleAndColour);
+            held->sysColourIndex = -1;
+            return MakeHandle(free - 1, o.generation);
+        }
+    }
+    return AllocateSolidBrushSlowly(style, colour);
 }
 // Frees the slot; the handle becomes stale.
 void Free(HGDIOBJ h) noexcept;
