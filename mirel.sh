@@ -299,6 +299,7 @@ stage() {
     done
   fi
   say "stage $name"
+  local started=$SECONDS
   set +e
   (
     set -e
@@ -306,6 +307,7 @@ stage() {
   )
   rc=$?
   set -e
+  say "stage $name: $((SECONDS - started)) s"
   [ "$rc" -eq 0 ] || stage_failed "$name" "status $rc"
 }
 
