@@ -61,17 +61,10 @@ void Raise(DriverWindow id) {
     ws.insert(pos, std::move(w));
 }
 
-namespace {
-
-DriverEvent Event(DriverEventType type, DriverWindow window) {
-    DriverEvent ev;
-    ev.type = type;
-    ev.window = window;
-    return ev;
-}
-
 void PushConfigure(const WindowInfo& w) {
-    DriverEvent ev = Event(DriverEventType::Configure, w.id);
+    DriverEvent ev;
+    ev.type = DriverEventType::Configure;
+    ev.window = w.id;
     ev.x = w.x;
     ev.y = w.y;
     ev.width = w.width;
@@ -79,8 +72,12 @@ void PushConfigure(const WindowInfo& w) {
     Push(std::move(ev));
 }
 
+namespace {
+
 void PushMapState(DriverWindow id, DriverMapState state) {
-    DriverEvent ev = Event(DriverEventType::MapState, id);
+    DriverEvent ev;
+    ev.type = DriverEventType::MapState;
+    ev.window = id;
     ev.mapState = state;
     Push(std::move(ev));
 }
@@ -142,6 +139,18 @@ void DrvSetIcon(DriverWindow id, const DriverIconImage* images, std::size_t coun
     }
 }
 
+// The window is no longer viewable: as on the X server, it loses the keyboard focus and
+// the grab it held ends.
+void NoLongerViewable(WindowInfo& w) {
+    if (VirtualDisplay().focus == w.id) {
+        VirtualDisplay().focus = 0;
+    }
+    if (w.grabbed) {
+        w.grabbed = false;
+        VirtualDisplay().pressWindow = 0;
+    }
+}
+
 void DrvShow(DriverWindow id, bool visible) {
     WindowInfo* w = Find(id);
     if (w == nullptr || w->visible == visible) {
@@ -154,9 +163,7 @@ void DrvShow(DriverWindow id, bool visible) {
                          : w->maximized ? DriverMapState::Maximized
                                         : DriverMapState::Normal);
     } else {
-        if (VirtualDisplay().focus == id) {
-            VirtualDisplay().focus = 0;
-        }
+        NoLongerViewable(*w);
         PushMapState(id, DriverMapState::Hidden);
     }
 }
@@ -167,9 +174,7 @@ void DrvIconify(DriverWindow id) {
         return;
     }
     w->iconic = true;
-    if (VirtualDisplay().focus == id) {
-        VirtualDisplay().focus = 0;
-    }
+    NoLongerViewable(*w);
     PushMapState(id, DriverMapState::Iconic);
 }
 
@@ -250,9 +255,22 @@ void DrvSetCursor(DriverWindow id, DriverCursor cursor) {
 }
 
 void DrvSetGrab(DriverWindow id, bool grab) {
-    if (WindowInfo* w = Find(id)) {
-        w->grabbed = grab;
+    WindowInfo* w = Find(id);
+    // As XGrabPointer, a grab for a window that is not viewable is refused.
+    if (w == nullptr || w->grabbed == grab || (grab && (!w->visible || w->iconic))) {
+        return;
     }
+    // The display has one grab: a window that takes it takes it from any other, as
+    // XGrabPointer does for another window of the same client. Taking or ending it
+    // also ends the implicit grab of a button held down, so that the window the
+    // button was pressed in no longer gets the pointer.
+    if (grab) {
+        for (WindowInfo& other : VirtualDisplay().windows) {
+            other.grabbed = false;
+        }
+    }
+    w->grabbed = grab;
+    VirtualDisplay().pressWindow = 0;
 }
 
 void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std::size_t count) {
@@ -312,10 +330,12 @@ bool DrvWaitEvents(DWORD timeoutMs) {
     if (!s.ready.empty()) {
         return true;
     }
-    // User only waits when it has nothing to do: the moment for idle actions.
-    RunIdleActions();
-    if (!s.ready.empty()) {
-        return true;
+    // User only waits when it has nothing to do: the moment for idle actions. One that
+    // ran may have given user work that is no event of ours (a posted message, a window
+    // to paint, a menu to end), so user looks at its queue again before time moves on,
+    // and before a wait for ever counts as starved.
+    if (RunIdleActions() || !s.ready.empty()) {
+        return !s.ready.empty();
     }
     if (timeoutMs == 0) {
         return false;

@@ -17,6 +17,16 @@ unsigned ButtonBit(int button) {
 
 bool Shows(const WindowInfo& w) { return w.visible && !w.iconic; }
 
+// The window that holds the display's grab of the pointer and keyboard, or 0.
+DriverWindow GrabWindow() {
+    for (const WindowInfo& w : VirtualDisplay().windows) {
+        if (w.grabbed) {
+            return w.id;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 DriverWindow WindowAt(int x, int y) {
@@ -29,10 +39,26 @@ DriverWindow WindowAt(int x, int y) {
     return 0;
 }
 
+namespace {
+
+// The window a pointer event at (x, y) goes to, as the X server picks it: the one that
+// holds the grab, wherever the pointer is; else, with `held`, the one the buttons held
+// down were pressed in (the press's implicit grab), while it exists; else the topmost
+// window there.
+DriverWindow PointerTarget(int x, int y, bool held) {
+    if (const DriverWindow grab = GrabWindow(); grab != 0) {
+        return grab;
+    }
+    if (held && Find(VirtualDisplay().pressWindow) != nullptr) {
+        return VirtualDisplay().pressWindow;
+    }
+    return WindowAt(x, y);
+}
+
+}  // namespace
+
 void PointerMove(int x, int y) {
-    DriverWindow id = VirtualDisplay().buttons != 0 && Find(VirtualDisplay().pressWindow) != nullptr
-                          ? VirtualDisplay().pressWindow
-                          : WindowAt(x, y);
+    const DriverWindow id = PointerTarget(x, y, VirtualDisplay().buttons != 0);
     WindowInfo* w = Find(id);
     if (w == nullptr) {
         return;
@@ -47,8 +73,7 @@ void PointerMove(int x, int y) {
 }
 
 void PointerButton(int x, int y, int button, bool down) {
-    DriverWindow id =
-        !down && Find(VirtualDisplay().pressWindow) != nullptr ? VirtualDisplay().pressWindow : WindowAt(x, y);
+    const DriverWindow id = PointerTarget(x, y, !down);
     if (down) {
         PointerMove(x, y);
     }
@@ -81,7 +106,8 @@ void PointerButton(int x, int y, int button, bool down) {
 void Key(UINT vk, bool down, unsigned modifiers, std::u16string text) {
     DriverEvent ev;
     ev.type = down ? DriverEventType::KeyDown : DriverEventType::KeyUp;
-    ev.window = VirtualDisplay().focus;
+    const DriverWindow grab = GrabWindow();
+    ev.window = grab != 0 ? grab : VirtualDisplay().focus;
     ev.vk = vk;
     ev.modifiers = modifiers | VirtualDisplay().buttons;
     if (down) {
@@ -107,14 +133,7 @@ void WindowManagerMove(DriverWindow window, int x, int y) {
     }
     w->x = x;
     w->y = y;
-    DriverEvent ev;
-    ev.type = DriverEventType::Configure;
-    ev.window = window;
-    ev.x = w->x;
-    ev.y = w->y;
-    ev.width = w->width;
-    ev.height = w->height;
-    Push(std::move(ev));
+    PushConfigure(*w);
 }
 
 void WindowManagerResize(DriverWindow window, int width, int height) {
@@ -124,14 +143,7 @@ void WindowManagerResize(DriverWindow window, int width, int height) {
     }
     w->width = std::max(1, width);
     w->height = std::max(1, height);
-    DriverEvent ev;
-    ev.type = DriverEventType::Configure;
-    ev.window = window;
-    ev.x = w->x;
-    ev.y = w->y;
-    ev.width = w->width;
-    ev.height = w->height;
-    Push(std::move(ev));
+    PushConfigure(*w);
 }
 
 namespace {
@@ -208,6 +220,14 @@ void TouchDeviceGone(int device) {
 void PostEvent(DriverEvent event) { Push(std::move(event)); }
 
 std::vector<WindowInfo> Windows() { return VirtualDisplay().windows; }
+
+std::vector<DriverWindow> WindowIds() {
+    std::vector<DriverWindow> ids;
+    for (const WindowInfo& w : VirtualDisplay().windows) {
+        ids.push_back(w.id);
+    }
+    return ids;
+}
 
 const WindowInfo* FindWindowInfo(DriverWindow window) { return Find(window); }
 
