@@ -1,9 +1,9 @@
-// Popup menus on a test screen: opening, moving through and choosing by keyboard and
-// mouse, cancelling, the notifications, the drawn pixels, and the system menu opened
-// the ways the default window procedure opens it.
+// Popup menus on the null driver's screen: opening, moving through and choosing by
+// keyboard and mouse, cancelling, the notifications, the drawn pixels, and the system
+// menu opened the ways the default window procedure opens it.
 #include <windows.h>
 
-#include "test_screen.h"
+#include "scripted_screen.h"
 #include "user/menu/popup_layout.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 namespace {
 
-using menutest::ScreenWindow;
-using menutest::TestScreen;
+using menutest::ScriptedScreen;
+using menutest::WindowInfo;
 
 std::vector<MSG> g_log;
 
@@ -111,7 +111,7 @@ protected:
             DispatchMessageW(&m);
         }
     }
-    const ScreenWindow* Popup() const {
+    const WindowInfo* Popup() const {
         auto popups = m_screen.Popups();
         return popups.size() == 1 ? popups[0] : nullptr;
     }
@@ -126,17 +126,17 @@ protected:
         return y;
     }
     POINT ItemPoint(int index, int x = 30) const {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         const int h = index == 1 ? winapi::MetricsForDpi(96).separatorHeight : m_itemHeight;
         return POINT{p->params.x + x, p->params.y + RowTop(index) + h / 2};
     }
     COLORREF PopupPixel(int x, int y) const {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         return m_screen.PixelAt(POINT{p->params.x + x, p->params.y + y});
     }
     // The highlighted rows of the popup (column 10, inside the check column).
     std::pair<int, int> HighlightRun() const {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
         int first = -1;
         int last = -1;
@@ -166,7 +166,7 @@ protected:
         });
     }
 
-    TestScreen m_screen;
+    ScriptedScreen m_screen;
     HWND m_owner = nullptr;
     HMENU m_menu = nullptr;
     int m_itemHeight = 0;
@@ -259,12 +259,16 @@ TEST_F(TrackMenuTest, MouseHoverHighlightsAndClickChoosesPostingWmCommand) {
 }
 
 TEST_F(TrackMenuTest, ClickOutsideCancels) {
-    m_screen.Then([this] { LearnGeometry(); });
-    m_screen.Then([this] { m_screen.Click(POINT{380, 280}); });  // on the owner, outside the menu
-    EXPECT_EQ(TrackPopupMenuEx(m_menu, TPM_RETURNCMD, 120, 130, m_owner, nullptr), 0);
-    EXPECT_TRUE(m_screen.Popups().empty());
-    Drain();
-    EXPECT_EQ(Count(WM_COMMAND), 0);
+    // On the owner, outside the menu; on the desktop, which the menu's grab takes too.
+    for (const POINT at : {POINT{380, 280}, POINT{900, 700}}) {
+        SCOPED_TRACE(at.x);
+        m_screen.Then([this] { LearnGeometry(); });
+        m_screen.Then([this, at] { m_screen.Click(at); });
+        EXPECT_EQ(TrackPopupMenuEx(m_menu, TPM_RETURNCMD, 120, 130, m_owner, nullptr), 0);
+        EXPECT_TRUE(m_screen.Popups().empty());
+        Drain();
+        EXPECT_EQ(Count(WM_COMMAND), 0);
+    }
 }
 
 TEST_F(TrackMenuTest, NotificationsInOrderAndNoneWithNoNotify) {
@@ -287,7 +291,7 @@ TEST_F(TrackMenuTest, NotificationsInOrderAndNoneWithNoNotify) {
 
 TEST_F(TrackMenuTest, DrawnInTheClassicLook) {
     m_screen.Then([this] {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->params.x, 120);
         EXPECT_EQ(p->params.y, 130);
@@ -302,7 +306,7 @@ TEST_F(TrackMenuTest, DrawnInTheClassicLook) {
         LearnGeometry();
     });
     m_screen.Then([this] {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         const int w = p->width;
         // The highlighted row, edge to edge inside the border.
         const int mid = RowTop(0) + m_itemHeight / 2;
@@ -393,14 +397,12 @@ TEST_F(TrackMenuTest, EndMenuCancelsAndASecondMenuIsRefused) {
 
 // ---- The system menu ---------------------------------------------------------------
 
-void AltSpace(TestScreen& screen) {
-    // Each event is built whole; reassigning one event's text in place trips a false
-    // -Wrestrict alarm in GCC 12's inlined string copy.
-    auto push = [&screen](winapi::DriverEventPayload payload) { screen.events.push_back({0, 0, std::move(payload)}); };
-    push(winapi::KeyDownEvent{{VK_MENU, 0, 0}, false, {}});
-    push(winapi::KeyDownEvent{{VK_SPACE, 0, winapi::kModAlt}, false, u" "});
-    push(winapi::KeyUpEvent{{VK_SPACE, 0, winapi::kModAlt}});
-    push(winapi::KeyUpEvent{{VK_MENU, 0, winapi::kModAlt}});
+void AltSpace() {
+    namespace nd = winapi::null;
+    nd::Key(VK_MENU, true);
+    nd::Key(VK_SPACE, true, winapi::kModAlt, u" ");
+    nd::Key(VK_SPACE, false, winapi::kModAlt);
+    nd::Key(VK_MENU, false, winapi::kModAlt);
 }
 
 std::vector<MSG> SysCommands() {
@@ -417,9 +419,9 @@ TEST_F(TrackMenuTest, AltSpaceOpensTheSystemMenuAtTheClientOrigin) {
     HMENU sys = GetSystemMenu(m_owner, FALSE);
     ASSERT_TRUE(AppendMenuW(sys, MF_SEPARATOR, 0, nullptr));
     ASSERT_TRUE(AppendMenuW(sys, MF_STRING, 0x0010, u"关于 Mirel(&A)..."));
-    m_screen.Then([this] { AltSpace(m_screen); });
+    m_screen.Then(AltSpace);
     m_screen.Then([this] {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         ASSERT_NE(p, nullptr) << "Alt+Space did not open the system menu";
         EXPECT_EQ(p->params.x, 100);
         EXPECT_EQ(p->params.y, 100);
@@ -453,7 +455,7 @@ TEST_F(TrackMenuTest, AltSpaceOpensTheSystemMenuAtTheClientOrigin) {
 }
 
 TEST_F(TrackMenuTest, KeyboardOpenedSystemMenuHighlightsTheFirstUsableItem) {
-    m_screen.Then([this] { AltSpace(m_screen); });
+    m_screen.Then(AltSpace);
     m_screen.Then([this] {
         ASSERT_NE(Popup(), nullptr);
         // Restore is greyed for a normal window, so Move is where the keyboard starts.
@@ -471,7 +473,7 @@ TEST_F(TrackMenuTest, KeyboardOpenedSystemMenuHighlightsTheFirstUsableItem) {
 TEST_F(TrackMenuTest, RightClickOpensTheSystemMenuWhereClicked) {
     m_screen.Then([this] { m_screen.Click(POINT{150, 160}, 3); });
     m_screen.Then([this] {
-        const ScreenWindow* p = Popup();
+        const WindowInfo* p = Popup();
         ASSERT_NE(p, nullptr) << "a right click in the client area did not open the system menu";
         EXPECT_EQ(p->params.x, 150);
         EXPECT_EQ(p->params.y, 160);

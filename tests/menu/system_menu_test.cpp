@@ -2,7 +2,7 @@
 // and states that matter; revert; the copy going away with its window.
 #include <windows.h>
 
-#include "test_screen.h"
+#include "scripted_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ protected:
             }
         }
     }
-    menutest::TestScreen m_screen;
+    menutest::ScriptedScreen m_screen;
     std::vector<HWND> m_windows;
 };
 

@@ -46,6 +46,9 @@ run_case() {
     windows_build_32() { stub windows; }
     windows_tests_64() { stub windows64; }
     cmd_windows_i386() { stub windows-i386; }
+    # The i386 guest made beside the builds: real, it would download its packages.
+    start_guest_preparation() { :; }
+    end_guest_preparation() { :; }
     ctest() { stub tests; }
     run_sanitized_suite() { stub sanitizer; }
     unset DISPLAY

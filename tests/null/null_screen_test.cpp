@@ -121,4 +121,14 @@ TEST_F(Screen, VirtualTimeRunsTimersWithoutWaiting) {
     EXPECT_EQ(GetTickCount(), static_cast<DWORD>(nd::Now()));
 }
 
+TEST_F(Screen, WhatAnIdleActionPostsIsTakenBeforeTheWaitCountsAsStarved) {
+    bool starved = false;
+    nd::SetStarvedHandler([&starved] { starved = true; });
+    nd::ScheduleWhenIdle(nd::Now(), [this] { PostMessageW(m_top, WM_USER, 0, 0); });
+    MSG m{};
+    ASSERT_EQ(GetMessageW(&m, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
+    EXPECT_FALSE(starved) << "the program had a message to take";
+}
+
 }  // namespace

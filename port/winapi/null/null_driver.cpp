@@ -61,9 +61,9 @@ void Raise(DriverWindow id) {
     ws.insert(pos, std::move(w));
 }
 
-namespace {
-
 void PushConfigure(const WindowInfo& w) { Push({w.id, 0, ConfigureEvent{w.x, w.y, w.width, w.height}}); }
+
+namespace {
 
 void PushMapState(DriverWindow id, DriverMapState state) { Push({id, 0, MapStateEvent{state}}); }
 
@@ -120,6 +120,18 @@ void DrvSetIcon(DriverWindow id, const DriverIconImage* images, std::size_t coun
     }
 }
 
+// The window is no longer viewable: as on the X server, it loses the keyboard focus and
+// the grab it held ends.
+void NoLongerViewable(WindowInfo& w) {
+    if (VirtualDisplay().focus == w.id) {
+        VirtualDisplay().focus = 0;
+    }
+    if (w.grabbed) {
+        w.grabbed = false;
+        VirtualDisplay().pressWindow = 0;
+    }
+}
+
 void DrvShow(DriverWindow id, bool visible) {
     WindowInfo* w = Find(id);
     if (w == nullptr || w->visible == visible) {
@@ -132,9 +144,7 @@ void DrvShow(DriverWindow id, bool visible) {
                          : w->maximized ? DriverMapState::Maximized
                                         : DriverMapState::Normal);
     } else {
-        if (VirtualDisplay().focus == id) {
-            VirtualDisplay().focus = 0;
-        }
+        NoLongerViewable(*w);
         PushMapState(id, DriverMapState::Hidden);
     }
 }
@@ -145,9 +155,7 @@ void DrvIconify(DriverWindow id) {
         return;
     }
     w->iconic = true;
-    if (VirtualDisplay().focus == id) {
-        VirtualDisplay().focus = 0;
-    }
+    NoLongerViewable(*w);
     PushMapState(id, DriverMapState::Iconic);
 }
 
@@ -228,9 +236,22 @@ void DrvSetCursor(DriverWindow id, DriverCursor cursor) {
 }
 
 void DrvSetGrab(DriverWindow id, bool grab) {
-    if (WindowInfo* w = Find(id)) {
-        w->grabbed = grab;
+    WindowInfo* w = Find(id);
+    // As XGrabPointer, a grab for a window that is not viewable is refused.
+    if (w == nullptr || w->grabbed == grab || (grab && (!w->visible || w->iconic))) {
+        return;
     }
+    // The display has one grab: a window that takes it takes it from any other, as
+    // XGrabPointer does for another window of the same client. Taking or ending it
+    // also ends the implicit grab of a button held down, so that the window the
+    // button was pressed in no longer gets the pointer.
+    if (grab) {
+        for (WindowInfo& other : VirtualDisplay().windows) {
+            other.grabbed = false;
+        }
+    }
+    w->grabbed = grab;
+    VirtualDisplay().pressWindow = 0;
 }
 
 void DrvPresent(DriverWindow id, const Surface& surface, const RECT* rects, std::size_t count) {
@@ -290,10 +311,12 @@ bool DrvWaitEvents(DWORD timeoutMs) {
     if (!s.ready.empty()) {
         return true;
     }
-    // User only waits when it has nothing to do: the moment for idle actions.
-    RunIdleActions();
-    if (!s.ready.empty()) {
-        return true;
+    // User only waits when it has nothing to do: the moment for idle actions. One that
+    // ran may have given user work that is no event of ours (a posted message, a window
+    // to paint, a menu to end), so user looks at its queue again before time moves on,
+    // and before a wait for ever counts as starved.
+    if (RunIdleActions() || !s.ready.empty()) {
+        return !s.ready.empty();
     }
     if (timeoutMs == 0) {
         return false;

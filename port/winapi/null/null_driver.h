@@ -46,10 +46,15 @@ void SetStarvedHandler(std::function<void()> handler);
 
 // ---- Input, delivered at the current time ---------------------------------------------
 // A pointer event at screen point (x, y), for the topmost visible window there (none:
-// the event is dropped, as a click on the desktop would be for us).
+// the event is dropped, as a click on the desktop would be for us). While a button is
+// held, the window it was pressed in gets the pointer; while a window holds the grab
+// (Driver::setGrab, a popup menu), that window gets it wherever the pointer is, the
+// desktop included, in its own coordinates, as the X server sends it. The grab ends
+// when its window is hidden, iconified or destroyed.
 void PointerMove(int x, int y);
 void PointerButton(int x, int y, int button, bool down);
-// A key event to the window with the keyboard focus. text: what the key types.
+// A key event to the window with the keyboard focus, or to the one that holds the grab.
+// text: what the key types.
 void Key(UINT vk, bool down, unsigned modifiers = 0, std::u16string text = {});
 // The window manager closes, moves or resizes a window (client area, root pixels).
 void RequestClose(DriverWindow window);
@@ -103,6 +108,9 @@ struct WindowInfo {
 
 // Windows in stacking order, bottom first.
 [[nodiscard]] std::vector<WindowInfo> Windows();
+// Their IDs alone, in the same order: for a test that looks at a window many times
+// without copying every window's pixels each time (FindWindowInfo).
+[[nodiscard]] std::vector<DriverWindow> WindowIds();
 [[nodiscard]] const WindowInfo* FindWindowInfo(DriverWindow window);
 // The window that has the keyboard focus, or 0.
 [[nodiscard]] DriverWindow FocusWindow();

@@ -17,6 +17,16 @@ unsigned ButtonBit(int button) {
 
 bool Shows(const WindowInfo& w) { return w.visible && !w.iconic; }
 
+// The window that holds the display's grab of the pointer and keyboard, or 0.
+DriverWindow GrabWindow() {
+    for (const WindowInfo& w : VirtualDisplay().windows) {
+        if (w.grabbed) {
+            return w.id;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 DriverWindow WindowAt(int x, int y) {
@@ -29,10 +39,26 @@ DriverWindow WindowAt(int x, int y) {
     return 0;
 }
 
+namespace {
+
+// The window a pointer event at (x, y) goes to, as the X server picks it: the one that
+// holds the grab, wherever the pointer is; else, with `held`, the one the buttons held
+// down were pressed in (the press's implicit grab), while it exists; else the topmost
+// window there.
+DriverWindow PointerTarget(int x, int y, bool held) {
+    if (const DriverWindow grab = GrabWindow(); grab != 0) {
+        return grab;
+    }
+    if (held && Find(VirtualDisplay().pressWindow) != nullptr) {
+        return VirtualDisplay().pressWindow;
+    }
+    return WindowAt(x, y);
+}
+
+}  // namespace
+
 void PointerMove(int x, int y) {
-    DriverWindow id = VirtualDisplay().buttons != 0 && Find(VirtualDisplay().pressWindow) != nullptr
-                          ? VirtualDisplay().pressWindow
-                          : WindowAt(x, y);
+    const DriverWindow id = PointerTarget(x, y, VirtualDisplay().buttons != 0);
     WindowInfo* w = Find(id);
     if (w == nullptr) {
         return;
@@ -41,8 +67,7 @@ void PointerMove(int x, int y) {
 }
 
 void PointerButton(int x, int y, int button, bool down) {
-    DriverWindow id =
-        !down && Find(VirtualDisplay().pressWindow) != nullptr ? VirtualDisplay().pressWindow : WindowAt(x, y);
+    const DriverWindow id = PointerTarget(x, y, !down);
     if (down) {
         PointerMove(x, y);
     }
@@ -67,10 +92,12 @@ void PointerButton(int x, int y, int button, bool down) {
 
 void Key(UINT vk, bool down, unsigned modifiers, std::u16string text) {
     const DriverKey key{vk, 0, modifiers | VirtualDisplay().buttons};
+    const DriverWindow grab = GrabWindow();
+    const DriverWindow window = grab != 0 ? grab : VirtualDisplay().focus;
     if (down) {
-        Push({VirtualDisplay().focus, 0, KeyDownEvent{key, false, std::move(text)}});
+        Push({window, 0, KeyDownEvent{key, false, std::move(text)}});
     } else {
-        Push({VirtualDisplay().focus, 0, KeyUpEvent{key}});
+        Push({window, 0, KeyUpEvent{key}});
     }
 }
 
@@ -88,7 +115,7 @@ void WindowManagerMove(DriverWindow window, int x, int y) {
     }
     w->x = x;
     w->y = y;
-    Push({window, 0, ConfigureEvent{w->x, w->y, w->width, w->height}});
+    PushConfigure(*w);
 }
 
 void WindowManagerResize(DriverWindow window, int width, int height) {
@@ -98,7 +125,7 @@ void WindowManagerResize(DriverWindow window, int width, int height) {
     }
     w->width = std::max(1, width);
     w->height = std::max(1, height);
-    Push({window, 0, ConfigureEvent{w->x, w->y, w->width, w->height}});
+    PushConfigure(*w);
 }
 
 namespace {
@@ -169,6 +196,14 @@ void TouchDeviceGone(int device) {
 void PostEvent(DriverEvent event) { Push(std::move(event)); }
 
 std::vector<WindowInfo> Windows() { return VirtualDisplay().windows; }
+
+std::vector<DriverWindow> WindowIds() {
+    std::vector<DriverWindow> ids;
+    for (const WindowInfo& w : VirtualDisplay().windows) {
+        ids.push_back(w.id);
+    }
+    return ids;
+}
 
 const WindowInfo* FindWindowInfo(DriverWindow window) { return Find(window); }
 

@@ -52,6 +52,8 @@ struct State {
 State& VirtualDisplay();
 WindowInfo* Find(DriverWindow id);
 void Push(DriverEvent ev);
+// What the window manager says of a window's client area now.
+void PushConfigure(const WindowInfo& w);
 void RunDueActions();
 void Raise(DriverWindow id);
 
