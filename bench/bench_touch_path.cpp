@@ -100,10 +100,10 @@ void BM_TouchPath(benchmark::State& state) {
         const auto deliver = [&] {
             std::size_t batches = 0;
             while (reader.Next(event)) {
-                if (event.type == winapi::DriverEventType::Touch) {
+                if (auto* touches = event.As<winapi::TouchReportEvent>()) {
                     ++batches;
                     event.window = dialogWindow;
-                    for (winapi::DriverContact& c : event.contacts) {
+                    for (winapi::DriverContact& c : touches->contacts) {
                         c.window = dialogWindow;
                     }
                     winapi::null::PostEvent(std::move(event));

@@ -10,7 +10,6 @@
 
 namespace nd = winapi::null;
 using winapi::DriverEvent;
-using winapi::DriverEventType;
 using winapi::DriverWindow;
 
 namespace {
@@ -86,12 +85,13 @@ TEST_F(NullGrab, TheGrabWindowGetsThePointerWhereverItIsInItsOwnCoordinates) {
             EXPECT_EQ(ev.window, 0u);
             continue;
         }
-        EXPECT_EQ(ev.type, DriverEventType::Motion);
+        const auto* motion = ev.As<winapi::MotionEvent>();
+        ASSERT_NE(motion, nullptr);
         EXPECT_EQ(ev.window, c.to == To::Popup ? m_popup : m_main);
-        EXPECT_EQ(ev.pos.x, c.pos.x);
-        EXPECT_EQ(ev.pos.y, c.pos.y);
-        EXPECT_EQ(ev.root.x, c.at.x);
-        EXPECT_EQ(ev.root.y, c.at.y);
+        EXPECT_EQ(motion->at.pos.x, c.pos.x);
+        EXPECT_EQ(motion->at.pos.y, c.pos.y);
+        EXPECT_EQ(motion->at.root.x, c.at.x);
+        EXPECT_EQ(motion->at.root.y, c.at.y);
     }
 }
 
@@ -102,14 +102,17 @@ TEST_F(NullGrab, AClickAnywhereAndTheKeysGoToTheGrabWindow) {
     nd::Key('A', true, 0, u"a");
     const std::vector<DriverEvent> evs = Events();
     ASSERT_EQ(evs.size(), 4u);  // the press's move, the press, the release, the key
-    const DriverEventType types[] = {DriverEventType::Motion, DriverEventType::ButtonDown, DriverEventType::ButtonUp,
-                                     DriverEventType::KeyDown};
+    const auto* press = evs[1].As<winapi::ButtonEvent>();
+    const auto* release = evs[2].As<winapi::ButtonEvent>();
+    EXPECT_TRUE(evs[0].Is<winapi::MotionEvent>());
+    ASSERT_TRUE(press != nullptr && press->down);
+    ASSERT_TRUE(release != nullptr && !release->down);
+    EXPECT_TRUE(evs[3].Is<winapi::KeyDownEvent>());
     for (std::size_t i = 0; i < evs.size(); ++i) {
-        EXPECT_EQ(evs[i].type, types[i]) << i;
         EXPECT_EQ(evs[i].window, m_popup) << i;
     }
-    EXPECT_EQ(evs[1].pos.x, 750);
-    EXPECT_EQ(evs[2].pos.y, -30);
+    EXPECT_EQ(press->at.pos.x, 750);
+    EXPECT_EQ(release->at.pos.y, -30);
     Driver().setGrab(m_popup, false);
     nd::Key('A', true, 0, u"a");
     const std::vector<DriverEvent> after = Events();

@@ -208,17 +208,14 @@ TEST_F(InputRouting, ClickingAnInactiveWindowActivatesIt) {
 }
 
 TEST_F(InputRouting, IconifyFromTheWindowManagerIsSeenAsMinimised) {
-    winapi::DriverEvent ev;
-    ev.type = winapi::DriverEventType::MapState;
-    ev.window = TopDriverWindow();
-    ev.mapState = winapi::DriverMapState::Iconic;
+    winapi::DriverEvent ev{TopDriverWindow(), 0, winapi::MapStateEvent{winapi::DriverMapState::Iconic}};
     nd::PostEvent(ev);
     wintest::DrainMessages();
     EXPECT_TRUE(IsIconic(m_top));
     const auto sizes = Of(m_top, WM_SIZE);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back().wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
-    ev.mapState = winapi::DriverMapState::Normal;
+    ev.payload = winapi::MapStateEvent{winapi::DriverMapState::Normal};
     nd::PostEvent(ev);
     wintest::DrainMessages();
     EXPECT_FALSE(IsIconic(m_top));

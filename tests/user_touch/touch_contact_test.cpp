@@ -104,21 +104,21 @@ protected:
     void Run(const Step& step) {
         winapi::DriverEvent ev;
         if (step.gone >= 0) {
-            ev.type = winapi::DriverEventType::TouchDeviceGone;
-            ev.touchDevice = step.gone;
+            ev.payload = winapi::TouchDeviceGoneEvent{step.gone};
         } else if (step.windowGone) {
-            ev.type = winapi::DriverEventType::TouchWindowGone;
+            ev.payload = winapi::TouchWindowGoneEvent{};
             ev.window = kGoneWindow;
         } else {
-            ev.type = winapi::DriverEventType::Touch;
+            winapi::TouchReportEvent report;
             ev.window = m_window;
             for (const Raw& r : step.report) {
                 const std::string flags = r.flags;
                 const bool gone = flags.find('x') != std::string::npos;
-                ev.contacts.push_back(DriverContact{r.device, r.touchId, r.phase, r.x * 100, r.y * 100,
-                                                    gone ? kGoneWindow : m_window, flags.find('e') != std::string::npos,
-                                                    flags.find('g') != std::string::npos, 0});
+                report.contacts.push_back(
+                    DriverContact{r.device, r.touchId, r.phase, r.x * 100, r.y * 100, gone ? kGoneWindow : m_window,
+                                  flags.find('e') != std::string::npos, flags.find('g') != std::string::npos, 0});
             }
+            ev.payload = std::move(report);
         }
         nd::PostEvent(std::move(ev));
         wintest::DrainMessages();

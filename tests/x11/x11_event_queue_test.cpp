@@ -11,8 +11,11 @@
 
 namespace {
 
+using winapi::ConfigureEvent;
 using winapi::DriverEvent;
-using winapi::DriverEventType;
+using winapi::ExposeEvent;
+using winapi::TouchDeviceGoneEvent;
+using winapi::TouchReportEvent;
 using winapi::x11::X11EventQueue;
 
 // A contact of device `source` for window `window`.
@@ -25,11 +28,10 @@ winapi::DriverContact Rec(winapi::DriverWindow window, int source, std::uint32_t
     return c;
 }
 
-DriverEvent Plain(DriverEventType type, winapi::DriverWindow window) {
-    DriverEvent e;
-    e.type = type;
-    e.window = window;
-    return e;
+// An event of kind `Payload` with nothing in it, for window `window`.
+template <typename Payload>
+DriverEvent Plain(winapi::DriverWindow window) {
+    return DriverEvent{window, 0, Payload{}};
 }
 
 // Far enough in the future that no report is still waiting.
@@ -47,7 +49,11 @@ std::vector<DriverEvent> Drain(X11EventQueue& q, std::uint64_t now = kLater) {
 // The x of each contact of a report, to compare reports at a glance.
 std::vector<LONG> Xs(const DriverEvent& e) {
     std::vector<LONG> xs;
-    for (const auto& c : e.contacts) {
+    const auto* report = e.As<TouchReportEvent>();
+    if (report == nullptr) {
+        return xs;
+    }
+    for (const auto& c : report->contacts) {
         xs.push_back(c.x);
     }
     return xs;
@@ -56,7 +62,11 @@ std::vector<LONG> Xs(const DriverEvent& e) {
 // The window of each contact of a report.
 std::vector<winapi::DriverWindow> Windows(const DriverEvent& e) {
     std::vector<winapi::DriverWindow> ws;
-    for (const auto& c : e.contacts) {
+    const auto* report = e.As<TouchReportEvent>();
+    if (report == nullptr) {
+        return ws;
+    }
+    for (const auto& c : report->contacts) {
         ws.push_back(c.window);
     }
     return ws;
@@ -66,23 +76,23 @@ std::vector<winapi::DriverWindow> Windows(const DriverEvent& e) {
 // finger on a popup and one on the window under it), with each contact's window.
 TEST(X11EventQueue, OneEventPerDeviceAndReportInArrivalOrder) {
     X11EventQueue q;
-    q.Push(Plain(DriverEventType::Expose, 1));
+    q.Push(Plain<ExposeEvent>(1));
     q.AddTouch(5, 100, Rec(1, 9, 10, 100));
     q.AddTouch(5, 100, Rec(2, 9, 20, 200));  // the same report, another window
-    q.Push(Plain(DriverEventType::Configure, 1));
+    q.Push(Plain<ConfigureEvent>(1));
     q.AddTouch(5, 100, Rec(1, 9, 11, 101));
     q.AddTouch(5, 100, Rec(1, 9, 12, 102));
     q.AddTouch(5, 100, Rec(1, 7, 30, 300));  // another device at the same time
     q.AddTouch(5, 100, Rec(2, 9, 21, 201));
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].type, DriverEventType::Expose);
-    ASSERT_EQ(events[1].type, DriverEventType::Touch);
+    EXPECT_TRUE(events[0].Is<ExposeEvent>());
+    ASSERT_TRUE(events[1].Is<TouchReportEvent>());
     EXPECT_EQ(events[1].window, 1u);
     EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{100, 200, 101, 102, 201}));
     EXPECT_EQ(Windows(events[1]), (std::vector<winapi::DriverWindow>{1, 2, 1, 1, 2}));
     EXPECT_EQ(events[1].time, 100u);
-    EXPECT_EQ(events[2].type, DriverEventType::Configure);
+    EXPECT_TRUE(events[2].Is<ConfigureEvent>());
     EXPECT_EQ(Xs(events[3]), (std::vector<LONG>{300}));
 }
 
@@ -100,7 +110,7 @@ TEST(X11EventQueue, AReportSplitAcrossReadsIsOneEvent) {
 TEST(X11EventQueue, AReportWaitsAtMostTheReportWait) {
     X11EventQueue q;
     q.AddTouch(5, 100, Rec(1, 9, 1, 1));
-    q.Push(Plain(DriverEventType::Expose, 1));  // waits behind it, so the order stays
+    q.Push(Plain<ExposeEvent>(1));  // waits behind it, so the order stays
     EXPECT_FALSE(q.Ready(100));
     EXPECT_EQ(q.DueIn(100), X11EventQueue::kReportWaitMs);
     EXPECT_EQ(q.DueIn(101), X11EventQueue::kReportWaitMs - 1);
@@ -108,8 +118,8 @@ TEST(X11EventQueue, AReportWaitsAtMostTheReportWait) {
     EXPECT_FALSE(q.DueIn(100 + X11EventQueue::kReportWaitMs).has_value());
     const auto events = Drain(q, 100 + X11EventQueue::kReportWaitMs);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].type, DriverEventType::Touch);
-    EXPECT_EQ(events[1].type, DriverEventType::Expose);
+    EXPECT_TRUE(events[0].Is<TouchReportEvent>());
+    EXPECT_TRUE(events[1].Is<ExposeEvent>());
 }
 
 TEST(X11EventQueue, TheNextReportOfTheDeviceCompletesItsOpenReportAtOnce) {
@@ -184,10 +194,10 @@ TEST(X11EventQueue, AReportAlreadyTakenIsNotWrittenTo) {
 TEST(X11EventQueue, DroppingAWindowKeepsTouchReportsOpenAndTheOthersEvents) {
     X11EventQueue q;
     q.AddTouch(5, 100, Rec(1, 9, 1, 1));
-    q.Push(Plain(DriverEventType::Expose, 1));
+    q.Push(Plain<ExposeEvent>(1));
     q.AddTouch(5, 100, Rec(2, 9, 2, 2));
     q.AddTouch(5, 100, Rec(1, 7, 5, 5));  // another device's report, on the window alone
-    q.Push(Plain(DriverEventType::Expose, 2));
+    q.Push(Plain<ExposeEvent>(2));
     q.DropWindow(1);
     q.AddTouch(5, 100, Rec(2, 9, 3, 3));
     q.AddTouch(5, 100, Rec(1, 7, 6, 6));
@@ -196,7 +206,7 @@ TEST(X11EventQueue, DroppingAWindowKeepsTouchReportsOpenAndTheOthersEvents) {
     EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1, 2, 3}));
     EXPECT_EQ(Windows(events[0]), (std::vector<winapi::DriverWindow>{1, 2, 2}));
     EXPECT_EQ(Xs(events[1]), (std::vector<LONG>{5, 6}));
-    EXPECT_EQ(events[2].type, DriverEventType::Expose);
+    EXPECT_TRUE(events[2].Is<ExposeEvent>());
     EXPECT_EQ(events[2].window, 2u);
 }
 
@@ -204,14 +214,12 @@ TEST(X11EventQueue, DroppingAWindowKeepsTouchReportsOpenAndTheOthersEvents) {
 TEST(X11EventQueue, ADeviceGoneCompletesItsReportAndFollowsIt) {
     X11EventQueue q;
     q.AddTouch(5, 100, Rec(1, 9, 1, 1));
-    DriverEvent gone = Plain(DriverEventType::TouchDeviceGone, 0);
-    gone.touchDevice = 9;
-    q.EndDevice(9, gone);
+    q.EndDevice(9, DriverEvent{0, 0, TouchDeviceGoneEvent{9}});
     q.AddTouch(5, 100, Rec(1, 9, 2, 2));  // a new touch of the device: a new report
     const auto events = Drain(q);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(Xs(events[0]), (std::vector<LONG>{1}));
-    EXPECT_EQ(events[1].type, DriverEventType::TouchDeviceGone);
+    EXPECT_TRUE(events[1].Is<TouchDeviceGoneEvent>());
     EXPECT_EQ(Xs(events[2]), (std::vector<LONG>{2}));
 }
 

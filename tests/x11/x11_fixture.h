@@ -22,6 +22,12 @@ namespace x11_test {
 using namespace winapi;
 using namespace winapi::x11;
 
+// Whether `e` is a press (`down`) or a release of a button.
+inline bool IsButton(const DriverEvent& e, bool down) {
+    const auto* b = e.As<ButtonEvent>();
+    return b != nullptr && b->down == down;
+}
+
 class X11WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,7 +106,8 @@ protected:
     void MapAndWait(X11Window& w) {
         w.Show(true);
         ASSERT_TRUE(WaitFor([&](const DriverEvent& e) {
-            return e.type == DriverEventType::MapState && e.window == w.Xid() && e.mapState == DriverMapState::Normal;
+            const auto* m = e.As<MapStateEvent>();
+            return m != nullptr && e.window == w.Xid() && m->state == DriverMapState::Normal;
         }));
     }
 

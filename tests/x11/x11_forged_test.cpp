@@ -53,10 +53,10 @@ protected:
     // collected too) or two seconds pass; whether `until` came.
     bool Collect(Told& told, const std::function<bool(const DriverEvent&)>& until) {
         return WaitFor([&](const DriverEvent& d) {
-            if (d.type == DriverEventType::Configure) {
-                told.configures.push_back({d.x, d.y, d.width, d.height});
-            } else if (d.type == DriverEventType::MapState) {
-                told.states.push_back(d.mapState);
+            if (const auto* c = d.As<ConfigureEvent>()) {
+                told.configures.push_back({c->x, c->y, c->width, c->height});
+            } else if (const auto* m = d.As<MapStateEvent>()) {
+                told.states.push_back(m->state);
             }
             return until(d);
         });
@@ -68,10 +68,10 @@ protected:
         m_reader->ReadAll();
         DriverEvent d;
         while (m_reader->Next(d)) {
-            if (d.type == DriverEventType::Configure) {
-                told.configures.push_back({d.x, d.y, d.width, d.height});
-            } else if (d.type == DriverEventType::MapState) {
-                told.states.push_back(d.mapState);
+            if (const auto* c = d.As<ConfigureEvent>()) {
+                told.configures.push_back({c->x, c->y, c->width, c->height});
+            } else if (const auto* m = d.As<MapStateEvent>()) {
+                told.states.push_back(m->state);
             }
         }
     }
@@ -143,8 +143,10 @@ TEST_F(X11ForgedTest, AForgedConfigureMovesNothing) {
     const int rootHeight = m_conn.RootHeight();
     XMoveWindow(dpy, w.Xid(), 123, 77);
     XSync(dpy, False);
-    ASSERT_TRUE(Collect(told, [](const DriverEvent& d) { return d.type == DriverEventType::Configure && d.x == 123; }))
-        << "the real move never came";
+    ASSERT_TRUE(Collect(told, [](const DriverEvent& d) {
+        const auto* c = d.As<ConfigureEvent>();
+        return c != nullptr && c->x == 123;
+    })) << "the real move never came";
     ASSERT_EQ(told.configures.size(), 1u);
     EXPECT_EQ(Describe(told.configures.back()), Describe({123, 77, 320, 200}));
     EXPECT_EQ(m_conn.RootWidth(), rootWidth);
@@ -170,8 +172,11 @@ TEST_F(X11ForgedTest, AWindowManagersMoveOfItsFrameIsFollowed) {
         Told told;
         const int x = m.frameX + 5;
         const int y = m.frameY + 21;
-        EXPECT_TRUE(Collect(
-            told, [&](const DriverEvent& d) { return d.type == DriverEventType::Configure && d.x == x && d.y == y; }))
+        EXPECT_TRUE(Collect(told,
+                            [&](const DriverEvent& d) {
+                                const auto* c = d.As<ConfigureEvent>();
+                                return c != nullptr && c->x == x && c->y == y;
+                            }))
             << "the frame's move to " << m.frameX << "," << m.frameY << " never reached the client";
         ASSERT_FALSE(told.configures.empty());
         EXPECT_EQ(Describe(told.configures.back()), Describe({x, y, 320, 200}));
@@ -201,7 +206,8 @@ TEST_F(X11ForgedTest, AHiddenStateOnAVisibleWindowIsNoMinimise) {
     SetWmState(dpy, w.Xid(), NormalState);
     XSync(dpy, False);
     ASSERT_TRUE(Collect(told, [](const DriverEvent& d) {
-        return d.type == DriverEventType::MapState && d.mapState == DriverMapState::Maximized;
+        const auto* m = d.As<MapStateEvent>();
+        return m != nullptr && m->state == DriverMapState::Maximized;
     })) << "the mark never came";
     EXPECT_EQ(told.states, std::vector<DriverMapState>{DriverMapState::Maximized})
         << "a forged state came first (" << static_cast<int>(told.states.front()) << ")";

@@ -194,18 +194,18 @@ TEST_F(X11WindowTest, KeysAndButtonsFromXTestBecomeDriverEvents) {
     };
     key(XK_a);
     DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::KeyDown; }, &e));
-    EXPECT_EQ(e.vk, static_cast<UINT>('A'));
-    EXPECT_EQ(e.text, u"a");
-    EXPECT_FALSE(e.repeat);
-    EXPECT_EQ(e.scanCode, 0x1Eu);  // the PC scan code of A
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::KeyUp; }, &e));
-    EXPECT_EQ(e.vk, static_cast<UINT>('A'));
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.Is<KeyDownEvent>(); }, &e));
+    EXPECT_EQ(e.As<KeyDownEvent>()->key.vk, static_cast<UINT>('A'));
+    EXPECT_EQ(e.As<KeyDownEvent>()->text, u"a");
+    EXPECT_FALSE(e.As<KeyDownEvent>()->repeat);
+    EXPECT_EQ(e.As<KeyDownEvent>()->key.scanCode, 0x1Eu);  // the PC scan code of A
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.Is<KeyUpEvent>(); }, &e));
+    EXPECT_EQ(e.As<KeyUpEvent>()->key.vk, static_cast<UINT>('A'));
 
     key(XK_Escape);
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::KeyDown; }, &e));
-    EXPECT_EQ(e.vk, static_cast<UINT>(VK_ESCAPE));
-    EXPECT_EQ(e.text, u"\x1b");
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.Is<KeyDownEvent>(); }, &e));
+    EXPECT_EQ(e.As<KeyDownEvent>()->key.vk, static_cast<UINT>(VK_ESCAPE));
+    EXPECT_EQ(e.As<KeyDownEvent>()->text, u"\x1b");
 
     XTestFakeMotionEvent(dpy, m_conn.ScreenNumber(), 100 + 10, 50 + 20, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
@@ -213,16 +213,17 @@ TEST_F(X11WindowTest, KeysAndButtonsFromXTestBecomeDriverEvents) {
     XTestFakeButtonEvent(dpy, 4, True, CurrentTime);
     XTestFakeButtonEvent(dpy, 4, False, CurrentTime);
     XSync(dpy, False);
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::ButtonDown; }, &e));
-    EXPECT_EQ(e.button, 1);
-    EXPECT_EQ(e.pos.x, 10);
-    EXPECT_EQ(e.pos.y, 20);
-    EXPECT_EQ(e.root.x, 110);
-    EXPECT_EQ(e.root.y, 70);
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::ButtonUp; }, &e));
-    EXPECT_TRUE(e.modifiers & kModLeftButton) << "the state before the release";
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Wheel; }, &e));
-    EXPECT_EQ(e.wheelDelta, WHEEL_DELTA);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return IsButton(d, true); }, &e));
+    const ButtonEvent press = *e.As<ButtonEvent>();
+    EXPECT_EQ(press.button, 1);
+    EXPECT_EQ(press.at.pos.x, 10);
+    EXPECT_EQ(press.at.pos.y, 20);
+    EXPECT_EQ(press.at.root.x, 110);
+    EXPECT_EQ(press.at.root.y, 70);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return IsButton(d, false); }, &e));
+    EXPECT_TRUE(e.As<ButtonEvent>()->at.modifiers & kModLeftButton) << "the state before the release";
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.Is<WheelEvent>(); }, &e));
+    EXPECT_EQ(e.As<WheelEvent>()->delta, WHEEL_DELTA);
 }
 
 // The user library takes FocusIn/FocusOut as the window manager moving the activation. The
@@ -247,8 +248,7 @@ TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
     Display* dpy = m_conn.Dpy();
     XSetInputFocus(dpy, main.Xid(), RevertToParent, CurrentTime);
     XSync(dpy, False);
-    ASSERT_TRUE(
-        WaitFor([&](const DriverEvent& e) { return e.type == DriverEventType::FocusIn && e.window == main.Xid(); }));
+    ASSERT_TRUE(WaitFor([&](const DriverEvent& e) { return e.Is<FocusInEvent>() && e.window == main.Xid(); }));
 
     popup.Show(true);
     XSync(dpy, False);
@@ -261,15 +261,15 @@ TEST_F(X11WindowTest, FocusEventsOfAGrabAreNotFocusChanges) {
     XSetInputFocus(dpy, other.Xid(), RevertToParent, CurrentTime);
     XSync(dpy, False);
 
-    std::vector<std::pair<DriverEventType, Window>> focus;
+    // Each focus event as "in" or "out", and its window.
+    std::vector<std::pair<std::string, Window>> focus;
     ASSERT_TRUE(WaitFor([&](const DriverEvent& e) {
-        if (e.type == DriverEventType::FocusIn || e.type == DriverEventType::FocusOut) {
-            focus.emplace_back(e.type, static_cast<Window>(e.window));
+        if (e.Is<FocusInEvent>() || e.Is<FocusOutEvent>()) {
+            focus.emplace_back(e.Is<FocusInEvent>() ? "in" : "out", static_cast<Window>(e.window));
         }
-        return e.type == DriverEventType::FocusIn && e.window == other.Xid();
+        return e.Is<FocusInEvent>() && e.window == other.Xid();
     })) << "the real change of focus never arrived";
-    const std::vector<std::pair<DriverEventType, Window>> expected{{DriverEventType::FocusOut, main.Xid()},
-                                                                   {DriverEventType::FocusIn, other.Xid()}};
+    const std::vector<std::pair<std::string, Window>> expected{{"out", main.Xid()}, {"in", other.Xid()}};
     EXPECT_EQ(focus, expected) << "the grab's focus events reached the user library (" << focus.size() << " events)";
 }
 
@@ -289,10 +289,11 @@ TEST_F(X11WindowTest, ABurstOfResizesGivesTheLatestSizeOnly) {
     XSync(m_conn.Dpy(), False);
     std::vector<int> widths;
     ASSERT_TRUE(WaitFor([&](const DriverEvent& d) {
-        if (d.type == DriverEventType::Configure) {
-            widths.push_back(d.width);
+        const auto* c = d.As<ConfigureEvent>();
+        if (c != nullptr) {
+            widths.push_back(c->width);
         }
-        return d.type == DriverEventType::Configure && d.width == 339;
+        return c != nullptr && c->width == 339;
     })) << "the last size never came";
     EXPECT_LT(widths.size(), 40u) << "every step of the burst came as its own event";
     EXPECT_EQ(widths.back(), 339);
@@ -313,11 +314,17 @@ TEST_F(X11WindowTest, AMoveAfterAResizeInOneBurstKeepsTheNewSize) {
     XCloseDisplay(other);
     XSync(m_conn.Dpy(), False);
     DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure && d.x == 70; }, &e))
+    ASSERT_TRUE(WaitFor(
+        [](const DriverEvent& d) {
+            const auto* c = d.As<ConfigureEvent>();
+            return c != nullptr && c->x == 70;
+        },
+        &e))
         << "the move never came";
-    EXPECT_EQ(e.y, 60);
-    EXPECT_EQ(e.width, 360) << "the synthetic event's made-up size was taken, or the resize was lost";
-    EXPECT_EQ(e.height, 210);
+    const ConfigureEvent moved = *e.As<ConfigureEvent>();
+    EXPECT_EQ(moved.y, 60);
+    EXPECT_EQ(moved.width, 360) << "the synthetic event's made-up size was taken, or the resize was lost";
+    EXPECT_EQ(moved.height, 210);
 }
 
 TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
@@ -325,11 +332,12 @@ TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     MapAndWait(w);
     w.MoveResize(123, 77, 300, 180);
     DriverEvent e;
-    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.type == DriverEventType::Configure; }, &e));
-    EXPECT_EQ(e.x, 123);
-    EXPECT_EQ(e.y, 77);
-    EXPECT_EQ(e.width, 300);
-    EXPECT_EQ(e.height, 180);
+    ASSERT_TRUE(WaitFor([](const DriverEvent& d) { return d.Is<ConfigureEvent>(); }, &e));
+    const ConfigureEvent configured = *e.As<ConfigureEvent>();
+    EXPECT_EQ(configured.x, 123);
+    EXPECT_EQ(configured.y, 77);
+    EXPECT_EQ(configured.width, 300);
+    EXPECT_EQ(configured.height, 180);
 
     // What a window manager sends when the user clicks the close box.
     Display* other = XOpenDisplay(m_display.c_str());
@@ -343,11 +351,12 @@ TEST_F(X11WindowTest, MoveResizeReportsRootGeometryAndCloseRequests) {
     XSendEvent(other, w.Xid(), False, NoEventMask, &close);
     XSync(other, False);
     XCloseDisplay(other);
-    ASSERT_TRUE(WaitFor([&](const DriverEvent& d) { return d.type == DriverEventType::Close && d.window == w.Xid(); }));
+    ASSERT_TRUE(WaitFor([&](const DriverEvent& d) { return d.Is<CloseEvent>() && d.window == w.Xid(); }));
 
     w.Show(false);
     ASSERT_TRUE(WaitFor([](const DriverEvent& d) {
-        return d.type == DriverEventType::MapState && d.mapState == DriverMapState::Hidden;
+        const auto* m = d.As<MapStateEvent>();
+        return m != nullptr && m->state == DriverMapState::Hidden;
     }));
 }
 

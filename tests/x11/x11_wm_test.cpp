@@ -56,7 +56,8 @@ TEST_F(X11WindowTest, WindowManagerStateBecomesMapState) {
         }
         XFlush(dpy);
         EXPECT_TRUE(WaitFor([&](const DriverEvent& d) {
-            return d.type == DriverEventType::MapState && d.mapState == step.expected;
+            const auto* m = d.As<MapStateEvent>();
+            return m != nullptr && m->state == step.expected;
         })) << step.what;
     }
 }
@@ -198,9 +199,9 @@ TEST_F(X11WindowTest, AReadTakesABoundedNumberOfEvents) {
     ASSERT_TRUE(m_reader->Next(e));
     EXPECT_GE(XEventsQueued(m_conn.Dpy(), QueuedAlready), kFlood - X11EventReader::kMaxEventsPerRead);
     // And nothing is lost: the rest comes with the next reads.
-    int exposes = e.type == DriverEventType::Expose ? 1 : 0;
+    int exposes = e.Is<ExposeEvent>() ? 1 : 0;
     while (m_reader->Next(e)) {
-        exposes += e.type == DriverEventType::Expose ? 1 : 0;
+        exposes += e.Is<ExposeEvent>() ? 1 : 0;
     }
     EXPECT_EQ(exposes, kFlood);
 }
@@ -217,11 +218,24 @@ XIDeviceEvent Xi(int evtype, Window window, int detail, double x, double y, int 
 
 std::string W(Window window) { return std::to_string(window); }
 
+// The contacts of a report; none for an event of another kind.
+const std::vector<winapi::DriverContact>& Contacts(const DriverEvent& e) {
+    static const std::vector<winapi::DriverContact> none;
+    const auto* report = e.As<TouchReportEvent>();
+    return report != nullptr ? report->contacts : none;
+}
+
+// The device of a TouchDeviceGoneEvent; 0 for an event of another kind.
+int GoneDevice(const DriverEvent& e) {
+    const auto* gone = e.As<TouchDeviceGoneEvent>();
+    return gone != nullptr ? gone->device : 0;
+}
+
 // A report as "device/touch phase flags@window ...": B, U, E for the phases; e for a
 // touch that emulates the pointer, g for one a grab holds.
 std::string Summary(const DriverEvent& report) {
     std::string out;
-    for (const winapi::DriverContact& c : report.contacts) {
+    for (const winapi::DriverContact& c : Contacts(report)) {
         const char phase = c.phase == winapi::DriverTouchPhase::Begin    ? 'B'
                            : c.phase == winapi::DriverTouchPhase::Update ? 'U'
                                                                          : 'E';
@@ -254,10 +268,8 @@ protected:
         std::vector<DriverEvent> out;
         DriverEvent e;
         while (m_reader->Next(e)) {
-            if (e.type == DriverEventType::Touch || e.type == DriverEventType::TouchDeviceGone ||
-                e.type == DriverEventType::TouchWindowGone || e.type == DriverEventType::ButtonDown ||
-                e.type == DriverEventType::ButtonUp || e.type == DriverEventType::Motion ||
-                e.type == DriverEventType::Wheel) {
+            if (e.Is<TouchReportEvent>() || e.Is<TouchDeviceGoneEvent>() || e.Is<TouchWindowGoneEvent>() ||
+                e.Is<ButtonEvent>() || e.Is<MotionEvent>() || e.Is<WheelEvent>()) {
                 out.push_back(e);
             }
         }
@@ -289,16 +301,16 @@ TEST_F(X11TouchReaderTest, EveryWindowGetsItsTouchesAndEmulatedPointerEventsAreD
     const auto out = Input();
     // One event a report, whichever window each touch is on; each contact names its own.
     ASSERT_EQ(out.size(), 5u);
-    ASSERT_EQ(out[0].type, DriverEventType::Touch);
+    ASSERT_TRUE(out[0].Is<TouchReportEvent>());
     EXPECT_EQ(out[0].window, t);
     EXPECT_EQ(Summary(out[0]), "9/1 B e@" + W(t) + " 9/2 B @" + W(t) + " 9/3 B @" + W(p));
-    EXPECT_EQ(out[0].contacts[0].x, 10050);
-    EXPECT_EQ(out[0].contacts[0].y, 20025);
-    ASSERT_EQ(out[1].type, DriverEventType::ButtonDown);
-    EXPECT_EQ(out[1].pos.x, 20);
-    EXPECT_EQ(out[1].pos.y, 40);
-    EXPECT_EQ(out[2].type, DriverEventType::Wheel);
-    EXPECT_EQ(out[2].wheelDelta, -WHEEL_DELTA);
+    EXPECT_EQ(Contacts(out[0])[0].x, 10050);
+    EXPECT_EQ(Contacts(out[0])[0].y, 20025);
+    ASSERT_TRUE(IsButton(out[1], true));
+    EXPECT_EQ(out[1].As<ButtonEvent>()->at.pos.x, 20);
+    EXPECT_EQ(out[1].As<ButtonEvent>()->at.pos.y, 40);
+    ASSERT_TRUE(out[2].Is<WheelEvent>());
+    EXPECT_EQ(out[2].As<WheelEvent>()->delta, -WHEEL_DELTA);
     EXPECT_EQ(Summary(out[3]), "9/1 U e@" + W(t) + " 9/2 E @" + W(t) + " 9/3 E @" + W(p));
     EXPECT_EQ(Summary(out[4]), "9/1 E e@" + W(t));
 }
@@ -325,11 +337,11 @@ TEST_F(X11TouchReaderTest, ALiftPendingOwnershipJoinsItsReport) {
           Xi(XI_TouchUpdate, t, 1, 10, 50, XITouchEmulatingPointer | XITouchPendingEnd, 1100)});
     auto out = Input();
     ASSERT_EQ(out.size(), 1u);
-    ASSERT_EQ(out[0].contacts.size(), 10u);
-    for (const auto& c : out[0].contacts) {
+    ASSERT_EQ(Contacts(out[0]).size(), 10u);
+    for (const auto& c : Contacts(out[0])) {
         EXPECT_EQ(c.phase, winapi::DriverTouchPhase::End) << c.touchId;
     }
-    EXPECT_EQ(out[0].contacts[9].touchId, 1u);
+    EXPECT_EQ(Contacts(out[0])[9].touchId, 1u);
     // The window manager lets go: the end itself adds nothing.
     Feed({Xi(XI_TouchEnd, t, 1, 10, 50, XITouchEmulatingPointer, 1100)});
     EXPECT_TRUE(Input().empty());
@@ -352,8 +364,8 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     m_reader->OnXiEvent(XI_HierarchyChanged, &removed.event);
     const auto out = Input();
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].type, DriverEventType::TouchDeviceGone);
-    EXPECT_EQ(out[0].touchDevice, 9);
+    EXPECT_TRUE(out[0].Is<TouchDeviceGoneEvent>());
+    EXPECT_EQ(GoneDevice(out[0]), 9);
     EXPECT_EQ(out[0].time, 2000u);
     // The end the server may still send for them makes nothing.
     Feed({Xi(XI_TouchEnd, main.Xid(), 1, 120, 110, 0, 2001, 9)});
@@ -377,8 +389,8 @@ TEST_F(X11TouchReaderTest, ContactsOfAVanishedDeviceAreLiftedInTheirWindows) {
     m_reader->OnXiEvent(XI_DeviceChanged, &change);
     const auto changed = Input();
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].type, DriverEventType::TouchDeviceGone);
-    EXPECT_EQ(changed[0].touchDevice, 12);
+    EXPECT_TRUE(changed[0].Is<TouchDeviceGoneEvent>());
+    EXPECT_EQ(GoneDevice(changed[0]), 12);
 }
 
 // Whatever takes a device away from the master pointer our windows hear it through
@@ -405,8 +417,8 @@ TEST_F(X11TouchReaderTest, ADeviceTakenFromItsMasterEndsItsContacts) {
         m_reader->OnXiEvent(XI_HierarchyChanged, &change.event);
         const auto gone = Input();
         ASSERT_EQ(gone.size(), 1u) << c.what;
-        EXPECT_EQ(gone[0].type, DriverEventType::TouchDeviceGone) << c.what;
-        EXPECT_EQ(gone[0].touchDevice, 9) << c.what;
+        EXPECT_TRUE(gone[0].Is<TouchDeviceGoneEvent>()) << c.what;
+        EXPECT_EQ(GoneDevice(gone[0]), 9) << c.what;
         // Nothing more of those touches comes through, wherever X sends it.
         Feed({Xi(XI_TouchUpdate, main.Xid(), 1, 110, 100, XITouchEmulatingPointer, t + 20, 9),
               Xi(XI_TouchEnd, main.Xid(), 2, 200, 100, 0, t + 20, 9)});
@@ -435,7 +447,7 @@ TEST_F(X11TouchReaderTest, TouchesOfADestroyedWindowEnd) {
     ASSERT_EQ(gone.size(), 3u);
     EXPECT_EQ(Summary(gone[0]), "9/1 B e@" + W(box));
     EXPECT_EQ(Summary(gone[1]), "9/1 U e@" + W(box));
-    EXPECT_EQ(gone[2].type, DriverEventType::TouchWindowGone);
+    EXPECT_TRUE(gone[2].Is<TouchWindowGoneEvent>());
     EXPECT_EQ(gone[2].window, box);
     EXPECT_EQ(m_reader->LiveTouchContacts(), 0u);
     Feed({Xi(XI_TouchEnd, box, 1, 500, 100, XITouchEmulatingPointer, 1010)});

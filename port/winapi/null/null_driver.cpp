@@ -61,26 +61,11 @@ void Raise(DriverWindow id) {
     ws.insert(pos, std::move(w));
 }
 
-void PushConfigure(const WindowInfo& w) {
-    DriverEvent ev;
-    ev.type = DriverEventType::Configure;
-    ev.window = w.id;
-    ev.x = w.x;
-    ev.y = w.y;
-    ev.width = w.width;
-    ev.height = w.height;
-    Push(std::move(ev));
-}
+void PushConfigure(const WindowInfo& w) { Push({w.id, 0, ConfigureEvent{w.x, w.y, w.width, w.height}}); }
 
 namespace {
 
-void PushMapState(DriverWindow id, DriverMapState state) {
-    DriverEvent ev;
-    ev.type = DriverEventType::MapState;
-    ev.window = id;
-    ev.mapState = state;
-    Push(std::move(ev));
-}
+void PushMapState(DriverWindow id, DriverMapState state) { Push({id, 0, MapStateEvent{state}}); }
 
 SIZE DrvScreenSize() { return SIZE{VirtualDisplay().screenWidth, VirtualDisplay().screenHeight}; }
 int DrvDpi() { return VirtualDisplay().dpi; }
@@ -120,11 +105,7 @@ void DrvDestroyWindow(DriverWindow id) {
             c.window = 0;
         }
     }
-    DriverEvent gone;
-    gone.type = DriverEventType::TouchWindowGone;
-    gone.window = id;
-    gone.time = static_cast<DWORD>(VirtualDisplay().now);
-    Push(std::move(gone));
+    Push({id, 0, TouchWindowGoneEvent{}});
 }
 
 void DrvSetTitle(DriverWindow id, const char* utf8) {

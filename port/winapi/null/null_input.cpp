@@ -63,13 +63,7 @@ void PointerMove(int x, int y) {
     if (w == nullptr) {
         return;
     }
-    DriverEvent ev;
-    ev.type = DriverEventType::Motion;
-    ev.window = id;
-    ev.root = POINT{x, y};
-    ev.pos = POINT{x - w->x, y - w->y};
-    ev.modifiers = VirtualDisplay().buttons;
-    Push(std::move(ev));
+    Push({id, 0, MotionEvent{DriverPointer{{x - w->x, y - w->y}, {x, y}, VirtualDisplay().buttons}}});
 }
 
 void PointerButton(int x, int y, int button, bool down) {
@@ -84,14 +78,7 @@ void PointerButton(int x, int y, int button, bool down) {
         }
         return;
     }
-    DriverEvent ev;
-    ev.type = down ? DriverEventType::ButtonDown : DriverEventType::ButtonUp;
-    ev.window = id;
-    ev.button = button;
-    ev.root = POINT{x, y};
-    ev.pos = POINT{x - w->x, y - w->y};
-    ev.modifiers = VirtualDisplay().buttons;
-    Push(std::move(ev));
+    Push({id, 0, ButtonEvent{DriverPointer{{x - w->x, y - w->y}, {x, y}, VirtualDisplay().buttons}, button, down}});
     if (down) {
         VirtualDisplay().buttons |= ButtonBit(button);
         VirtualDisplay().pressWindow = id;
@@ -104,26 +91,21 @@ void PointerButton(int x, int y, int button, bool down) {
 }
 
 void Key(UINT vk, bool down, unsigned modifiers, std::u16string text) {
-    DriverEvent ev;
-    ev.type = down ? DriverEventType::KeyDown : DriverEventType::KeyUp;
+    const DriverKey key{vk, 0, modifiers | VirtualDisplay().buttons};
     const DriverWindow grab = GrabWindow();
-    ev.window = grab != 0 ? grab : VirtualDisplay().focus;
-    ev.vk = vk;
-    ev.modifiers = modifiers | VirtualDisplay().buttons;
+    const DriverWindow window = grab != 0 ? grab : VirtualDisplay().focus;
     if (down) {
-        ev.text = std::move(text);
+        Push({window, 0, KeyDownEvent{key, false, std::move(text)}});
+    } else {
+        Push({window, 0, KeyUpEvent{key}});
     }
-    Push(std::move(ev));
 }
 
 void RequestClose(DriverWindow window) {
     if (Find(window) == nullptr) {
         return;
     }
-    DriverEvent ev;
-    ev.type = DriverEventType::Close;
-    ev.window = window;
-    Push(std::move(ev));
+    Push({window, 0, CloseEvent{}});
 }
 
 void WindowManagerMove(DriverWindow window, int x, int y) {
@@ -151,9 +133,7 @@ namespace {
 // One device's share of a report, as the X server sends it.
 void ReportOfDevice(int device, const std::vector<NullContact>& contacts) {
     auto& down = VirtualDisplay().touches;
-    DriverEvent report;
-    report.type = DriverEventType::Touch;
-    report.time = static_cast<DWORD>(VirtualDisplay().now);
+    TouchReportEvent report;
     for (const NullContact& n : contacts) {
         if (n.device != device) {
             continue;
@@ -189,8 +169,8 @@ void ReportOfDevice(int device, const std::vector<NullContact>& contacts) {
         }
     }
     if (!report.contacts.empty()) {
-        report.window = report.contacts.front().window;
-        Push(std::move(report));
+        const DriverWindow first = report.contacts.front().window;
+        Push({first, 0, std::move(report)});
     }
 }
 
@@ -210,11 +190,7 @@ void TouchReport(std::vector<NullContact> contacts) {
 
 void TouchDeviceGone(int device) {
     std::erase_if(VirtualDisplay().touches, [device](const State::TouchContact& c) { return c.device == device; });
-    DriverEvent gone;
-    gone.type = DriverEventType::TouchDeviceGone;
-    gone.touchDevice = device;
-    gone.time = static_cast<DWORD>(VirtualDisplay().now);
-    Push(std::move(gone));
+    Push({0, 0, TouchDeviceGoneEvent{device}});
 }
 
 void PostEvent(DriverEvent event) { Push(std::move(event)); }

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace winapi {
@@ -100,26 +101,6 @@ enum DriverModifier : unsigned {
     kModRightButton = 1u << 10,
 };
 
-enum class DriverEventType {
-    Expose,           // rect: window pixels that lost their contents and must be presented
-    Configure,        // x, y, width, height: client area in root pixels (after a move/resize)
-    MapState,         // mapState
-    Close,            // the user asked to close the window (WM_DELETE_WINDOW)
-    KeyDown,          // vk, scanCode, modifiers, repeat, text
-    KeyUp,            // vk, scanCode, modifiers
-    ButtonDown,       // button, pos, root, modifiers
-    ButtonUp,         // button, pos, root, modifiers
-    Motion,           // pos, root, modifiers
-    Wheel,            // wheelDelta (WHEEL_DELTA units, positive away from the user), pos, root
-    Enter,            // pos, root: the pointer entered the window
-    Leave,            // the pointer left the window
-    FocusIn,          // the window got the keyboard focus
-    FocusOut,         // the window lost the keyboard focus
-    Touch,            // contacts: one report of one touch device
-    TouchDeviceGone,  // touchDevice: the device went away, or it moved to another master
-    TouchWindowGone,  // the window is destroyed: nothing more comes of the touches reported for it
-};
-
 // Where a contact is in its life, as the display reports it.
 enum class DriverTouchPhase : unsigned char {
     Begin,   // the finger landed
@@ -151,57 +132,142 @@ struct DriverContact {
     DWORD time = 0;  // the driver's clock, milliseconds
 };
 
-struct DriverEvent {
-    DriverEventType type = DriverEventType::Expose;
-    DriverWindow window = 0;
-    DWORD time = 0;  // the driver's clock (see Driver::now), milliseconds
+// What each kind of driver event says, one type per kind: a field exists only in the
+// kinds that have it, so code that reads one of another kind does not compile. An
+// event's kind is the type its payload holds.
 
-    // Expose.
+// Window pixels that lost their contents and must be presented.
+struct ExposeEvent {
     RECT rect{};
-    // Configure.
+};
+
+// The client area in root pixels, after a move or resize.
+struct ConfigureEvent {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    // MapState.
-    DriverMapState mapState = DriverMapState::Hidden;
+};
 
-    // Keys. vk is a Win32 virtual-key code (VK_*, 'A'..'Z', '0'..'9'); text is what the
-    // key types, as WM_CHAR will deliver it (UTF-16, may be empty, may be more than one
-    // unit for characters outside the BMP).
+// The window manager put the window in another state.
+struct MapStateEvent {
+    DriverMapState state = DriverMapState::Hidden;
+};
+
+// The user asked to close the window (WM_DELETE_WINDOW).
+struct CloseEvent {};
+
+// What every key event says of its key. vk is a Win32 virtual-key code (VK_*, 'A'..'Z',
+// '0'..'9'); modifiers are DriverModifier bits.
+struct DriverKey {
     UINT vk = 0;
     UINT scanCode = 0;
+    unsigned modifiers = 0;
+};
+
+// A key went down, or repeats while it is held. text is what the key types, as WM_CHAR
+// will deliver it (UTF-16, may be empty, may be more than one unit for characters
+// outside the BMP).
+struct KeyDownEvent {
+    DriverKey key;
     bool repeat = false;
     std::u16string text;
+};
 
-    // Pointer. button: 1 left, 2 middle, 3 right.
+struct KeyUpEvent {
+    DriverKey key;
+};
+
+// Where the pointer is, as every pointer event says it.
+struct DriverPointer {
+    POINT pos{};             // window pixels
+    POINT root{};            // root pixels
+    unsigned modifiers = 0;  // DriverModifier bits
+};
+
+// button: 1 left, 2 middle, 3 right.
+struct ButtonEvent {
+    DriverPointer at;
     int button = 0;
+    bool down = false;
+};
+
+struct MotionEvent {
+    DriverPointer at;
+};
+
+// One step of the wheel: delta in WHEEL_DELTA units, positive away from the user.
+struct WheelEvent {
+    DriverPointer at;
+    int delta = 0;
+};
+
+// The pointer entered the window.
+struct EnterEvent {
     POINT pos{};   // window pixels
     POINT root{};  // root pixels
-    int wheelDelta = 0;
-    unsigned modifiers = 0;  // DriverModifier bits
+};
 
-    // Touch: the contacts of one report of one device, in the order the device gave
-    // them; the event ends the report. A report may touch several of our windows (a
-    // finger on a popup and one on the window under it): each contact names its own,
-    // and `window` is the first contact's.
+// The pointer left the window.
+struct LeaveEvent {};
+
+// The window got the keyboard focus.
+struct FocusInEvent {};
+
+// The window lost the keyboard focus.
+struct FocusOutEvent {};
+
+// One report of one touch device: its contacts, in the order the device gave them; the
+// event ends the report. A report may touch several of our windows (a finger on a popup
+// and one on the window under it): each contact names its own, and the event's window
+// is the first contact's.
+struct TouchReportEvent {
     std::vector<DriverContact> contacts;
-    // TouchDeviceGone: the device whose contacts all end now, at their last known
-    // positions, since the display will say nothing more of them.
-    int touchDevice = 0;
+};
+
+// The device went away, or it moved to another master: its contacts all end now, at
+// their last known positions, since the display will say nothing more of them.
+struct TouchDeviceGoneEvent {
+    int device = 0;
+};
+
+// The window is destroyed: nothing more comes of the touches reported for it.
+struct TouchWindowGoneEvent {};
+
+using DriverEventPayload =
+    std::variant<ExposeEvent, ConfigureEvent, MapStateEvent, CloseEvent, KeyDownEvent, KeyUpEvent, ButtonEvent,
+                 MotionEvent, WheelEvent, EnterEvent, LeaveEvent, FocusInEvent, FocusOutEvent, TouchReportEvent,
+                 TouchDeviceGoneEvent, TouchWindowGoneEvent>;
+
+struct DriverEvent {
+    DriverWindow window = 0;
+    DWORD time = 0;  // the driver's clock (see Driver::now), milliseconds
+    DriverEventPayload payload;
+
+    // Whether the event is of kind `T`.
+    template <typename T>
+    [[nodiscard]] bool Is() const noexcept {
+        return std::holds_alternative<T>(payload);
+    }
+    // The payload if the event is of kind `T`, else null.
+    template <typename T>
+    [[nodiscard]] const T* As() const noexcept {
+        return std::get_if<T>(&payload);
+    }
+    template <typename T>
+    [[nodiscard]] T* As() noexcept {
+        return std::get_if<T>(&payload);
+    }
 };
 
 // A driver window is going away: returns whether `event` is one of its own and is to be
 // dropped. Touch events stay whatever window they came through: a contact reported for a
 // window that is gone is still a finger on the panel, which user must count as down
-// until its lift or the window's TouchWindowGone.
+// until its lift or the window's TouchWindowGoneEvent.
 [[nodiscard]] inline bool ForgetDriverWindowIn(const DriverEvent& event, DriverWindow gone) {
-    switch (event.type) {
-    case DriverEventType::Touch:
-    case DriverEventType::TouchDeviceGone:
-    case DriverEventType::TouchWindowGone: return false;
-    default: return event.window == gone;
-    }
+    const bool touch =
+        event.Is<TouchReportEvent>() || event.Is<TouchDeviceGoneEvent>() || event.Is<TouchWindowGoneEvent>();
+    return !touch && event.window == gone;
 }
 
 struct Driver {
@@ -227,7 +293,7 @@ struct Driver {
     // Ask to raise the window and give it the keyboard focus (_NET_ACTIVE_WINDOW).
     void (*activate)(DriverWindow window);
     // Client area in root pixels. The window manager may refuse or adjust it; the
-    // result comes back as a Configure event.
+    // result comes back as a ConfigureEvent.
     void (*moveResize)(DriverWindow window, int x, int y, int width, int height);
     // Hand the pointer to the window manager for an interactive move or size; root and
     // button are those of the press that started it (button 0: by keyboard).

@@ -12,13 +12,14 @@
 #include "user/touch/route.h"
 
 #include <utility>
+#include <variant>
 
 namespace winapi {
 namespace {
 
-void OnKey(const DriverEvent& ev, bool down) {
-    const UINT vk = ev.vk & 0xFF;
-    SyncModifierKeys(ev.modifiers);
+void OnKey(const DriverKey& key, bool down, bool repeat, std::u16string text, DWORD time) {
+    const UINT vk = key.vk & 0xFF;
+    SyncModifierKeys(key.modifiers);
     SetKeyState(vk, down);
     HWND target = GetFocus();
     if (target == nullptr) {
@@ -31,74 +32,100 @@ void OnKey(const DriverEvent& ev, bool down) {
     if (TopLevelOf(w)->style & WS_DISABLED) {
         return;
     }
-    const bool alt = (ev.modifiers & kModAlt) != 0 || (vk == VK_MENU && down);
-    const bool ctrl = (ev.modifiers & kModControl) != 0;
+    const bool alt = (key.modifiers & kModAlt) != 0 || (vk == VK_MENU && down);
+    const bool ctrl = (key.modifiers & kModControl) != 0;
     const bool sys = (alt && !ctrl) || vk == VK_F10;
-    LPARAM lParam = 1 | (static_cast<LPARAM>(ev.scanCode & 0xFF) << 16);
+    LPARAM lParam = 1 | (static_cast<LPARAM>(key.scanCode & 0xFF) << 16);
     if (alt) {
         lParam |= static_cast<LPARAM>(1) << 29;
     }
-    if (!down || ev.repeat) {
+    if (!down || repeat) {
         lParam |= static_cast<LPARAM>(1) << 30;
     }
     if (!down) {
         lParam |= static_cast<LPARAM>(1) << 31;
     }
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    QueueInputMessage(InputMessage(target, message, vk, lParam, ev.time), down ? ev.text : std::u16string());
+    QueueInputMessage(InputMessage(target, message, vk, lParam, time), std::move(text));
 }
 
-void Handle(DriverEvent& ev) {
+// What every event says besides its payload: the driver's window it is for, its time,
+// and our top-level window of that driver window (null when none of ours is, any more).
+struct EventSource {
+    DriverWindow window;
+    DWORD time;
+    Window* top;
+};
+
+// The pump's handlers, one for each kind of driver event: HandleEvent picks the one
+// that takes its payload, so a kind without a handler here does not compile.
+
+void Handle(const ExposeEvent& e, const EventSource& from) {
+    if (from.top != nullptr) {
+        AddDirty(from.top, Rgn(e.rect));
+    }
+}
+
+void Handle(const ConfigureEvent& e, const EventSource& from) {
+    if (from.top != nullptr) {
+        ApplyDriverConfigure(from.top, e.x, e.y, e.width, e.height);
+    }
+}
+
+void Handle(const MapStateEvent& e, const EventSource& from) {
+    if (from.top != nullptr) {
+        ApplyDriverMapState(from.top, e.state);
+    }
+}
+
+void Handle(const CloseEvent&, const EventSource& from) {
+    // A disabled window (the owner of a modal dialog) cannot be closed.
+    if (from.top != nullptr && !(from.top->style & WS_DISABLED)) {
+        QueueInputMessage(InputMessage(from.top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, from.time));
+    }
+}
+
+void Handle(KeyDownEvent& e, const EventSource& from) { OnKey(e.key, true, e.repeat, std::move(e.text), from.time); }
+
+void Handle(const KeyUpEvent& e, const EventSource& from) { OnKey(e.key, false, false, {}, from.time); }
+
+void Handle(const ButtonEvent& e, const EventSource& from) { DeliverPointerEvent(e, from.window, from.time, from.top); }
+
+void Handle(const MotionEvent& e, const EventSource& from) { DeliverPointerEvent(e, from.window, from.time, from.top); }
+
+void Handle(const WheelEvent& e, const EventSource& from) { DeliverPointerEvent(e, from.window, from.time, from.top); }
+
+void Handle(const EnterEvent& e, const EventSource& from) { NotePointerEntered(from.window, e.root); }
+
+void Handle(const LeaveEvent&, const EventSource& from) { NotePointerLeft(from.window); }
+
+void Handle(const FocusInEvent&, const EventSource& from) {
+    if (from.top != nullptr) {
+        ActivateTopLevel(from.top, true, WA_ACTIVE);
+    }
+}
+
+void Handle(const FocusOutEvent&, const EventSource& from) {
+    if (from.top != nullptr) {
+        DeactivateTopLevel(from.top, true);
+    }
+}
+
+void Handle(const TouchReportEvent& e, const EventSource&) {
+    // Routing decides per contact; a lift reaches its window even when the window it was
+    // reported for is disabled or gone.
+    RouteTouchReport(e.contacts);
+}
+
+void Handle(const TouchDeviceGoneEvent& e, const EventSource& from) { EndTouchDevice(e.device, from.time); }
+
+void Handle(const TouchWindowGoneEvent&, const EventSource& from) { EndTouchWindow(from.window, from.time); }
+
+void HandleEvent(DriverEvent& ev) {
     Window* top = FindTopLevelByDriverWindow(ev.window);
     WindowRef keep = top != nullptr ? RefWindow(top->handle) : nullptr;
-    switch (ev.type) {
-    case DriverEventType::Expose:
-        if (top != nullptr) {
-            AddDirty(top, Rgn(ev.rect));
-        }
-        break;
-    case DriverEventType::Configure:
-        if (top != nullptr) {
-            ApplyDriverConfigure(top, ev.x, ev.y, ev.width, ev.height);
-        }
-        break;
-    case DriverEventType::MapState:
-        if (top != nullptr) {
-            ApplyDriverMapState(top, ev.mapState);
-        }
-        break;
-    case DriverEventType::Close:
-        // A disabled window (the owner of a modal dialog) cannot be closed.
-        if (top != nullptr && !(top->style & WS_DISABLED)) {
-            QueueInputMessage(InputMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, ev.time));
-        }
-        break;
-    case DriverEventType::KeyDown: OnKey(ev, true); break;
-    case DriverEventType::KeyUp: OnKey(ev, false); break;
-    case DriverEventType::ButtonDown:
-    case DriverEventType::ButtonUp:
-    case DriverEventType::Motion:
-    case DriverEventType::Wheel: DeliverPointerEvent(ev, top); break;
-    case DriverEventType::Enter:
-    case DriverEventType::Leave: DeliverPointerEvent(ev, top); break;
-    case DriverEventType::FocusIn:
-        if (top != nullptr) {
-            ActivateTopLevel(top, true, WA_ACTIVE);
-        }
-        break;
-    case DriverEventType::FocusOut:
-        if (top != nullptr) {
-            DeactivateTopLevel(top, true);
-        }
-        break;
-    case DriverEventType::Touch:
-        // Routing decides per contact; a lift reaches its window even when the window
-        // it was reported for is disabled or gone.
-        RouteTouchReport(ev.contacts);
-        break;
-    case DriverEventType::TouchDeviceGone: EndTouchDevice(ev.touchDevice, ev.time); break;
-    case DriverEventType::TouchWindowGone: EndTouchWindow(ev.window, ev.time); break;
-    }
+    const EventSource from{ev.window, ev.time, top};
+    std::visit([&from](auto& payload) { Handle(payload, from); }, ev.payload);
 }
 
 }  // namespace
@@ -130,7 +157,7 @@ bool PumpDriverEvents() {
     int handled = 0;
     DriverEvent ev;
     while (handled < kMaxEventsPerPump && d->nextEvent(ev)) {
-        Handle(ev);
+        HandleEvent(ev);
         ev = DriverEvent{};
         ++handled;
     }

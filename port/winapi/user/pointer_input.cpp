@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -147,16 +148,18 @@ UINT ButtonMessage(int button, bool down) {
     }
 }
 
-// Queues the mouse message of `ev` for `target`, at `client` (target's client
-// coordinates): activation on a press, the cursor, double clicks. Real pointer events
-// and the primary touch contact both come this way.
-void DeliverMouse(const DriverEvent& ev, Window* target, POINT client) {
+// Queues the mouse message of `ev` (a ButtonEvent, MotionEvent or WheelEvent) at `time`
+// for `target`, at `client` (target's client coordinates): activation on a press, the
+// cursor, double clicks. Real pointer events and the primary touch contact both come
+// this way.
+template <typename Event>
+void DeliverMouse(const Event& ev, DWORD time, Window* target, POINT client) {
     WindowRef keep = RefWindow(target->handle);
     if (!keep) {
         return;
     }
     const LPARAM where = MAKELPARAM(static_cast<SHORT>(client.x), static_cast<SHORT>(client.y));
-    if (ev.type == DriverEventType::Motion) {
+    if constexpr (std::is_same_v<Event, MotionEvent>) {
         if (GetCapture() == nullptr) {
             SendToWindow(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle),
                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -164,59 +167,59 @@ void DeliverMouse(const DriverEvent& ev, Window* target, POINT client) {
         if (target->destroyed) {
             return;
         }
-        QueueInputMessage(InputMessage(target->handle, WM_MOUSEMOVE, MouseKeys(), where, ev.time));
-        return;
-    }
-    if (ev.type == DriverEventType::Wheel) {
+        QueueInputMessage(InputMessage(target->handle, WM_MOUSEMOVE, MouseKeys(), where, time));
+    } else if constexpr (std::is_same_v<Event, WheelEvent>) {
         HWND focus = GetFocus() != nullptr ? GetFocus() : target->handle;
-        QueueInputMessage(InputMessage(
-            focus, WM_MOUSEWHEEL,
-            MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(ev.wheelDelta))),
-            MAKELPARAM(static_cast<SHORT>(ev.root.x), static_cast<SHORT>(ev.root.y)), ev.time));
-        return;
-    }
-    const bool down = ev.type == DriverEventType::ButtonDown;
-    UINT message = ButtonMessage(ev.button, down);
-    if (message == 0) {
-        return;
-    }
-    if (down) {
-        Window* targetTop = TopLevelOf(target);
-        if (GetActiveWindow() != targetTop->handle && !(targetTop->exStyle & WS_EX_NOACTIVATE) &&
-            GetCapture() == nullptr) {
-            const LRESULT ma = SendToWindow(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(targetTop->handle),
-                                            MAKELPARAM(HTCLIENT, message));
-            if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) {
-                ActivateTopLevel(targetTop, false, WA_CLICKACTIVE);
+        QueueInputMessage(
+            InputMessage(focus, WM_MOUSEWHEEL,
+                         MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(ev.delta))),
+                         MAKELPARAM(static_cast<SHORT>(ev.at.root.x), static_cast<SHORT>(ev.at.root.y)), time));
+    } else {
+        static_assert(std::is_same_v<Event, ButtonEvent>);
+        UINT message = ButtonMessage(ev.button, ev.down);
+        if (message == 0) {
+            return;
+        }
+        if (ev.down) {
+            Window* targetTop = TopLevelOf(target);
+            if (GetActiveWindow() != targetTop->handle && !(targetTop->exStyle & WS_EX_NOACTIVATE) &&
+                GetCapture() == nullptr) {
+                const LRESULT ma = SendToWindow(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(targetTop->handle),
+                                                MAKELPARAM(HTCLIENT, message));
+                if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) {
+                    ActivateTopLevel(targetTop, false, WA_CLICKACTIVE);
+                }
+                if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || target->destroyed) {
+                    return;
+                }
             }
-            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || target->destroyed) {
-                return;
+            if (GetCapture() == nullptr) {
+                SendToWindow(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle),
+                             MAKELPARAM(HTCLIENT, message));
+                if (target->destroyed) {
+                    return;
+                }
+            }
+            // A second press soon after and close to the first is a double click for
+            // classes that ask for them.
+            InputState& s = Input();
+            const POINT root = ev.at.root;
+            const bool dbl = (target->cls->style & CS_DBLCLKS) && s.lastClickWindow == target->handle &&
+                             s.lastClickMessage == message && time - s.lastClickTime <= GetDoubleClickTime() &&
+                             std::abs(root.x - s.lastClickPos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                             std::abs(root.y - s.lastClickPos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+            if (dbl) {
+                message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+                s.lastClickWindow = nullptr;
+            } else {
+                s.lastClickWindow = target->handle;
+                s.lastClickMessage = message;
+                s.lastClickTime = time;
+                s.lastClickPos = root;
             }
         }
-        if (GetCapture() == nullptr) {
-            SendToWindow(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle), MAKELPARAM(HTCLIENT, message));
-            if (target->destroyed) {
-                return;
-            }
-        }
-        // A second press soon after and close to the first is a double click for
-        // classes that ask for them.
-        InputState& s = Input();
-        const bool dbl = (target->cls->style & CS_DBLCLKS) && s.lastClickWindow == target->handle &&
-                         s.lastClickMessage == message && ev.time - s.lastClickTime <= GetDoubleClickTime() &&
-                         std::abs(ev.root.x - s.lastClickPos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                         std::abs(ev.root.y - s.lastClickPos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-        if (dbl) {
-            message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
-            s.lastClickWindow = nullptr;
-        } else {
-            s.lastClickWindow = target->handle;
-            s.lastClickMessage = message;
-            s.lastClickTime = ev.time;
-            s.lastClickPos = ev.root;
-        }
+        QueueInputMessage(InputMessage(target->handle, message, MouseKeys(), where, time));
     }
-    QueueInputMessage(InputMessage(target->handle, message, MouseKeys(), where, ev.time));
 }
 
 // The client point of screen point `root` in `w`.
@@ -225,53 +228,61 @@ POINT ClientPointOf(const Window* w, POINT root) {
     return POINT{root.x - o.x, root.y - o.y};
 }
 
-}  // namespace
-
-void DeliverPointerEvent(const DriverEvent& ev, Window* top) {
-    if (ev.type == DriverEventType::Leave) {
-        if (Input().pointerWindow == ev.window) {
-            Input().pointerWindow = 0;
-        }
-        return;
-    }
-    Input().cursor = ev.root;
-    Input().pointerWindow = ev.window;
-    if (ev.type == DriverEventType::Enter) {
-        return;
-    }
-    if (ev.type == DriverEventType::ButtonDown || ev.type == DriverEventType::ButtonUp) {
-        const bool down = ev.type == DriverEventType::ButtonDown;
-        SyncModifierKeys(ev.modifiers);
+// The real mouse's events, all three kinds alike once the button's own state is set.
+template <typename Event>
+void DeliverPointer(const Event& ev, DriverWindow window, DWORD time, Window* top) {
+    Input().cursor = ev.at.root;
+    Input().pointerWindow = window;
+    SyncModifierKeys(ev.at.modifiers);
+    if constexpr (std::is_same_v<Event, ButtonEvent>) {
         const UINT vk = ev.button == 1 ? VK_LBUTTON : ev.button == 2 ? VK_MBUTTON : VK_RBUTTON;
-        SetKeyState(vk, down);
-    } else {
-        SyncModifierKeys(ev.modifiers);
+        SetKeyState(vk, ev.down);
     }
     if (Window* capture = FindWindowObject(GetCapture(), false)) {
-        DeliverMouse(ev, capture, ClientPointOf(capture, ev.root));
+        DeliverMouse(ev, time, capture, ClientPointOf(capture, ev.at.root));
         return;
     }
     if (top == nullptr || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE)) {
         return;
     }
-    const WindowRef target = HitTestWindow(top, ev.pos, ev.root);
+    const WindowRef target = HitTestWindow(top, ev.at.pos, ev.at.root);
     if (!target || target->destroyed) {
         return;
     }
     const POINT o = ClientOriginOnSurface(target.get());
-    DeliverMouse(ev, target.get(), POINT{ev.pos.x - o.x, ev.pos.y - o.y});
+    DeliverMouse(ev, time, target.get(), POINT{ev.at.pos.x - o.x, ev.at.pos.y - o.y});
 }
 
-void EmulateLeftButton(DriverEventType type, POINT root, DWORD time, Window* landing) {
+}  // namespace
+
+void DeliverPointerEvent(const ButtonEvent& ev, DriverWindow window, DWORD time, Window* top) {
+    DeliverPointer(ev, window, time, top);
+}
+
+void DeliverPointerEvent(const MotionEvent& ev, DriverWindow window, DWORD time, Window* top) {
+    DeliverPointer(ev, window, time, top);
+}
+
+void DeliverPointerEvent(const WheelEvent& ev, DriverWindow window, DWORD time, Window* top) {
+    DeliverPointer(ev, window, time, top);
+}
+
+void NotePointerEntered(DriverWindow window, POINT root) {
     Input().cursor = root;
-    if (type == DriverEventType::ButtonDown || type == DriverEventType::ButtonUp) {
-        SetKeyState(VK_LBUTTON, type == DriverEventType::ButtonDown);
+    Input().pointerWindow = window;
+}
+
+void NotePointerLeft(DriverWindow window) {
+    if (Input().pointerWindow == window) {
+        Input().pointerWindow = 0;
     }
-    DriverEvent ev;
-    ev.type = type;
-    ev.time = time;
-    ev.button = 1;
-    ev.root = root;
+}
+
+void EmulateLeftButton(LeftButtonStep step, POINT root, DWORD time, Window* landing) {
+    Input().cursor = root;
+    if (step != LeftButtonStep::Move) {
+        SetKeyState(VK_LBUTTON, step == LeftButtonStep::Press);
+    }
     // Like the real mouse, the emulated one goes to the capture window if there is one;
     // otherwise the contact stays with the window it landed in, wherever it moves.
     Window* target = FindWindowObject(GetCapture(), false);
@@ -281,7 +292,12 @@ void EmulateLeftButton(DriverEventType type, POINT root, DWORD time, Window* lan
     if (target == nullptr || target->destroyed) {
         return;
     }
-    DeliverMouse(ev, target, ClientPointOf(target, root));
+    const DriverPointer at{.root = root};
+    if (step == LeftButtonStep::Move) {
+        DeliverMouse(MotionEvent{at}, time, target, ClientPointOf(target, root));
+    } else {
+        DeliverMouse(ButtonEvent{at, 1, step == LeftButtonStep::Press}, time, target, ClientPointOf(target, root));
+    }
 }
 
 void ForgetWindowForPointer(HWND window) noexcept {

@@ -18,7 +18,7 @@ void X11EventQueue::AddTouch(std::uint64_t serverTime, std::uint64_t nowMs, cons
         if (apart > kReportTimeSpreadMs) {
             return true;
         }
-        const auto& contacts = m_events[b.position - m_popped].contacts;
+        const auto& contacts = ReportAt(b).contacts;
         return std::any_of(contacts.begin(), contacts.end(),
                            [&](const DriverContact& c) { return c.touchId == contact.touchId; });
     });
@@ -33,25 +33,24 @@ void X11EventQueue::AddTouch(std::uint64_t serverTime, std::uint64_t nowMs, cons
     const auto found =
         std::find_if(m_open.begin(), m_open.end(), [&](const OpenReport& b) { return b.source == source; });
     if (found != m_open.end()) {
-        m_events[found->position - m_popped].contacts.push_back(contact);
+        ReportAt(*found).contacts.push_back(contact);
         if (pointer) {
             found->deadline = std::max(found->deadline, found->opened + kPointerReportWaitMs);
         }
         return;
     }
-    DriverEvent report;
-    report.type = DriverEventType::Touch;
-    report.window = contact.window;
-    report.time = static_cast<DWORD>(nowMs);
-    report.contacts.push_back(contact);
     m_open.push_back(OpenReport{source, serverTime, m_popped + m_events.size(), nowMs,
                                 nowMs + (pointer ? kPointerReportWaitMs : kReportWaitMs)});
-    m_events.push_back(std::move(report));
+    m_events.push_back(DriverEvent{contact.window, static_cast<DWORD>(nowMs), TouchReportEvent{{contact}}});
 }
 
 void X11EventQueue::EndDevice(int source, DriverEvent gone) {
     std::erase_if(m_open, [source](const OpenReport& b) { return b.source == source; });
     m_events.push_back(std::move(gone));
+}
+
+TouchReportEvent& X11EventQueue::ReportAt(const OpenReport& open) {
+    return std::get<TouchReportEvent>(m_events[open.position - m_popped].payload);
 }
 
 const X11EventQueue::OpenReport* X11EventQueue::OpenAtHead() const {

@@ -47,7 +47,7 @@ public:
     // driver's clock, which also stamps the report).
     void AddTouch(std::uint64_t serverTime, std::uint64_t nowMs, const DriverContact& contact);
     // The device's touches end without a word (it went away): its open report is
-    // complete, and `gone` (a TouchDeviceGone event) follows it.
+    // complete, and `gone` (a TouchDeviceGoneEvent) follows it.
     void EndDevice(int source, DriverEvent gone);
     // Takes the next event, unless the queue is empty or its first event is a report
     // still waiting for the rest of its contacts at `nowMs`.
@@ -72,6 +72,8 @@ private:
         std::uint64_t deadline = 0;
     };
     [[nodiscard]] const OpenReport* OpenAtHead() const;
+    // The queued report event of an open report (which is always a TouchReportEvent).
+    [[nodiscard]] TouchReportEvent& ReportAt(const OpenReport& open);
 
     std::deque<DriverEvent> m_events;
     std::vector<OpenReport> m_open;

@@ -1,5 +1,6 @@
 // The reader's frame: reading the connection, waiting, and handing each event to the
-// part that knows it; X's core pointer events are here too. Keys and the input method,
+// part that knows it, through one table of handlers by event type for X's core events
+// and one for XInput 2's; X's core pointer events are here too. Keys and the input method,
 // XInput and the window's own events live in x11_event_reader_keys.cpp, _xinput.cpp
 // and _window.cpp.
 #include "x11/x11_event_reader.h"
@@ -107,92 +108,116 @@ void X11EventReader::ReadAll() {
     }
 }
 
+const std::array<X11EventReader::CoreRow, LASTEvent>& X11EventReader::CoreTable() {
+    static constexpr std::array<CoreRow, LASTEvent> table = [] {
+        using R = X11EventReader;
+        std::array<CoreRow, LASTEvent> t{};
+        t[GenericEvent].display = &R::OnGenericEvent;
+        t[MappingNotify].display = &R::OnMappingNotify;
+        t[ConfigureNotify].display = &R::OnConfigureNotify;
+        t[kXExpose].window = &R::OnExpose;
+        t[MapNotify].window = &R::OnMapNotify;
+        t[UnmapNotify].window = &R::OnUnmapNotify;
+        t[PropertyNotify].window = &R::OnProperty;
+        t[ClientMessage].window = &R::OnClientMessage;
+        t[KeyPress].window = &R::OnKey;
+        t[KeyRelease].window = &R::OnKey;
+        t[ButtonPress].window = &R::OnButton;
+        t[ButtonRelease].window = &R::OnButton;
+        t[MotionNotify].window = &R::OnMotion;
+        t[EnterNotify].window = &R::OnEnter;
+        t[LeaveNotify].window = &R::OnLeave;
+        t[kXFocusIn].window = &R::OnFocus;
+        t[kXFocusOut].window = &R::OnFocus;
+        return t;
+    }();
+    return table;
+}
+
+const std::array<X11EventReader::XiHandler, XI_LASTEVENT + 1>& X11EventReader::XiTable() {
+    static constexpr std::array<XiHandler, XI_LASTEVENT + 1> table = [] {
+        using R = X11EventReader;
+        std::array<XiHandler, XI_LASTEVENT + 1> t{};
+        t[XI_HierarchyChanged] = &R::OnHierarchyChanged;
+        t[XI_DeviceChanged] = &R::OnDeviceChanged;
+        t[XI_TouchBegin] = &R::OnTouch;
+        t[XI_TouchUpdate] = &R::OnTouch;
+        t[XI_TouchEnd] = &R::OnTouch;
+        t[XI_Motion] = &R::OnXiPointer;
+        t[XI_ButtonPress] = &R::OnXiPointer;
+        t[XI_ButtonRelease] = &R::OnXiPointer;
+        // XI_TouchOwnership is selected only so that touch events come as they happen
+        // while another client (a window manager's button grab) decides whether it wants
+        // the touch; becoming the owner changes nothing in what is reported.
+        return t;
+    }();
+    return table;
+}
+
 void X11EventReader::Translate(XEvent& event) {
-    if (event.type == GenericEvent) {
-        if (event.xcookie.extension == m_conn.XiOpcode() && XGetEventData(m_conn.Dpy(), &event.xcookie)) {
-            OnXiEvent(event.xcookie.evtype, event.xcookie.data);
-            XFreeEventData(m_conn.Dpy(), &event.xcookie);
+    if (event.type < 0 || event.type >= LASTEvent) {
+        return;
+    }
+    const CoreRow& row = CoreTable()[static_cast<std::size_t>(event.type)];
+    if (row.display != nullptr) {
+        (this->*row.display)(event);
+    } else if (row.window != nullptr) {
+        if (X11Window* window = Find(event.xany.window)) {
+            (this->*row.window)(event, *window);
         }
-        return;
-    }
-    if (event.type == ConfigureNotify && event.xconfigure.window == m_conn.Root()) {
-        // Any client may send a ConfigureNotify about the root, and the screen's size
-        // bounds every surface the program makes: only the server's own word counts.
-        if (!event.xconfigure.send_event) {
-            m_conn.SetRootSize(event.xconfigure.width, event.xconfigure.height);
-        }
-        return;
-    }
-    if (event.type == MappingNotify) {
-        XRefreshKeyboardMapping(&event.xmapping);
-        return;
-    }
-    X11Window* window = Find(event.xany.window);
-    if (window == nullptr) {
-        return;
-    }
-    DriverEvent out;
-    out.window = static_cast<DriverWindow>(event.xany.window);
-    out.time = static_cast<DWORD>(MonotonicMs());
-    switch (event.type) {
-    case kXExpose:
-        out.type = DriverEventType::Expose;
-        out.rect = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                    event.xexpose.y + event.xexpose.height};
-        Push(std::move(out));
-        break;
-    case ConfigureNotify: OnConfigure(event.xconfigure); break;
-    case MapNotify:
-        window->OnMapped();
-        UpdateState(*window);
-        break;
-    case UnmapNotify:
-        window->OnUnmapped();
-        UpdateState(*window);
-        break;
-    case PropertyNotify: OnProperty(event.xproperty, *window); break;
-    case ClientMessage: OnClientMessage(event.xclient); break;
-    case KeyPress:
-    case KeyRelease: OnKey(event.xkey, event.type == KeyPress); break;
-    case ButtonPress:
-    case ButtonRelease:
-        out.pos = {event.xbutton.x, event.xbutton.y};
-        out.root = {event.xbutton.x_root, event.xbutton.y_root};
-        out.modifiers = Modifiers(event.xbutton.state);
-        PushButton(std::move(out), event.xbutton.button, event.type == ButtonPress);
-        break;
-    case MotionNotify:
-        out.type = DriverEventType::Motion;
-        out.pos = {event.xmotion.x, event.xmotion.y};
-        out.root = {event.xmotion.x_root, event.xmotion.y_root};
-        out.modifiers = Modifiers(event.xmotion.state);
-        Push(std::move(out));
-        break;
-    case EnterNotify:
-        out.type = DriverEventType::Enter;
-        out.pos = {event.xcrossing.x, event.xcrossing.y};
-        out.root = {event.xcrossing.x_root, event.xcrossing.y_root};
-        Push(std::move(out));
-        break;
-    case LeaveNotify:
-        out.type = DriverEventType::Leave;
-        Push(std::move(out));
-        break;
-    case kXFocusIn:
-    case kXFocusOut: OnFocus(event.xfocus); break;
-    default: break;
     }
 }
 
-void X11EventReader::PushButton(DriverEvent out, unsigned button, bool press) {
+void X11EventReader::OnXiEvent(int evtype, const void* data) {
+    if (data == nullptr || evtype < 0 || evtype > XI_LASTEVENT) {
+        return;
+    }
+    if (const XiHandler handler = XiTable()[static_cast<std::size_t>(evtype)]) {
+        (this->*handler)(evtype, data);
+    }
+}
+
+void X11EventReader::Push(Window window, DriverEventPayload payload) {
+    m_queue.Push(DriverEvent{static_cast<DriverWindow>(window), static_cast<DWORD>(MonotonicMs()), std::move(payload)});
+}
+
+void X11EventReader::OnGenericEvent(XEvent& event) {
+    if (event.xcookie.extension == m_conn.XiOpcode() && XGetEventData(m_conn.Dpy(), &event.xcookie)) {
+        OnXiEvent(event.xcookie.evtype, event.xcookie.data);
+        XFreeEventData(m_conn.Dpy(), &event.xcookie);
+    }
+}
+
+void X11EventReader::OnMappingNotify(XEvent& event) { XRefreshKeyboardMapping(&event.xmapping); }
+
+void X11EventReader::OnExpose(XEvent& event, X11Window&) {
+    const XExposeEvent& e = event.xexpose;
+    Push(e.window, ExposeEvent{RECT{e.x, e.y, e.x + e.width, e.y + e.height}});
+}
+
+void X11EventReader::OnButton(XEvent& event, X11Window&) {
+    const XButtonEvent& e = event.xbutton;
+    PushButton(e.window, DriverPointer{{e.x, e.y}, {e.x_root, e.y_root}, Modifiers(e.state)}, e.button,
+               e.type == ButtonPress);
+}
+
+void X11EventReader::OnMotion(XEvent& event, X11Window&) {
+    const XMotionEvent& e = event.xmotion;
+    Push(e.window, MotionEvent{DriverPointer{{e.x, e.y}, {e.x_root, e.y_root}, Modifiers(e.state)}});
+}
+
+void X11EventReader::OnEnter(XEvent& event, X11Window&) {
+    const XCrossingEvent& e = event.xcrossing;
+    Push(e.window, EnterEvent{{e.x, e.y}, {e.x_root, e.y_root}});
+}
+
+void X11EventReader::OnLeave(XEvent& event, X11Window&) { Push(event.xcrossing.window, LeaveEvent{}); }
+
+void X11EventReader::PushButton(Window window, const DriverPointer& at, unsigned button, bool press) {
     if (button >= 1 && button <= 3) {
-        out.type = press ? DriverEventType::ButtonDown : DriverEventType::ButtonUp;
-        out.button = static_cast<int>(button);
-        Push(std::move(out));
+        Push(window, ButtonEvent{at, static_cast<int>(button), press});
     } else if ((button == 4 || button == 5) && press) {
-        out.type = DriverEventType::Wheel;
-        out.wheelDelta = button == 4 ? WHEEL_DELTA : -WHEEL_DELTA;
-        Push(std::move(out));
+        Push(window, WheelEvent{at, button == 4 ? WHEEL_DELTA : -WHEEL_DELTA});
     }
 }
 

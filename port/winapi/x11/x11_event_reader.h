@@ -13,6 +13,7 @@
 #include "x11/x11_event_queue.h"
 #include "x11/x11_window.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -54,14 +55,37 @@ public:
     static constexpr int kMaxEventsPerRead = 256;
 
 private:
-    // x11_event_reader.cpp: reading, dispatch, X's core pointer.
+    // x11_event_reader.cpp: reading, the dispatch tables, X's core pointer.
+    //
+    // Each X event goes to the handler its type's row names, in a table with one row per
+    // core event type and one with a row per XInput 2 event type; a type without a row
+    // is of no use to the program and dropped. A display handler takes every event of
+    // its type; a window handler only those for one of our windows, and is given it.
+    using DisplayHandler = void (X11EventReader::*)(XEvent& event);
+    using WindowHandler = void (X11EventReader::*)(XEvent& event, X11Window& window);
+    struct CoreRow {
+        DisplayHandler display = nullptr;
+        WindowHandler window = nullptr;
+    };
+    using XiHandler = void (X11EventReader::*)(int evtype, const void* data);
+    [[nodiscard]] static const std::array<CoreRow, LASTEvent>& CoreTable();
+    [[nodiscard]] static const std::array<XiHandler, XI_LASTEVENT + 1>& XiTable();
+
     void Translate(XEvent& event);
+    void OnGenericEvent(XEvent& event);
+    void OnMappingNotify(XEvent& event);
+    void OnExpose(XEvent& event, X11Window& window);
+    void OnButton(XEvent& event, X11Window& window);
+    void OnMotion(XEvent& event, X11Window& window);
+    void OnEnter(XEvent& event, X11Window& window);
+    void OnLeave(XEvent& event, X11Window& window);
     // A press or release of X button `button` (1 left, 2 middle, 3 right; 4 and 5 are
-    // the wheel's steps away from and towards the user), X's core or XI: `out`, whose
-    // window, time, positions and modifiers are filled, becomes a button event or one
-    // wheel step. Other buttons, and the releases of wheel steps, give nothing.
-    void PushButton(DriverEvent out, unsigned button, bool press);
-    void Push(DriverEvent event) { m_queue.Push(std::move(event)); }
+    // the wheel's steps away from and towards the user), X's core or XI, at `at`: a
+    // button event or one wheel step. Other buttons, and the releases of wheel steps,
+    // give nothing.
+    void PushButton(Window window, const DriverPointer& at, unsigned button, bool press);
+    // An event for `window` now, on the driver's clock.
+    void Push(Window window, DriverEventPayload payload);
     [[nodiscard]] X11Window* Find(Window window) const;
     [[nodiscard]] static unsigned Modifiers(unsigned state) noexcept;
 
@@ -70,8 +94,8 @@ private:
     void CloseInputMethod();
     void CreateInputContext(Window window);
     void DestroyInputContext(Window window);
-    void OnKey(XKeyEvent& key, bool down);
-    void OnFocus(const XFocusChangeEvent& focus);
+    void OnKey(XEvent& event, X11Window& window);
+    void OnFocus(XEvent& event, X11Window& window);
 
     // x11_event_reader_xinput.cpp: touch, device hierarchy, XI pointer events.
     void SelectDeviceChanges();
@@ -80,12 +104,18 @@ private:
     void ForgetTouchesOf(Window window);
     // The device's touches end without a word: it is reported gone.
     void ReportDeviceGone(int sourceId, Time time);
-    void OnXiPointer(int evtype, const XIDeviceEvent& xi);
+    void OnHierarchyChanged(int evtype, const void* data);
+    void OnDeviceChanged(int evtype, const void* data);
+    void OnTouch(int evtype, const void* data);
+    void OnXiPointer(int evtype, const void* data);
 
     // x11_event_reader_window.cpp: configure, map state, window-manager messages.
+    void OnConfigureNotify(XEvent& event);
     void OnConfigure(const XConfigureEvent& configure);
-    void OnProperty(const XPropertyEvent& property, X11Window& window);
-    void OnClientMessage(const XClientMessageEvent& message);
+    void OnMapNotify(XEvent& event, X11Window& window);
+    void OnUnmapNotify(XEvent& event, X11Window& window);
+    void OnProperty(XEvent& event, X11Window& window);
+    void OnClientMessage(XEvent& event, X11Window& window);
     void UpdateState(X11Window& window);
 
     X11Connection& m_conn;

@@ -2,7 +2,6 @@
 // method (one input context per window), and the keyboard focus.
 #include "x11/x11_event_reader.h"
 
-#include "x11/x11_clock.h"
 #include "x11/x11_keymap.h"
 
 #include <string>
@@ -43,7 +42,8 @@ void X11EventReader::DestroyInputContext(Window window) {
     }
 }
 
-void X11EventReader::OnFocus(const XFocusChangeEvent& focus) {
+void X11EventReader::OnFocus(XEvent& event, X11Window&) {
+    const XFocusChangeEvent& focus = event.xfocus;
     // Focus moving for a keyboard grab (a window manager's Alt+Tab) or to the
     // pointer's window is not a change of the active window.
     const int mode = focus.mode;
@@ -58,29 +58,24 @@ void X11EventReader::OnFocus(const XFocusChangeEvent& focus) {
     if (!in) {
         m_keysDown.clear();
     }
-    DriverEvent out;
-    out.type = in ? DriverEventType::FocusIn : DriverEventType::FocusOut;
-    out.window = static_cast<DriverWindow>(focus.window);
-    out.time = static_cast<DWORD>(MonotonicMs());
-    Push(std::move(out));
+    if (in) {
+        Push(focus.window, FocusInEvent{});
+    } else {
+        Push(focus.window, FocusOutEvent{});
+    }
 }
 
-void X11EventReader::OnKey(XKeyEvent& key, bool down) {
-    DriverEvent out;
-    out.window = static_cast<DriverWindow>(key.window);
-    out.time = static_cast<DWORD>(MonotonicMs());
-    out.vk = VirtualKeyFromKeySym(XLookupKeysym(&key, 0));
+void X11EventReader::OnKey(XEvent& event, X11Window&) {
+    XKeyEvent& key = event.xkey;
     // X keycodes are evdev codes plus 8, and those are the PC scan codes of set 1.
-    out.scanCode = key.keycode >= 8 ? key.keycode - 8 : 0;
-    out.modifiers = Modifiers(key.state);
-    if (!down) {
+    const DriverKey what{VirtualKeyFromKeySym(XLookupKeysym(&key, 0)), key.keycode >= 8 ? key.keycode - 8 : 0,
+                         Modifiers(key.state)};
+    if (key.type != KeyPress) {
         m_keysDown.erase(key.keycode);
-        out.type = DriverEventType::KeyUp;
-        Push(std::move(out));
+        Push(key.window, KeyUpEvent{what});
         return;
     }
-    out.type = DriverEventType::KeyDown;
-    out.repeat = !m_keysDown.insert(key.keycode).second;
+    KeyDownEvent out{what, !m_keysDown.insert(key.keycode).second, {}};
     KeySym keysym = NoSymbol;
     if (auto it = m_ics.find(key.window); it != m_ics.end()) {
         std::string buffer(64, '\0');
@@ -105,7 +100,7 @@ void X11EventReader::OnKey(XKeyEvent& key, bool down) {
             }
         }
     }
-    Push(std::move(out));
+    Push(key.window, std::move(out));
 }
 
 }  // namespace winapi::x11

@@ -4,11 +4,34 @@
 // properties, so what they say is a reason to ask the server, not a fact.
 #include "x11/x11_event_reader.h"
 
-#include "x11/x11_clock.h"
-
 namespace winapi::x11 {
 
-void X11EventReader::OnProperty(const XPropertyEvent& property, X11Window& window) {
+void X11EventReader::OnConfigureNotify(XEvent& event) {
+    if (event.xconfigure.window == m_conn.Root()) {
+        // Any client may send a ConfigureNotify about the root, and the screen's size
+        // bounds every surface the program makes: only the server's own word counts.
+        if (!event.xconfigure.send_event) {
+            m_conn.SetRootSize(event.xconfigure.width, event.xconfigure.height);
+        }
+        return;
+    }
+    if (Find(event.xany.window) != nullptr) {
+        OnConfigure(event.xconfigure);
+    }
+}
+
+void X11EventReader::OnMapNotify(XEvent&, X11Window& window) {
+    window.OnMapped();
+    UpdateState(window);
+}
+
+void X11EventReader::OnUnmapNotify(XEvent&, X11Window& window) {
+    window.OnUnmapped();
+    UpdateState(window);
+}
+
+void X11EventReader::OnProperty(XEvent& event, X11Window& window) {
+    const XPropertyEvent& property = event.xproperty;
     const Atoms& a = m_conn.InternedAtoms();
     if (property.atom == a.netWmState || property.atom == a.wmState) {
         UpdateState(window);
@@ -17,18 +40,15 @@ void X11EventReader::OnProperty(const XPropertyEvent& property, X11Window& windo
     }
 }
 
-void X11EventReader::OnClientMessage(const XClientMessageEvent& message) {
+void X11EventReader::OnClientMessage(XEvent& event, X11Window&) {
+    const XClientMessageEvent& message = event.xclient;
     const Atoms& a = m_conn.InternedAtoms();
     if (message.message_type != a.wmProtocols || message.format != 32) {
         return;
     }
     const auto protocol = static_cast<Atom>(message.data.l[0]);
     if (protocol == a.wmDeleteWindow) {
-        DriverEvent out;
-        out.type = DriverEventType::Close;
-        out.window = static_cast<DriverWindow>(message.window);
-        out.time = static_cast<DWORD>(MonotonicMs());
-        Push(std::move(out));
+        Push(message.window, CloseEvent{});
     } else if (protocol == a.netWmPing) {
         // Answering tells the window manager the program is alive.
         XEvent reply{};
@@ -85,15 +105,7 @@ void X11EventReader::OnConfigure(const XConfigureEvent& first) {
     if (!window->OnConfigured({x, y, width, height})) {
         return;
     }
-    DriverEvent out;
-    out.type = DriverEventType::Configure;
-    out.window = static_cast<DriverWindow>(first.window);
-    out.time = static_cast<DWORD>(MonotonicMs());
-    out.x = x;
-    out.y = y;
-    out.width = width;
-    out.height = height;
-    Push(std::move(out));
+    Push(first.window, ConfigureEvent{x, y, width, height});
 }
 
 void X11EventReader::UpdateState(X11Window& window) {
@@ -130,12 +142,7 @@ void X11EventReader::UpdateState(X11Window& window) {
     if (!window.OnMapState(state)) {
         return;
     }
-    DriverEvent out;
-    out.type = DriverEventType::MapState;
-    out.window = static_cast<DriverWindow>(window.Xid());
-    out.time = static_cast<DWORD>(MonotonicMs());
-    out.mapState = state;
-    Push(std::move(out));
+    Push(window.Xid(), MapStateEvent{state});
 }
 
 }  // namespace winapi::x11

@@ -37,75 +37,56 @@ void X11EventReader::ForgetTouchesOf(Window window) {
     // X sends nothing more of the touches the window had, not even their ends: user is
     // told so after what was read before, and ends them then.
     m_touch.ForgetWindow(window);
-    DriverEvent gone;
-    gone.type = DriverEventType::TouchWindowGone;
-    gone.window = static_cast<DriverWindow>(window);
-    gone.time = static_cast<DWORD>(MonotonicMs());
-    Push(std::move(gone));
+    Push(window, TouchWindowGoneEvent{});
 }
 
 void X11EventReader::ReportDeviceGone(int sourceId, Time time) {
     m_touch.ForgetDevice(sourceId);
-    DriverEvent gone;
-    gone.type = DriverEventType::TouchDeviceGone;
-    gone.touchDevice = sourceId;
-    gone.time = static_cast<DWORD>(time);
-    m_queue.EndDevice(sourceId, std::move(gone));
+    m_queue.EndDevice(sourceId, DriverEvent{0, static_cast<DWORD>(time), TouchDeviceGoneEvent{sourceId}});
 }
 
-void X11EventReader::OnXiEvent(int evtype, const void* data) {
-    if (data == nullptr) {
-        return;
-    }
-    if (evtype == XI_HierarchyChanged) {
-        const auto* change = static_cast<const XIHierarchyEvent*>(data);
-        for (int i = 0; i < change->num_info; ++i) {
-            // A device that is detached from its master, or attached to another one, ends
-            // its touches without a word: their ends never come, and its next touches
-            // begin anew (through whichever master; touch is selected for all of them).
-            if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached | XISlaveAttached)) {
-                ReportDeviceGone(change->info[i].deviceid, change->time);
-            }
+void X11EventReader::OnHierarchyChanged(int, const void* data) {
+    const auto* change = static_cast<const XIHierarchyEvent*>(data);
+    for (int i = 0; i < change->num_info; ++i) {
+        // A device that is detached from its master, or attached to another one, ends
+        // its touches without a word: their ends never come, and its next touches
+        // begin anew (through whichever master; touch is selected for all of them).
+        if (change->info[i].flags & (XISlaveRemoved | XIDeviceDisabled | XISlaveDetached | XISlaveAttached)) {
+            ReportDeviceGone(change->info[i].deviceid, change->time);
         }
-        return;
     }
-    if (evtype == XI_DeviceChanged) {
-        const auto* change = static_cast<const XIDeviceChangedEvent*>(data);
-        if (change->reason != XIDeviceChange) {
-            return;  // a master switching between its slaves ends no touch
-        }
-        bool touch = false;
-        for (int i = 0; i < change->num_classes; ++i) {
-            touch |=
-                change->classes != nullptr && change->classes[i] != nullptr && change->classes[i]->type == XITouchClass;
-        }
-        if (!touch) {
-            ReportDeviceGone(change->sourceid, change->time);
-        }
-        return;
+}
+
+void X11EventReader::OnDeviceChanged(int, const void* data) {
+    const auto* change = static_cast<const XIDeviceChangedEvent*>(data);
+    if (change->reason != XIDeviceChange) {
+        return;  // a master switching between its slaves ends no touch
     }
-    if (evtype == XI_TouchOwnership) {
-        // Selected only so that touch events come as they happen while another client
-        // (a window manager's button grab) decides whether it wants the touch; becoming
-        // the owner changes nothing in what is reported.
-        return;
+    bool touch = false;
+    for (int i = 0; i < change->num_classes; ++i) {
+        touch |=
+            change->classes != nullptr && change->classes[i] != nullptr && change->classes[i]->type == XITouchClass;
     }
+    if (!touch) {
+        ReportDeviceGone(change->sourceid, change->time);
+    }
+}
+
+void X11EventReader::OnTouch(int, const void* data) {
     const auto* xi = static_cast<const XIDeviceEvent*>(data);
-    if (evtype == XI_TouchBegin || evtype == XI_TouchUpdate || evtype == XI_TouchEnd) {
-        // Translated even for a window that is gone, so the sequence's state stays right.
-        const auto contact = m_touch.Translate(*xi, m_conn.PointerGrab() != 0);
-        if (!contact || Find(xi->event) == nullptr) {
-            return;
-        }
-        m_queue.AddTouch(xi->time, MonotonicMs(), *contact);
+    // Translated even for a window that is gone, so the sequence's state stays right.
+    const auto contact = m_touch.Translate(*xi, m_conn.PointerGrab() != 0);
+    if (!contact || Find(xi->event) == nullptr) {
         return;
     }
-    if (Find(xi->event) != nullptr) {
-        OnXiPointer(evtype, *xi);
-    }
+    m_queue.AddTouch(xi->time, MonotonicMs(), *contact);
 }
 
-void X11EventReader::OnXiPointer(int evtype, const XIDeviceEvent& xi) {
+void X11EventReader::OnXiPointer(int evtype, const void* data) {
+    const XIDeviceEvent& xi = *static_cast<const XIDeviceEvent*>(data);
+    if (Find(xi.event) == nullptr) {
+        return;
+    }
     // Pointer events that X makes from a touch are dropped: the touch itself arrives
     // as touch records, and user alone decides what it means for the window under it.
     // X flags the wheel clicks it makes from a mouse's smooth scrolling the same way;
@@ -115,23 +96,19 @@ void X11EventReader::OnXiPointer(int evtype, const XIDeviceEvent& xi) {
     if ((xi.flags & XIPointerEmulated) != 0 && !wheel) {
         return;
     }
-    DriverEvent out;
-    out.window = static_cast<DriverWindow>(xi.event);
-    out.time = static_cast<DWORD>(MonotonicMs());
-    out.pos = {FloorToLong(xi.event_x), FloorToLong(xi.event_y)};
-    out.root = {FloorToLong(xi.root_x), FloorToLong(xi.root_y)};
     unsigned state = static_cast<unsigned>(xi.mods.effective);
     for (int b = 1; b <= 3; ++b) {
         if (b < xi.buttons.mask_len * 8 && XIMaskIsSet(xi.buttons.mask, b)) {
             state |= Button1Mask << (b - 1);
         }
     }
-    out.modifiers = Modifiers(state);
+    const DriverPointer at{{FloorToLong(xi.event_x), FloorToLong(xi.event_y)},
+                           {FloorToLong(xi.root_x), FloorToLong(xi.root_y)},
+                           Modifiers(state)};
     if (evtype == XI_Motion) {
-        out.type = DriverEventType::Motion;
-        Push(std::move(out));
+        Push(xi.event, MotionEvent{at});
     } else if (button && xi.detail >= 0) {
-        PushButton(std::move(out), static_cast<unsigned>(xi.detail), evtype == XI_ButtonPress);
+        PushButton(xi.event, at, static_cast<unsigned>(xi.detail), evtype == XI_ButtonPress);
     }
 }
 

@@ -148,7 +148,7 @@ struct RoutingScope {
 // What `c`'s window gets of one step of it: `flags` of a record, or the mouse input of
 // `mouse`. Sending mouse input runs window procedures, which may change the table (even
 // end this contact), so `c` is a copy.
-void Deliver(const Contact c, DWORD flags, DriverEventType mouse) {
+void Deliver(const Contact c, DWORD flags, LeftButtonStep mouse) {
     if (c.window == nullptr) {
         return;
     }
@@ -173,7 +173,7 @@ void EndNow(std::vector<Contact>::iterator it) {
     }
     r.ended.push_back(EndedContact{c.device, c.touchId, c.reported, c.primary});
     if (c.drivesMouse) {
-        EmulateLeftButton(DriverEventType::ButtonUp, RootOf(c), c.time, nullptr);
+        EmulateLeftButton(LeftButtonStep::Release, RootOf(c), c.time, nullptr);
     }
 }
 
@@ -185,9 +185,9 @@ void LiftNow(std::vector<Contact>::iterator it, DWORD time) {
     TouchRouting().contacts.erase(it);
     const Window* w = FindWindowObject(c.window, false);
     if (w != nullptr && !w->destroying) {
-        Deliver(c, TOUCHEVENTF_UP, DriverEventType::ButtonUp);
+        Deliver(c, TOUCHEVENTF_UP, LeftButtonStep::Release);
     } else if (c.drivesMouse) {
-        EmulateLeftButton(DriverEventType::ButtonUp, RootOf(c), c.time, nullptr);
+        EmulateLeftButton(LeftButtonStep::Release, RootOf(c), c.time, nullptr);
     }
 }
 
@@ -347,7 +347,7 @@ void RouteContact(const DriverContact& raw, Window* reported) {
         c->window = nullptr;
         c->delivery = Delivery::Dropped;
         c->drivesMouse = false;
-        Deliver(before, TOUCHEVENTF_UP, DriverEventType::ButtonUp);
+        Deliver(before, TOUCHEVENTF_UP, LeftButtonStep::Release);
         c = Find(raw.device, raw.touchId);
         if (c == nullptr) {
             return;
@@ -369,9 +369,7 @@ void RouteContact(const DriverContact& raw, Window* reported) {
     const DWORD flags = landed ? TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE
                         : up   ? TOUCHEVENTF_UP
                                : TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
-    const DriverEventType mouse = landed ? DriverEventType::ButtonDown
-                                  : up   ? DriverEventType::ButtonUp
-                                         : DriverEventType::Motion;
+    const LeftButtonStep mouse = landed ? LeftButtonStep::Press : up ? LeftButtonStep::Release : LeftButtonStep::Move;
     Deliver(*c, flags, mouse);
     if (up) {
         if (Contact* still = Find(raw.device, raw.touchId)) {
