@@ -47,12 +47,9 @@ struct DotBatch {
     std::uint32_t count = 0;
     DeferredDot* dots = nullptr;  // room for kDotsPerBatch
     // For g_dotOwner: its logical coordinates' offset on the surface, and where a dot's
-    // box must start for the dot to reach into the clip box: from (xFrom, yFrom), at most
-    // xSpan and ySpan further (a start before xFrom wraps around to beyond xSpan, so that
-    // one comparison per axis tells).
+    // box must start for the dot to reach into the clip box.
     long long dx = 0, dy = 0;
-    long long xFrom = 0, yFrom = 0;
-    unsigned long long xSpan = 0, ySpan = 0;
+    long long xFrom = 0, xTo = 0, yFrom = 0, yTo = 0;  // inclusive
 };
 extern DotBatch g_dots;
 
@@ -68,9 +65,9 @@ MIREL_GDI_INLINE void ClaimDots(const DcData& dc, HDC hdc) noexcept {
     b.dx = static_cast<long long>(dc.state.viewportOrg.x) + dc.origin.x;
     b.dy = static_cast<long long>(dc.state.viewportOrg.y) + dc.origin.y;
     b.xFrom = static_cast<long long>(b.box.left) - b.w + 1;
+    b.xTo = b.box.right - 1;
     b.yFrom = static_cast<long long>(b.box.top) - b.h + 1;
-    b.xSpan = static_cast<unsigned long long>(b.box.right - 1 - b.xFrom);
-    b.ySpan = static_cast<unsigned long long>(b.box.bottom - 1 - b.yFrom);
+    b.yTo = b.box.bottom - 1;
 }
 
 // The slow side of DeferDot: starts a batch for this dot's surface, size, pen and clip

@@ -357,8 +357,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         const BrushData& brush = g_dotOwner->state.brushValue;
         if (brush.style != BS_NULL && brush.sysColourIndex != -2) {
             const long long x = left + b.dx, y = top + b.dy;
-            if (static_cast<unsigned long long>(x - b.xFrom) <= b.xSpan &&
-                static_cast<unsigned long long>(y - b.yFrom) <= b.ySpan) {
+            if (x >= b.xFrom && x <= b.xTo && y >= b.yFrom && y <= b.yTo) {
                 // 0x00BBGGRR to 0x00RRGGBB.
                 const std::uint32_t pixel = __builtin_bswap32(brush.colour) >> 8;
                 b.dots[b.count++] = DeferredDot{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), pixel};
